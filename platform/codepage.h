@@ -1,0 +1,37 @@
+#pragma once
+// The PC's character set as Unicode: a pre-encoded UTF-8 string for every
+// byte of the screen. Control bytes are shown as the PC's graphic glyphs, so
+// no screen byte ever reaches a terminal raw.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class CodePage : uint16_t { k850 = 850, k437 = 437 };
+
+class Glyphs {
+ public:
+  // ascii_only: for a locale that is not UTF-8, plain ASCII look-alikes.
+  Glyphs(CodePage page, bool ascii_only);
+
+  std::string_view Utf8(uint8_t byte) const { return table_[byte]; }
+  CodePage Page() const { return page_; }
+  // The byte of the code page that shows this code point, for typed text.
+  std::optional<uint8_t> FromUnicode(char32_t code_point) const;
+
+ private:
+  CodePage page_;
+  std::array<std::string, 256> table_;
+};
+
+// The Unicode code point a byte shows as (00h and FFh are blanks).
+char32_t ToUnicode(CodePage page, uint8_t byte);
+// Reads the code page from LISEZMOI_CODEPAGE ("437"; anything else is 850).
+CodePage CodePageFromSetting(const char* value);
+// Appends the UTF-8 encoding of a code point.
+void AppendUtf8(std::string& out, char32_t code_point);
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// The DOS services the system calls: files by handle, environment, the
+// program's own path, the version number. Results follow DOS: a handle or a
+// byte count on success, a negative DOS error code on failure.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// DOS error codes returned negated.
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+
+enum class OpenMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class SeekOrigin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
+
+class Dos {
+ public:
+  Dos();
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // Function 30h as one number, major x 100 + minor.
+  int Version() const { return version_; }
+  void SetVersion(int version) { version_ = version; }
+
+  // Functions 3Dh, 3Ch, 3Fh, 40h, 42h, 3Eh, 41h, 56h.
+  int Open(std::string_view path, OpenMode mode);
+  int Create(std::string_view path);
+  int Read(int handle, void* buffer, int count);
+  int Write(int handle, const void* buffer, int count);
+  // The new position from the start of the file (32-bit, as DOS), or a
+  // negative error code.
+  int64_t Seek(int handle, int64_t offset, SeekOrigin origin);
+  int Close(int handle);
+  int Delete(std::string_view path);
+  int Rename(std::string_view from, std::string_view to);
+  size_t OpenHandles() const { return files_.size(); }
+
+  // The environment strings ("NAME=value"), as the program received them.
+  const std::vector<std::string>& Environment() const { return environment_; }
+  void SetEnvironment(std::vector<std::string> strings) { environment_ = std::move(strings); }
+  std::optional<std::string> GetEnv(std::string_view name) const;
+
+  // The file the program runs from: the document named by LISEZMOI_DOCUMENT
+  // when it is set, otherwise the executable itself.
+  std::string ProgramPath() const;
+  void SetProgramPath(std::string path) { program_path_ = std::move(path); }
+
+ private:
+  int version_ = 622;
+  std::map<int, int> files_;  // DOS handle -> POSIX descriptor
+  std::vector<std::string> environment_;
+  std::optional<std::string> program_path_;
+};
+
+}  // namespace platform

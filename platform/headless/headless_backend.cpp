@@ -1,0 +1,109 @@
+#include "platform/headless/headless_backend.h"
+
+#include "platform/machine.h"
+
+namespace platform {
+
+HeadlessBackend::HeadlessBackend(AdapterKind adapter, uint8_t initial_mode)
+    : adapter_(adapter), initial_mode_(initial_mode) {}
+
+HeadlessBackend& HeadlessBackend::Char(uint8_t character, uint8_t shift) {
+  Event e{Event::Kind::kKey};
+  e.key = KeyStroke{character, 0, shift};
+  script_.push_back(e);
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Type(std::string_view text) {
+  for (char c : text) Char(static_cast<uint8_t>(c));
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Extended(uint8_t scan, uint8_t shift) {
+  Event e{Event::Kind::kKey};
+  e.key = KeyStroke{0, scan, shift};
+  script_.push_back(e);
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Mouse(int column, int row, uint8_t buttons) {
+  Event e{Event::Kind::kMouse};
+  e.column = column;
+  e.row = row;
+  e.buttons = buttons;
+  script_.push_back(e);
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Click(int column, int row, uint8_t button) {
+  return Mouse(column, row, button).Mouse(column, row, 0);
+}
+
+HeadlessBackend& HeadlessBackend::Pause(int milliseconds) {
+  Event e{Event::Kind::kPause};
+  e.pause_ns = int64_t{milliseconds} * 1'000'000;
+  script_.push_back(e);
+  return *this;
+}
+
+void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
+  if (!wait) return;  // input arrives only while the program waits
+  ++waits_;
+  Flush(machine);
+  if (script_.empty()) {
+    int64_t before = clock_.NowNs();
+    clock_.AdvanceTo(deadline_ns);
+    stalled_ns_ += clock_.NowNs() - before;
+    if (stalled_ns_ > stall_limit_ns_) throw ScriptExhausted();
+    return;
+  }
+  stalled_ns_ = 0;
+  Event& e = script_.front();
+  switch (e.kind) {
+    case Event::Kind::kPause: {
+      // Let time pass up to the deadline; the rest of the pause stays.
+      int64_t step = std::max<int64_t>(deadline_ns - clock_.NowNs(), 1);
+      if (step >= e.pause_ns) {
+        clock_.Advance(e.pause_ns);
+        script_.pop_front();
+      } else {
+        clock_.Advance(step);
+        e.pause_ns -= step;
+      }
+      return;
+    }
+    case Event::Kind::kKey:
+      machine.keyboard.Push(e.key);
+      break;
+    case Event::Kind::kMouse:
+      machine.mouse.Event(e.column, e.row, e.buttons);
+      break;
+  }
+  script_.pop_front();
+}
+
+void HeadlessBackend::Flush(Machine& machine) {
+  ++flushes_;
+  machine.video.ClearDirty();
+}
+
+std::string ScreenRow(const Machine& machine, int row, CodePage page) {
+  std::string out;
+  for (int c = 0; c < kColumns; ++c) AppendUtf8(out, ToUnicode(page, machine.video.CharAt(row - 1, c)));
+  return out;
+}
+
+std::string ScreenText(const Machine& machine, CodePage page) {
+  std::string out;
+  for (int r = 1; r <= kRows; ++r) {
+    out += ScreenRow(machine, r, page);
+    if (r < kRows) out += '\n';
+  }
+  return out;
+}
+
+uint8_t ScreenAttr(const Machine& machine, int row, int column) {
+  return machine.video.AttrAt(row - 1, column - 1);
+}
+
+}  // namespace platform

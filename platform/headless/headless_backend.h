@@ -1,0 +1,75 @@
+#pragma once
+// A backend for tests: input comes from a script of keys, mouse events and
+// pauses; a virtual clock moves only while the program waits, so delays
+// cost no real time; the screen is read back as text and attributes.
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/codepage.h"
+#include "platform/keyboard.h"
+
+namespace platform {
+
+// Thrown when the program waits with nothing left in its script for longer
+// than the stall limit: the scenario has ended with the program still
+// waiting, where a real user would have had to do something.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("headless script exhausted while the program waits") {}
+};
+
+class HeadlessBackend final : public Backend {
+ public:
+  explicit HeadlessBackend(AdapterKind adapter = AdapterKind::kVga, uint8_t initial_mode = 3);
+
+  // Script building. Each event is delivered at one waiting poll.
+  HeadlessBackend& Char(uint8_t character, uint8_t shift = 0);
+  HeadlessBackend& Type(std::string_view text);
+  HeadlessBackend& Extended(uint8_t scan, uint8_t shift = 0);
+  HeadlessBackend& Mouse(int column, int row, uint8_t buttons);
+  // Press then release a button on a cell.
+  HeadlessBackend& Click(int column, int row, uint8_t button = 0x01);
+  HeadlessBackend& Pause(int milliseconds);
+  size_t Pending() const { return script_.size(); }
+
+  // How long the program may wait with an empty script, in virtual time.
+  void SetStallLimitMs(int ms) { stall_limit_ns_ = int64_t{ms} * 1'000'000; }
+
+  const Clock& GetClock() const override { return clock_; }
+  VirtualClock& clock() { return clock_; }
+  AdapterKind Adapter() const override { return adapter_; }
+  uint8_t InitialMode() const override { return initial_mode_; }
+  void Pump(Machine& machine, bool wait, int64_t deadline_ns) override;
+  void Flush(Machine& machine) override;
+  int Flushes() const { return flushes_; }
+  int Waits() const { return waits_; }
+
+ private:
+  struct Event {
+    enum class Kind : uint8_t { kKey, kMouse, kPause } kind;
+    KeyStroke key{};
+    int column = 0, row = 0;
+    uint8_t buttons = 0;
+    int64_t pause_ns = 0;
+  };
+
+  AdapterKind adapter_;
+  uint8_t initial_mode_;
+  VirtualClock clock_;
+  std::deque<Event> script_;
+  int64_t stall_limit_ns_ = 30'000'000'000;
+  int64_t stalled_ns_ = 0;
+  int flushes_ = 0;
+  int waits_ = 0;
+};
+
+// The screen as the user would read it: row r (1-based) as UTF-8 text.
+std::string ScreenRow(const Machine& machine, int row, CodePage page = CodePage::k850);
+// The whole screen, rows joined by newlines, trailing blanks kept.
+std::string ScreenText(const Machine& machine, CodePage page = CodePage::k850);
+// The attribute of the cell at (row, column), both 1-based.
+uint8_t ScreenAttr(const Machine& machine, int row, int column);
+
+}  // namespace platform

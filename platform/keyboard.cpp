@@ -1,0 +1,22 @@
+#include "platform/keyboard.h"
+
+namespace platform {
+
+void Keyboard::Push(KeyStroke key) {
+  shift_ = key.shift;
+  if (queue_.size() < kCapacity) queue_.push_back(key);
+}
+
+std::optional<KeyStroke> Keyboard::Peek() const {
+  if (queue_.empty()) return std::nullopt;
+  return queue_.front();
+}
+
+std::optional<KeyStroke> Keyboard::Take() {
+  if (queue_.empty()) return std::nullopt;
+  KeyStroke key = queue_.front();
+  queue_.pop_front();
+  return key;
+}
+
+}  // namespace platform

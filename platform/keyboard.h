@@ -1,0 +1,46 @@
+#pragma once
+// The BIOS keyboard: a type-ahead queue of keystrokes (character, scan code)
+// and the shift flags of the last key event, as kept at 0040h:0017h.
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace platform {
+
+// Bits of the BIOS shift flags.
+inline constexpr uint8_t kRightShift = 0x01;
+inline constexpr uint8_t kLeftShift = 0x02;
+inline constexpr uint8_t kCtrl = 0x04;
+inline constexpr uint8_t kAlt = 0x08;
+
+struct KeyStroke {
+  uint8_t character = 0;  // 0 for a key without a character
+  uint8_t scan = 0;       // DOS scan code (the code of an extended key)
+  uint8_t shift = 0;      // shift flags held with this key
+  bool operator==(const KeyStroke&) const = default;
+};
+
+class Keyboard {
+ public:
+  // The BIOS buffer holds 15 keystrokes; like it, further keys are dropped.
+  static constexpr size_t kCapacity = 15;
+
+  void Push(KeyStroke key);
+  // int 16h function 01h: the waiting keystroke, left in the queue.
+  std::optional<KeyStroke> Peek() const;
+  // int 16h function 00h without the wait: the caller has seen Peek succeed.
+  std::optional<KeyStroke> Take();
+  // DOS function 0Ch: empties the type-ahead buffer.
+  void Flush() { queue_.clear(); }
+  bool Empty() const { return queue_.empty(); }
+  size_t Size() const { return queue_.size(); }
+
+  uint8_t ShiftFlags() const { return shift_; }
+  void SetShiftFlags(uint8_t flags) { shift_ = flags; }
+
+ private:
+  std::deque<KeyStroke> queue_;
+  uint8_t shift_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#include "platform/machine.h"
+
+namespace platform {
+
+Machine::Machine(Backend& backend, bool mouse_installed)
+    : video(backend.Adapter(), backend.InitialMode()),
+      mouse(mouse_installed),
+      timer(backend.GetClock()),
+      backend_(backend) {}
+
+void Machine::Poll() { backend_.Pump(*this, false, 0); }
+
+void Machine::Idle() { backend_.Pump(*this, true, timer.NextTickNs()); }
+
+void Machine::Flush() { backend_.Flush(*this); }
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#include "platform/mouse_driver.h"
+
+#include <algorithm>
+
+namespace platform {
+
+bool MouseDriver::Reset() {
+  if (!installed_) return false;
+  visible_ = false;
+  min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
+  x_ = 320, y_ = 96;
+  latched_ = 0;
+  return true;
+}
+
+MouseState MouseDriver::Read() {
+  MouseState state{static_cast<uint8_t>(buttons_ | latched_), x_, y_};
+  latched_ = 0;
+  return state;
+}
+
+void MouseDriver::SetPosition(int x, int y) {
+  x_ = x;
+  y_ = y;
+  Clamp();
+}
+
+void MouseDriver::SetHorizontalRange(int lo, int hi) {
+  min_x_ = std::min(lo, hi);
+  max_x_ = std::max(lo, hi);
+  Clamp();
+}
+
+void MouseDriver::SetVerticalRange(int lo, int hi) {
+  min_y_ = std::min(lo, hi);
+  max_y_ = std::max(lo, hi);
+  Clamp();
+}
+
+void MouseDriver::Event(int column, int row, uint8_t buttons) {
+  x_ = (column - 1) * 8;
+  y_ = (row - 1) * 8;
+  Clamp();
+  latched_ |= buttons & ~buttons_;
+  buttons_ = buttons;
+}
+
+void MouseDriver::Clamp() {
+  // The driver snaps text-mode positions to whole cells.
+  x_ = std::clamp(x_, min_x_, max_x_) & ~7;
+  y_ = std::clamp(y_, min_y_, max_y_) & ~7;
+}
+
+}  // namespace platform
