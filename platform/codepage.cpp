@@ -85,6 +85,36 @@ char32_t ToUnicode(CodePage page, uint8_t byte) {
   return page == CodePage::k437 ? kHigh437[byte - 0x80] : kHigh850[byte - 0x80];
 }
 
+std::pair<char32_t, size_t> DecodeUtf8(std::string_view s) {
+  if (s.empty()) return {0, 0};
+  auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
+  uint8_t lead = b(0);
+  size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+           : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0) return {U'\uFFFD', 1};
+  if (n == 1) return {lead, 1};
+  char32_t c = lead & (0x7F >> n);
+  for (size_t i = 1; i < n; ++i) {
+    if (i >= s.size()) return {0, 0};
+    if ((b(i) & 0xC0) != 0x80) return {U'\uFFFD', 1};
+    c = (c << 6) | (b(i) & 0x3F);
+  }
+  return {c, n};
+}
+
+std::basic_string<uint8_t> ToCodePage(CodePage page, std::string_view utf8) {
+  static const Glyphs k850(CodePage::k850, false), k437(CodePage::k437, false);
+  const Glyphs& glyphs = page == CodePage::k437 ? k437 : k850;
+  std::basic_string<uint8_t> out;
+  while (!utf8.empty()) {
+    auto [c, n] = DecodeUtf8(utf8);
+    if (n == 0) n = utf8.size();
+    out += c < 0x80 ? static_cast<uint8_t>(c) : glyphs.FromUnicode(c).value_or('?');
+    utf8.remove_prefix(n);
+  }
+  return out;
+}
+
 CodePage CodePageFromSetting(const char* value) {
   return value && std::strcmp(value, "437") == 0 ? CodePage::k437 : CodePage::k850;
 }

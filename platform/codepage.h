@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -31,6 +32,13 @@ class Glyphs {
 char32_t ToUnicode(CodePage page, uint8_t byte);
 // Reads the code page from LISEZMOI_CODEPAGE ("437"; anything else is 850).
 CodePage CodePageFromSetting(const char* value);
+// Text written in UTF-8 (the program's own texts) as code page bytes; a
+// character the code page lacks becomes "?".
+std::basic_string<uint8_t> ToCodePage(CodePage page, std::string_view utf8);
+// Decodes one UTF-8 sequence at the start of s: the code point and its
+// length, or length 0 when s holds only the start of a sequence. An invalid
+// byte decodes as U+FFFD of length 1.
+std::pair<char32_t, size_t> DecodeUtf8(std::string_view s);
 // Appends the UTF-8 encoding of a code point.
 void AppendUtf8(std::string& out, char32_t code_point);
 

@@ -2,6 +2,7 @@
 // The small virtual PC the system runs on: display, keyboard, mouse driver,
 // timer and DOS, presented and fed by one backend.
 #include "platform/backend.h"
+#include "platform/break_handlers.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -19,6 +20,7 @@ class Machine {
   MouseDriver mouse;
   Timer timer;
   Dos dos;
+  BreakHandlers breaks;
 
   // A non-waiting poll: takes in what input has arrived, never sleeps.
   void Poll();

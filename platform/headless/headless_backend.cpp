@@ -87,10 +87,15 @@ void HeadlessBackend::Flush(Machine& machine) {
   machine.video.ClearDirty();
 }
 
-std::string ScreenRow(const Machine& machine, int row, CodePage page) {
+std::string ScreenSpan(const Machine& machine, int row, int column, int count, CodePage page) {
   std::string out;
-  for (int c = 0; c < kColumns; ++c) AppendUtf8(out, ToUnicode(page, machine.video.CharAt(row - 1, c)));
+  for (int c = column - 1; c < column - 1 + count && c < kColumns; ++c)
+    AppendUtf8(out, ToUnicode(page, machine.video.CharAt(row - 1, c)));
   return out;
+}
+
+std::string ScreenRow(const Machine& machine, int row, CodePage page) {
+  return ScreenSpan(machine, row, 1, kColumns, page);
 }
 
 std::string ScreenText(const Machine& machine, CodePage page) {

@@ -67,6 +67,9 @@ class HeadlessBackend final : public Backend {
 
 // The screen as the user would read it: row r (1-based) as UTF-8 text.
 std::string ScreenRow(const Machine& machine, int row, CodePage page = CodePage::k850);
+// `count` cells of row r from column c (both 1-based) as UTF-8 text.
+std::string ScreenSpan(const Machine& machine, int row, int column, int count,
+                       CodePage page = CodePage::k850);
 // The whole screen, rows joined by newlines, trailing blanks kept.
 std::string ScreenText(const Machine& machine, CodePage page = CodePage::k850);
 // The attribute of the cell at (row, column), both 1-based.

@@ -1,0 +1,108 @@
+#include "startup/vlmshow.h"
+
+#include <memory>
+
+#include "graphics/video_modes.h"
+#include "platform/codepage.h"
+#include "platform/program_exit.h"
+#include "startup/command_line.h"
+#include "startup/memv.h"
+#include "state/memv_vars.h"
+#include "view/devices.h"
+
+namespace startup {
+
+namespace {
+
+// The logo, eight pixel rows that pack two by two into half-block cells.
+constexpr std::string_view kLogo[8] = {
+    "#      ###   ####  #####  #####  #   #   ###   ###",
+    "#       #   #      #          #  ## ##  #   #   # ",
+    "#       #   #      #         #   # # #  #   #   # ",
+    "#       #    ###   ####     #    # # #  #   #   # ",
+    "#       #       #  #       #     #   #  #   #   # ",
+    "#       #       #  #      #      #   #  #   #   # ",
+    "#####  ###  ####   #####  #####  #   #   ###   ###",
+    "",
+};
+
+std::basic_string<uint8_t> LogoRow(int row) {
+  std::string_view top = kLogo[2 * row], bottom = kLogo[2 * row + 1];
+  std::basic_string<uint8_t> out;
+  for (size_t i = 0; i < std::max(top.size(), bottom.size()); ++i) {
+    bool t = i < top.size() && top[i] == '#';
+    bool b = i < bottom.size() && bottom[i] == '#';
+    out += t && b ? 0xDB : t ? 0xDF : b ? 0xDC : ' ';  // full, upper, lower half
+  }
+  return out;
+}
+
+class Vlmshow {
+ public:
+  explicit Vlmshow(platform::Machine& pc)
+      : pc_(pc), d_(pc), modes_(pc, d_.souris), vars_(std::make_unique<state::MemvVars>()),
+        memv_(d_, *vars_, modes_) {}
+
+  void StartUp(std::span<const std::string> arguments) {
+    d_.fonction.FlushKeyboard();
+    pc_.breaks.Install();
+    vars_->SavedVideoMode = modes_.GetVideoMode();
+    if (vars_->SavedVideoMode != 7 && vars_->SavedVideoMode != 2) modes_.SetVideoMode(3);
+    vars_->StartBackground = 0;
+    ReadCommandLine(SplitArguments(arguments), *vars_);
+    d_.qvideo.ClearScreen(0x0F);
+    d_.qvideo.SetCursor(1, 1);
+  }
+
+  void Run() { memv_.RunViewer(); }
+
+  void NormalExit() {
+    modes_.SetVideoMode(static_cast<uint8_t>(vars_->SavedVideoMode));
+    d_.qvideo.ClearScreen(0x0F);
+    DrawClosingBanner();
+    pc_.breaks.Restore();
+    d_.fonction.FlushKeyboard();
+    d_.qvideo.SetCursorShape(6, 7);
+    d_.qvideo.SetCursor(1, 25);
+  }
+
+ private:
+  void DrawClosingBanner() {
+    auto text = [](std::string_view utf8) {
+      return platform::ToCodePage(platform::CodePage::k850, utf8);
+    };
+    view::Grafik& g = d_.grafik;
+    g.DrawBox(2, 10, 3, 60, 0x1F, 0x1F, 0x10, 1, 1);
+    g.WriteAt(state::Bytes(text("Merci d'avoir consulté ce document. À bientôt !")), 3, 15, 0x10);
+    g.DrawBox(6, 10, 10, 60, 0x1F, 0x1F, 0x10, 1, 1);
+    g.RepeatAt('_', 7, 14, 0x10, 50);
+    for (int r = 0; r < 4; ++r) g.WriteAt(state::Bytes(LogoRow(r)), 8 + r, 14, 0x70);
+    g.RepeatAt(0xCD, 12, 14, 0x1F, 50);
+    g.WriteAt(state::Bytes(text("   lecteur de documents hypertextes, version 2.48")), 13, 14, 0x10);
+  }
+
+  platform::Machine& pc_;
+  view::Devices d_;
+  graphics::VideoModes modes_;
+  std::unique_ptr<state::MemvVars> vars_;
+  Memv memv_;
+};
+
+}  // namespace
+
+int RunProgram(platform::Machine& pc, std::span<const std::string> arguments) {
+  try {
+    Vlmshow program(pc);
+    program.StartUp(arguments);
+    program.Run();
+    program.NormalExit();
+    pc.Flush();
+    return 0;
+  } catch (const platform::ProgramExit& exit) {
+    pc.breaks.Restore();
+    pc.Flush();
+    return exit.code;
+  }
+}
+
+}  // namespace startup

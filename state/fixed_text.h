@@ -1,0 +1,65 @@
+#pragma once
+// A text of at most N bytes of code page 850, ended by a NUL or by the end of
+// the array. Every copy into it is cut at its capacity.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace state {
+
+using Bytes = std::basic_string_view<uint8_t>;
+
+inline Bytes AsBytes(std::string_view s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+template <size_t N>
+class FixedText {
+ public:
+  static constexpr size_t kCapacity = N;
+
+  FixedText() { bytes_.fill(0); }
+  FixedText(std::string_view s) { Assign(AsBytes(s)); }  // NOLINT: texts convert freely
+  FixedText(Bytes s) { Assign(s); }                      // NOLINT
+
+  // Copies up to the first NUL of s, cut at the capacity.
+  void Assign(Bytes s) {
+    bytes_.fill(0);
+    size_t n = std::min(s.size(), N);
+    for (size_t i = 0; i < n && s[i] != 0; ++i) bytes_[i] = s[i];
+  }
+  void Assign(std::string_view s) { Assign(AsBytes(s)); }
+  template <size_t M>
+  void Assign(const FixedText<M>& other) {
+    Assign(other.View());
+  }
+  // Appends what fits; the rest is dropped.
+  void Append(Bytes s) {
+    size_t at = Length();
+    for (size_t i = 0; i < s.size() && s[i] != 0 && at < N; ++i) bytes_[at++] = s[i];
+  }
+  void Append(std::string_view s) { Append(AsBytes(s)); }
+  void Clear() { bytes_.fill(0); }
+
+  size_t Length() const {
+    return static_cast<size_t>(std::find(bytes_.begin(), bytes_.end(), 0) - bytes_.begin());
+  }
+  bool Empty() const { return bytes_[0] == 0; }
+  Bytes View() const { return {bytes_.data(), Length()}; }
+  std::string Str() const { return std::string(reinterpret_cast<const char*>(bytes_.data()), Length()); }
+  // The full array, for primitives that read up to a NUL or the end.
+  const std::array<uint8_t, N>& Array() const { return bytes_; }
+  std::array<uint8_t, N>& Array() { return bytes_; }
+  uint8_t operator[](size_t i) const { return bytes_[i]; }
+  uint8_t& operator[](size_t i) { return bytes_[i]; }
+
+  bool operator==(const FixedText& other) const { return View() == other.View(); }
+
+ private:
+  std::array<uint8_t, N> bytes_;
+};
+
+}  // namespace state

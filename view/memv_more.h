@@ -1,0 +1,31 @@
+#pragma once
+// The viewer's screen furniture: the cursor stack, the bottom bar and the
+// centred message box.
+#include <cstdint>
+
+#include "state/memv_vars.h"
+#include "view/devices.h"
+
+namespace view {
+
+class MemvMore {
+ public:
+  MemvMore(Devices& devices, state::MemvVars& vars) : d_(devices), vars_(vars) {}
+
+  void PushCursor();
+  void PopCursor();
+  void DrawBar();
+  // Kind "E" (upper or lower case): the Enter sign is appended, then the box
+  // waits for a key or a click. Kind "H": no wait. The text keeps its
+  // capacity: what does not fit with the sign is dropped.
+  void MessageBox(char kind, state::Bytes text, size_t capacity = 264);
+  void MessageBox(char kind, std::string_view text, size_t capacity = 264) {
+    MessageBox(kind, state::AsBytes(text), capacity);
+  }
+
+ private:
+  Devices& d_;
+  state::MemvVars& vars_;
+};
+
+}  // namespace view
