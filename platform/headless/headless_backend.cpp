@@ -50,6 +50,7 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
   if (!wait) return;  // input arrives only while the program waits
   ++waits_;
   Flush(machine);
+  if (observer_) observer_(machine);
   if (script_.empty()) {
     int64_t before = clock_.NowNs();
     clock_.AdvanceTo(deadline_ns);

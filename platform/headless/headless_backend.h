@@ -4,6 +4,7 @@
 // cost no real time; the screen is read back as text and attributes.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,10 @@ class HeadlessBackend final : public Backend {
   HeadlessBackend& Pause(int milliseconds);
   size_t Pending() const { return script_.size(); }
 
+  // Called with the machine each time the program waits, after the screen
+  // is presented: a test sees the screen as the user would at that moment.
+  void SetWaitObserver(std::function<void(const Machine&)> observer) { observer_ = std::move(observer); }
+
   // How long the program may wait with an empty script, in virtual time.
   void SetStallLimitMs(int ms) { stall_limit_ns_ = int64_t{ms} * 1'000'000; }
 
@@ -61,6 +66,7 @@ class HeadlessBackend final : public Backend {
   std::deque<Event> script_;
   int64_t stall_limit_ns_ = 30'000'000'000;
   int64_t stalled_ns_ = 0;
+  std::function<void(const Machine&)> observer_;
   int flushes_ = 0;
   int waits_ = 0;
 };
