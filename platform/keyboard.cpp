@@ -3,7 +3,6 @@
 namespace platform {
 
 void Keyboard::Push(KeyStroke key) {
-  shift_ = key.shift;
   if (queue_.size() < kCapacity) queue_.push_back(key);
 }
 
@@ -16,6 +15,7 @@ std::optional<KeyStroke> Keyboard::Take() {
   if (queue_.empty()) return std::nullopt;
   KeyStroke key = queue_.front();
   queue_.pop_front();
+  shift_ = key.shift;
   return key;
 }
 

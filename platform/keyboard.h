@@ -1,6 +1,8 @@
 #pragma once
 // The BIOS keyboard: a type-ahead queue of keystrokes (character, scan code)
-// and the shift flags of the last key event, as kept at 0040h:0017h.
+// and the shift flags, as kept at 0040h:0017h. A terminal tells the
+// modifiers only with each key or click, so the flags are those of the last
+// key taken from the queue or of the last mouse event.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -28,7 +30,8 @@ class Keyboard {
   void Push(KeyStroke key);
   // int 16h function 01h: the waiting keystroke, left in the queue.
   std::optional<KeyStroke> Peek() const;
-  // int 16h function 00h without the wait: the caller has seen Peek succeed.
+  // int 16h function 00h without the wait; the key's modifiers become the
+  // shift flags.
   std::optional<KeyStroke> Take();
   // DOS function 0Ch: empties the type-ahead buffer.
   void Flush() { queue_.clear(); }

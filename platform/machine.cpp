@@ -8,6 +8,11 @@ Machine::Machine(Backend& backend, bool mouse_installed)
       timer(backend.GetClock()),
       backend_(backend) {}
 
+void Machine::MouseEvent(int column, int row, uint8_t buttons, uint8_t shift) {
+  mouse.Event(column, row, buttons);
+  keyboard.SetShiftFlags(shift);
+}
+
 void Machine::Poll() { backend_.Pump(*this, false, 0); }
 
 void Machine::Idle() { backend_.Pump(*this, true, timer.NextTickNs()); }

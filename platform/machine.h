@@ -22,6 +22,10 @@ class Machine {
   Dos dos;
   BreakHandlers breaks;
 
+  // A backend's mouse event: the pointer on a text cell (1-based), the
+  // buttons held, and the shift flags held with them.
+  void MouseEvent(int column, int row, uint8_t buttons, uint8_t shift = 0);
+
   // A non-waiting poll: takes in what input has arrived, never sleeps.
   void Poll();
   // A waiting loop found nothing to do: present the screen and sleep until

@@ -1,6 +1,7 @@
 #include "startup/memv.h"
 
 #include "document/container.h"
+#include "document/line_store.h"
 #include "platform/codepage.h"
 #include "platform/program_exit.h"
 #include "script/fndisque.h"
@@ -37,6 +38,21 @@ std::basic_string<uint8_t> Cp850(std::string_view utf8) {
 
 }  // namespace
 
+Memv::Memv(view::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes)
+    : d_(devices),
+      vars_(vars),
+      modes_(modes),
+      more_(devices, vars),
+      image_(devices, vars, more_),
+      ui_(devices, vars, more_),
+      lookup_(devices.pc.dos, vars, ui_),
+      buttons_(devices, vars, image_),
+      scrolling_(devices, vars, more_, image_, buttons_),
+      input_(devices, vars, more_, image_, buttons_),
+      show_(devices, vars, more_, image_, lookup_),
+      page_(devices, vars, more_, image_, buttons_, scrolling_, input_, lookup_),
+      history_(vars, devices, more_, buttons_, show_, lookup_) {}
+
 void Memv::StartMouse() {
   if (!d_.souris.MouseReset()) return;
   d_.souris.SetPointerColumns(0, 639);
@@ -65,6 +81,7 @@ void Memv::RunViewer() {
 
   d_.qvideo.InstallBiosReadKey();
   vars_.Window = state::TextWindow{};
+  document::ResetLineList(vars_);
   if (!document::OpenDocument(d_.pc.dos, vars_.ProgramPath.Str(), vars_))
     FatalError(kDocumentAltered);
 
@@ -72,10 +89,184 @@ void Memv::RunViewer() {
     d_.souris.SetPointerPosition(640, 184);
     d_.souris.ShowPointer();
   }
-  // The chapters, the page view and its main loop take over from here.
+  vars_.HistoryCount = 0;
+  d_.qvideo.SetCursor(vars_.View.CursorColumn, vars_.View.CursorRow);
+  if (ShowFirstChapter()) MainLoop();
 
   d_.qvideo.SetCursorShape(6, 7);
   d_.souris.SetPointerVisible(false);
+}
+
+void Memv::ResetView() {
+  vars_.View.StartLine = 1;
+  vars_.View.SelectedRow = vars_.View.SelectedColumn = 0;
+  vars_.View.HorizontalOffset = 0;
+}
+
+bool Memv::ShowFirstChapter() {
+  vars_.Window.BarShown = false;
+  if (!lookup_.FindChapter(state::kSummaryName, true, SummaryPosition)) {
+    d_.souris.SetPointerVisible(false);
+    return false;
+  }
+  ResetView();
+  if (lookup_.FindChapter(vars_.StartChapterName.View(), false, StartPosition)) {
+    vars_.FoundRecord.Background = static_cast<uint8_t>(vars_.StartBackground & 0xFF);
+    show_.ShowChapter(StartPosition);
+  } else if (lookup_.FindChapter("Introduction", false, IntroPosition)) {
+    show_.ShowChapter(IntroPosition);
+  } else {
+    lookup_.FindChapter(state::kSummaryName, false, SummaryPosition);
+    show_.ShowChapter(SummaryPosition);
+  }
+  d_.qvideo.SetCursor(vars_.View.CursorColumn, vars_.View.CursorRow);
+  buttons_.SelectButton(false);
+  vars_.HiddenLoad = vars_.PrintRequest = vars_.ScreenOn = false;
+  return true;
+}
+
+void Memv::MainLoop() {
+  for (;;) {
+    more_.ShowLineNumber(vars_.View.CurrentLineNumber);
+    const int code = page_.ShowPage();
+    switch (code) {
+      case view::kOpenFound: GoToChapter(); break;
+      case view::kOpenSummary:
+        GoToChapter();
+        vars_.HistoryCount = 0;
+        break;
+      case view::kScriptPrint:
+        vars_.PrintRequest = true;
+        vars_.PrintWithoutLayout = false;
+        GoToChapter();
+        break;
+      case view::kScriptLoad:
+        vars_.HiddenLoad = true;
+        GoToChapter();
+        break;
+      case view::kScriptExtract:
+        vars_.PrintRequest = true;
+        vars_.PrintWithoutLayout = true;
+        GoToChapter();
+        break;
+      case view::kGoBack: GoBack(); break;
+      case view::kQuit:
+        if (ConfirmQuit()) return;
+        break;
+      default: break;
+    }
+    d_.fonction.FlushKeyboard();
+  }
+}
+
+void Memv::SavePage() {
+  vars_.PopupSaves.push_back({vars_.View, vars_.Window, vars_.CurrentChapter});
+}
+
+void Memv::RestorePage() {
+  const state::MemvVars::PopupSave& saved = vars_.PopupSaves.back();
+  vars_.View = saved.View;
+  vars_.Window = saved.Window;
+  vars_.CurrentChapter = saved.Chapter;
+  vars_.PopupSaves.pop_back();
+}
+
+// Pages saved under pop-ups that will not be gone back to: their lines go.
+void Memv::ReleaseSavedPages() {
+  const state::ViewState current = vars_.View;
+  for (const state::MemvVars::PopupSave& saved : vars_.PopupSaves) {
+    if (saved.Chapter.PageKind == state::kKindPicture) continue;  // nothing was loaded
+    vars_.View = saved.View;
+    document::ReleaseLines(vars_);
+  }
+  vars_.PopupSaves.clear();
+  vars_.View = current;
+}
+
+void Memv::GoToChapter() {
+  const uint32_t target = vars_.View.TargetChapter;
+  switch (vars_.FoundRecord.PageKind) {
+    case state::kKindPopup:
+      SavePage();
+      ResetView();
+      show_.ShowChapter(target);
+      break;
+    case state::kKindPicture:
+      SavePage();
+      vars_.CurrentChapter.ClearTags();
+      static_cast<state::ChapterRecord&>(vars_.CurrentChapter) = vars_.FoundRecord;
+      break;
+    default: {
+      // The page under a pop-up left for another chapter is not returned to.
+      const bool from_popup = !vars_.PopupSaves.empty();
+      history_.PushHistory();
+      show_.ShowChapter(target);
+      if (from_popup) ReleaseSavedPages();
+      if (vars_.CurrentChapter.PageKind != state::kKindScript) {
+        d_.qvideo.SetCursor(vars_.Window.Left, vars_.Window.Top);
+        more_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
+        image_.RedrawWindow();
+        buttons_.SelectButton(false);
+      }
+      break;
+    }
+  }
+}
+
+void Memv::GoBack() {
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  if (c.PageKind == state::kKindPopup && !vars_.PopupSaves.empty()) {
+    if (c.TitleRow > 0) {
+      uint8_t attr = static_cast<uint8_t>(c.TitleAttr);
+      attr = static_cast<uint8_t>((attr >> 4) * 16 + (attr >> 4));
+      d_.grafik.WriteAt(c.Title, c.TitleRow, c.TitleColumn, attr);
+    }
+    document::ReleaseLines(vars_);
+    RestorePage();
+    image_.RedrawWindow();
+  } else if (c.PageKind == state::kKindPicture && !vars_.PopupSaves.empty()) {
+    document::ResetLineList(vars_);
+    RestorePage();
+    image_.RedrawWindow();
+  } else if (vars_.HistoryCount > 0) {
+    history_.PopHistory();
+  } else {
+    ResetView();
+    vars_.HistoryCount = 0;
+    uint32_t position = 0;
+    if (lookup_.FindChapter(state::kSummaryName, true, position)) show_.ShowChapter(position);
+    image_.RedrawWindow();
+    buttons_.SelectButton(false);
+  }
+  vars_.HiddenLoad = false;
+  vars_.PrintRequest = false;
+}
+
+bool Memv::ConfirmQuit() {
+  d_.grafik.DrawBox(12, 20, 4, 41, 0x7F, 0x70, 0x70, 1, 1);
+  d_.grafik.WriteAt("     Voulez-vous quitter ?     ", 13, 24, 0x7F);
+  d_.grafik.WriteAt("[O]ui       [N]on", 14, 31, 0x70);
+  d_.grafik.WriteAt("N", 14, 44, 0x7F);
+  if (d_.souris.MousePresent) {
+    d_.souris.SetPointerColumns(160, 464);
+    d_.souris.SetPointerRows(96, 104);
+  }
+  d_.fonction.FlushKeyboard();
+  const uint8_t answer = d_.fonction.ChooseOneOfTwo(14, 32, 14, 44, 0x7F, 0x70, 'O', 'N');
+  const bool leave = answer == 'O';
+  if (leave) {
+    d_.fonction.FlushKeyboard();
+    d_.grafik.WriteAt("     Un instant S.V.P.....     ", 13, 24, 0x7F);
+    const std::basic_string<uint8_t> cleaning = Cp850(" Je fais le ménage en mémoire. ");
+    d_.grafik.WriteAt(state::Bytes(cleaning), 14, 24, 0x7F);
+    ReleaseSavedPages();
+    document::ReleaseLines(vars_);
+  }
+  if (d_.souris.MousePresent) {
+    d_.souris.SetPointerColumns(0, 639);
+    d_.souris.SetPointerRows(0, 199);
+  }
+  return leave;
 }
 
 void Memv::ShowFatalMessage(int code) {

@@ -1,12 +1,21 @@
 #pragma once
 // The viewer: finds its own file, opens and checks the document, ends the
-// program with a framed message when either fails, and runs.
+// program with a framed message when either fails, shows the first chapter
+// and runs the main loop that carries out the page view's requests.
 #include <cstdint>
 
+#include "document/chapter_lookup.h"
 #include "graphics/video_modes.h"
+#include "lists/history.h"
 #include "state/memv_vars.h"
+#include "view/buttons.h"
 #include "view/devices.h"
 #include "view/memv_more.h"
+#include "view/page_view.h"
+#include "view/scrolling.h"
+#include "view/show_chapter.h"
+#include "view/viewer_input.h"
+#include "view/virtual.h"
 
 namespace startup {
 
@@ -17,11 +26,10 @@ inline constexpr int kDocumentAltered = 102;
 
 class Memv {
  public:
-  Memv(view::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes)
-      : d_(devices), vars_(vars), modes_(modes), more_(devices, vars) {}
+  Memv(view::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes);
 
-  // Returns when the user has confirmed leaving, or when there is nothing to
-  // show.
+  // Returns when the user has confirmed leaving, or when there is no
+  // summary chapter to show.
   void RunViewer();
   // Shows the error's message, waits for a key or a click, restores the
   // machine and ends the program with the code; never returns.
@@ -29,15 +37,35 @@ class Memv {
   // The full path of the running program (or the document named by
   // LISEZMOI_DOCUMENT).
   void ReadProgramPath(state::FixedText<state::kProgramPathCapacity>& path);
+  // Carries out requests 1 to 5 on the chapter in FoundRecord.
+  void GoToChapter();
 
  private:
   void StartMouse();
   void ShowFatalMessage(int code);
+  bool ShowFirstChapter();
+  void MainLoop();
+  void GoBack();
+  bool ConfirmQuit();
+  void ResetView();
+  void SavePage();
+  void RestorePage();
+  void ReleaseSavedPages();
 
   view::Devices& d_;
   state::MemvVars& vars_;
   graphics::VideoModes& modes_;
   view::MemvMore more_;
+  view::Virtual image_;
+  view::ScreenReaderUi ui_;
+  document::ChapterLookup lookup_;
+  view::Buttons buttons_;
+  view::Scrolling scrolling_;
+  view::ViewerInput input_;
+  view::ChapterShow show_;
+  view::PageView page_;
+  lists::History history_;
+  uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
 };
 
 }  // namespace startup

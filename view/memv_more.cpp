@@ -47,6 +47,44 @@ void MemvMore::DrawBar() {
   d_.grafik.WriteAt("Aide", 25, 73, 0x7F);
 }
 
+namespace {
+
+// n in decimal, right-aligned in a field of six (more digits when needed).
+std::string RightAligned(uint32_t n) {
+  std::string digits = std::to_string(n);
+  return digits.size() < 6 ? std::string(6 - digits.size(), ' ') + digits : digits;
+}
+
+constexpr uint8_t kPrintableMark = 0x9E;
+
+}  // namespace
+
+void MemvMore::ShowLineNumber(uint32_t n) {
+  if (!vars_.Displaying()) return;
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  PushCursor();
+  if (c.CounterRow > 0 && n > 0) {
+    d_.grafik.WriteAt(state::AsBytes(RightAligned(n)), c.CounterRow, c.CounterColumn, c.CounterAttr);
+  }
+  PopCursor();
+}
+
+void MemvMore::ShowCounters(uint32_t current, uint32_t total) {
+  if (!vars_.Displaying()) return;
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  PushCursor();
+  ShowLineNumber(current);
+  if (c.CounterRow > 0 && total > 0) {
+    d_.grafik.WriteAt("/", c.CounterRow, c.CounterColumn + 6, c.CounterAttr);
+    d_.grafik.WriteAt(state::AsBytes(RightAligned(total)), c.CounterRow, c.CounterColumn + 7,
+                      c.CounterAttr);
+    const uint8_t mark[2] = {' ', (c.Printable & 0xFF) == 1 ? kPrintableMark : uint8_t{' '}};
+    d_.grafik.WriteAt(state::Bytes(mark, 2), c.CounterRow, c.CounterColumn + 13, c.CounterAttr);
+  }
+  if (c.TitleRow > 0) d_.grafik.WriteAt(c.Title, c.TitleRow, c.TitleColumn, c.TitleAttr);
+  PopCursor();
+}
+
 void MemvMore::MessageBox(char kind, state::Bytes text, size_t capacity) {
   PushCursor();
   std::basic_string<uint8_t> shown(text.substr(0, std::min(text.size(), capacity)));

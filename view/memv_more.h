@@ -15,6 +15,10 @@ class MemvMore {
   void PushCursor();
   void PopCursor();
   void DrawBar();
+  // The line counter of the chapter: n right-aligned in six characters.
+  void ShowLineNumber(uint32_t n);
+  // The counter, "/", the line count, the printable mark, and the title.
+  void ShowCounters(uint32_t current, uint32_t total);
   // Kind "E" (upper or lower case): the Enter sign is appended, then the box
   // waits for a key or a click. Kind "H": no wait. The text keeps its
   // capacity: what does not fit with the sign is dropped.

@@ -30,6 +30,9 @@ class Qvideo {
   // buffer, one cell per horizontal retrace.
   void CopyScreen(std::span<uint8_t> buffer, bool to_screen);
 
+  // Waits for the start of a horizontal retrace on a CRT status port.
+  void WaitRetrace(uint16_t port);
+
   void SetKeyReader(KeyReader reader) { reader_ = std::move(reader); }
   bool ReadKey(uint16_t& code) { return reader_(code); }
   // Waits for a keystroke and takes it: extended (character 0) gives the
@@ -39,7 +42,6 @@ class Qvideo {
 
  private:
   void Scroll(int lines, int width, int height, int column, int row, bool up);
-  void WaitRetrace(uint16_t port);
 
   platform::Machine& pc_;
   Souris& souris_;

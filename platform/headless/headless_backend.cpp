@@ -8,7 +8,8 @@ HeadlessBackend::HeadlessBackend(AdapterKind adapter, uint8_t initial_mode)
     : adapter_(adapter), initial_mode_(initial_mode) {}
 
 HeadlessBackend& HeadlessBackend::Char(uint8_t character, uint8_t shift) {
-  Event e{Event::Kind::kKey};
+  Event e;
+  e.kind = Event::Kind::kKey;
   e.key = KeyStroke{character, 0, shift};
   script_.push_back(e);
   return *this;
@@ -20,17 +21,20 @@ HeadlessBackend& HeadlessBackend::Type(std::string_view text) {
 }
 
 HeadlessBackend& HeadlessBackend::Extended(uint8_t scan, uint8_t shift) {
-  Event e{Event::Kind::kKey};
+  Event e;
+  e.kind = Event::Kind::kKey;
   e.key = KeyStroke{0, scan, shift};
   script_.push_back(e);
   return *this;
 }
 
-HeadlessBackend& HeadlessBackend::Mouse(int column, int row, uint8_t buttons) {
-  Event e{Event::Kind::kMouse};
+HeadlessBackend& HeadlessBackend::Mouse(int column, int row, uint8_t buttons, uint8_t shift) {
+  Event e;
+  e.kind = Event::Kind::kMouse;
   e.column = column;
   e.row = row;
   e.buttons = buttons;
+  e.shift = shift;
   script_.push_back(e);
   return *this;
 }
@@ -40,9 +44,18 @@ HeadlessBackend& HeadlessBackend::Click(int column, int row, uint8_t button) {
 }
 
 HeadlessBackend& HeadlessBackend::Pause(int milliseconds) {
-  Event e{Event::Kind::kPause};
+  Event e;
+  e.kind = Event::Kind::kPause;
   e.pause_ns = int64_t{milliseconds} * 1'000'000;
   script_.push_back(e);
+  return *this;
+}
+
+HeadlessBackend& HeadlessBackend::Inspect(std::function<void(const Machine&)> look) {
+  Event e;
+  e.kind = Event::Kind::kInspect;
+  e.look = std::move(look);
+  script_.push_back(std::move(e));
   return *this;
 }
 
@@ -51,6 +64,11 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
   ++waits_;
   Flush(machine);
   if (observer_) observer_(machine);
+  while (!script_.empty() && script_.front().kind == Event::Kind::kInspect) {
+    auto look = std::move(script_.front().look);
+    script_.pop_front();
+    look(machine);
+  }
   if (script_.empty()) {
     int64_t before = clock_.NowNs();
     clock_.AdvanceTo(deadline_ns);
@@ -77,8 +95,10 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
       machine.keyboard.Push(e.key);
       break;
     case Event::Kind::kMouse:
-      machine.mouse.Event(e.column, e.row, e.buttons);
+      machine.MouseEvent(e.column, e.row, e.buttons, e.shift);
       break;
+    case Event::Kind::kInspect:
+      break;  // handled above
   }
   script_.pop_front();
 }

@@ -29,10 +29,13 @@ class HeadlessBackend final : public Backend {
   HeadlessBackend& Char(uint8_t character, uint8_t shift = 0);
   HeadlessBackend& Type(std::string_view text);
   HeadlessBackend& Extended(uint8_t scan, uint8_t shift = 0);
-  HeadlessBackend& Mouse(int column, int row, uint8_t buttons);
+  HeadlessBackend& Mouse(int column, int row, uint8_t buttons, uint8_t shift = 0);
   // Press then release a button on a cell.
   HeadlessBackend& Click(int column, int row, uint8_t button = 0x01);
   HeadlessBackend& Pause(int milliseconds);
+  // Calls `look` with the machine when the program reaches this point of
+  // the script waiting for input: the screen is what the user sees then.
+  HeadlessBackend& Inspect(std::function<void(const Machine&)> look);
   size_t Pending() const { return script_.size(); }
 
   // Called with the machine each time the program waits, after the screen
@@ -53,11 +56,13 @@ class HeadlessBackend final : public Backend {
 
  private:
   struct Event {
-    enum class Kind : uint8_t { kKey, kMouse, kPause } kind;
+    enum class Kind : uint8_t { kKey, kMouse, kPause, kInspect } kind = Kind::kKey;
     KeyStroke key{};
     int column = 0, row = 0;
     uint8_t buttons = 0;
+    uint8_t shift = 0;
     int64_t pause_ns = 0;
+    std::function<void(const Machine&)> look;
   };
 
   AdapterKind adapter_;

@@ -1,0 +1,37 @@
+#pragma once
+// The history: the chapters the user came from, each with its exact place,
+// so that going back returns there. At most 50 entries; the oldest falls off.
+#include "document/chapter_lookup.h"
+#include "state/memv_vars.h"
+#include "view/buttons.h"
+#include "view/show_chapter.h"
+
+namespace lists {
+
+class History {
+ public:
+  History(state::MemvVars& vars, view::Devices& devices, view::MemvMore& more,
+          view::Buttons& buttons, view::ChapterShow& show, document::ChapterLookup& lookup)
+      : vars_(vars), d_(devices), more_(more), buttons_(buttons), show_(show), lookup_(lookup) {}
+
+  // Records the chapter being left and resets the view for the next one.
+  void PushHistory();
+  // Goes back to the most recent entry (the summary when there is none, or
+  // when its chapter no longer resolves).
+  void PopHistory();
+  // Selects the next then the previous button: brings back a selection
+  // saved as a row and column once the chapter is drawn again.
+  void Reselect();
+
+ private:
+  void ShowSummary();
+
+  state::MemvVars& vars_;
+  view::Devices& d_;
+  view::MemvMore& more_;
+  view::Buttons& buttons_;
+  view::ChapterShow& show_;
+  document::ChapterLookup& lookup_;
+};
+
+}  // namespace lists

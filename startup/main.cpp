@@ -1,0 +1,32 @@
+// The reader's entry: the terminal backend under the virtual PC, the
+// program on top, the terminal restored whatever happens.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/terminal/terminal_backend.h"
+#include "startup/vlmshow.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto backend = platform::TerminalBackend::Open(&error);
+  if (!backend) {
+    std::fprintf(stderr, "lisezmoi: %s\n", error.c_str());
+    return 1;
+  }
+  int code = 1;
+  try {
+    platform::Machine pc(*backend);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    code = startup::RunProgram(pc, arguments);
+    pc.Flush();
+    backend->Shutdown();
+  } catch (const std::exception& e) {
+    backend->Shutdown();
+    std::fprintf(stderr, "lisezmoi: %s\n", e.what());
+    return 70;
+  }
+  return code;
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "tests/view/view_fixture.h"
+
+namespace view {
+namespace {
+
+class Paging : public ::testing::Test, public ViewFixture {
+ protected:
+  // A chapter of n lines "Ligne k", with a button on the lines listed.
+  void LoadNumbered(int n, std::vector<int> with_button = {}) {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= n; ++k) {
+      std::string l = "Ligne " + std::to_string(k);
+      for (int b : with_button)
+        if (b == k) l += " [B" + std::to_string(k) + "]";
+      lines.push_back(l);
+    }
+    Load(lines);
+  }
+  std::string Top() const { return Screen(vars.Window.Top, vars.Window.Left, 9); }
+  std::string Bottom() const { return Screen(vars.Window.Bottom, vars.Window.Left, 9); }
+};
+
+// One Down takes the cursor over the visible lines to the last row, then
+// scrolls by one line; Up does the same towards the first row.
+TEST_F(Paging, DownWalksToTheLastRowThenScrollsOneLine) {
+  LoadNumbered(50);
+  Press(kEventDown);
+  EXPECT_EQ(vars.View.CursorRow, vars.Window.Bottom);
+  EXPECT_EQ(vars.View.StartLine, 2u);
+  EXPECT_EQ(vars.View.CurrentLineNumber, 22u);
+  EXPECT_EQ(Top(), "Ligne 2  ");
+  EXPECT_EQ(Bottom(), "Ligne 22 ");
+  Press(kEventDown);
+  EXPECT_EQ(Top(), "Ligne 3  ");
+  Press(kEventUp);
+  EXPECT_EQ(vars.View.CursorRow, vars.Window.Top);
+  EXPECT_EQ(vars.View.StartLine, 2u);
+  EXPECT_EQ(vars.View.CurrentLineNumber, 2u);
+  EXPECT_EQ(Top(), "Ligne 2  ");
+}
+
+TEST_F(Paging, ShortChapterNeverScrolls) {
+  LoadNumbered(5);
+  for (int k = 0; k < 10; ++k) Press(kEventDown);
+  EXPECT_EQ(vars.View.StartLine, 1u);
+  EXPECT_EQ(vars.View.CurrentLineNumber, 5u);
+  Press(kEventEnd);
+  EXPECT_EQ(Top(), "Ligne 1  ");
+  Press(kEventUp);
+  Press(kEventHome);
+  Press(kEventUp);
+  EXPECT_EQ(vars.View.CurrentLineNumber, 1u);
+}
+
+TEST_F(Paging, PageDownNearTheEndStopsAtTheLastLine) {
+  LoadNumbered(50);
+  Press(kEventPgDn);
+  EXPECT_EQ(vars.View.StartLine, 22u);
+  EXPECT_EQ(Bottom(), "Ligne 42 ");
+  Press(kEventPgDn);
+  EXPECT_EQ(Bottom(), "Ligne 50 ") << "moved by fewer than a window";
+  EXPECT_EQ(vars.View.StartLine, 30u);
+  Press(kEventPgDn);
+  EXPECT_EQ(vars.View.StartLine, 30u);
+  Press(kEventPgUp);
+  Press(kEventPgUp);
+  EXPECT_EQ(Top(), "Ligne 1  ");
+}
+
+TEST_F(Paging, EndShowsTheLastLineOnTheLastRowAndHomeComesBack) {
+  LoadNumbered(100, {95});
+  Press(kEventEnd);
+  EXPECT_EQ(Bottom(), "Ligne 100");
+  EXPECT_EQ(vars.View.StartLine, 80u);
+  EXPECT_EQ(vars.View.SelectedRow, 16) << "the first button in the window is selected";
+  Press(kEventHome);
+  EXPECT_EQ(Top(), "Ligne 1  ");
+  EXPECT_EQ(vars.View.CursorRow, vars.Window.Top);
+  EXPECT_EQ(vars.View.SelectedRow, 0);
+}
+
+TEST_F(Paging, ScrollingKeepsASelectionInTheWindowAndDropsItAtTheTop) {
+  LoadNumbered(40, {2, 30});
+  buttons.SelectButton(false);
+  ASSERT_EQ(vars.View.SelectedRow, 2);
+  Press(kEventDown);  // to the last row, and one line of scrolling
+  EXPECT_EQ(vars.View.SelectedRow, 1) << "kept, one row higher";
+  EXPECT_EQ(vars.View.TargetName.Str(), "B2");
+  Press(kEventDown);
+  EXPECT_EQ(vars.View.TargetName.Str(), "") << "dropped when it leaves row 1; no other button in view";
+  for (int k = 0; k < 8; ++k) Press(kEventDown);
+  EXPECT_EQ(vars.View.TargetName.Str(), "B30") << "the button coming into view is selected";
+}
+
+TEST_F(Paging, RightStopsAtCell132AndLeftAtZero) {
+  Load({std::string(132, 'a') + "zz"});
+  for (int k = 0; k < 100; ++k) Press(kEventRight);
+  EXPECT_EQ(vars.View.HorizontalOffset, 132 - 78);
+  EXPECT_EQ(Screen(3, 79, 1), "a");
+  for (int k = 0; k < 100; ++k) Press(kEventLeft);
+  EXPECT_EQ(vars.View.HorizontalOffset, 0);
+}
+
+TEST_F(Paging, EscAsksToGoBack) {
+  LoadNumbered(3);
+  int pending = 0;
+  scrolling.ScrollCommand(kEventEsc, pending);
+  EXPECT_EQ(pending, 10);
+}
+
+class ButtonsTest : public ::testing::Test, public ViewFixture {};
+
+TEST_F(ButtonsTest, TabWrapsBothWays) {
+  Load({"[A] x [B]", "", "[C]"});
+  buttons.SelectButton(false);
+  EXPECT_EQ(vars.View.TargetName.Str(), "A");
+  EXPECT_EQ(ImageAttr(1, 2), 0x4F);
+  buttons.SelectButton(false);
+  buttons.SelectButton(false);
+  EXPECT_EQ(vars.View.TargetName.Str(), "C");
+  buttons.SelectButton(false);
+  EXPECT_EQ(vars.View.TargetName.Str(), "A") << "Tab from the last wraps to the first";
+  EXPECT_EQ(ImageAttr(3, 2), 0x1A) << "the old one painted back";
+  buttons.SelectButton(true);
+  EXPECT_EQ(vars.View.TargetName.Str(), "C") << "Shift-Tab from the first wraps to the last";
+}
+
+TEST_F(ButtonsTest, NoButtonsLeavesTheSelectionEmpty) {
+  Load({"rien"});
+  buttons.SelectButton(false);
+  EXPECT_EQ(vars.View.SelectedRow, 0);
+  Load({"[Seul]"});
+  buttons.SelectButton(false);
+  buttons.SelectButton(false);
+  EXPECT_EQ(vars.View.TargetName.Str(), "Seul");
+  buttons.SelectButton(true);
+  EXPECT_EQ(vars.View.SelectedColumn, 1) << "a marker in cell 1 of row 1 is found backwards too";
+}
+
+TEST_F(ButtonsTest, ActivateFollowsTheHiddenNameOrTheVisibleText) {
+  std::vector<std::string> jumped;
+  buttons.SetJump([&](state::Bytes name, bool report) {
+    EXPECT_TRUE(report);
+    jumped.emplace_back(name.begin(), name.end());
+  });
+  Load({"\x0D\x1B[Un texte visible tres long\xF0" "Cible cachee] [" "\xFF\x03" "bVingt et un caracteres]"});
+  buttons.ActivateButton();
+  EXPECT_TRUE(jumped.empty()) << "Enter with no selection does nothing";
+  buttons.SelectButton(false);
+  buttons.ActivateButton();
+  buttons.SelectButton(false);
+  buttons.ActivateButton();
+  ASSERT_EQ(jumped.size(), 2u);
+  EXPECT_EQ(jumped[0], "Cible cachee");
+  EXPECT_EQ(jumped[1], "bbbVingt et un carac") << "the first 20 characters of the visible text";
+}
+
+TEST_F(ButtonsTest, ClicksOnTheTextOrOpeningMarkerSelectOnTheClosingOneNot) {
+  Load({"xx [Un] [Deux] yy"});
+  // Window column 2 is image cell 1: "xx [Un] [Deux]" starts at screen column 2.
+  EXPECT_FALSE(buttons.ClickButton(3, 2)) << "plain text";
+  EXPECT_TRUE(buttons.ClickButton(3, 12));
+  EXPECT_EQ(vars.View.TargetName.Str(), "Deux");
+  EXPECT_TRUE(buttons.ClickButton(3, 5)) << "the opening marker";
+  EXPECT_EQ(vars.View.TargetName.Str(), "Un");
+  EXPECT_FALSE(buttons.ClickButton(3, 8)) << "the closing marker";
+  EXPECT_EQ(vars.View.TargetName.Str(), "Un");
+}
+
+TEST_F(ButtonsTest, AClickWorksWithTheWindowScrolledRight) {
+  Load({std::string(100, '.') + "[Loin]"});
+  for (int k = 0; k < 50; ++k) Press(kEventRight);
+  // Image cell 101 is at screen column 2 + 100 - 50.
+  EXPECT_TRUE(buttons.ClickButton(3, 53));
+  EXPECT_EQ(vars.View.TargetName.Str(), "Loin");
+}
+
+}  // namespace
+}  // namespace view

@@ -1,0 +1,105 @@
+#include "view/page_view.h"
+
+namespace view {
+
+PageView::PageView(Devices& devices, state::MemvVars& vars, MemvMore& more, Virtual& image,
+                   Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
+                   document::ChapterLookup& lookup)
+    : d_(devices), vars_(vars), more_(more), image_(image), buttons_(buttons),
+      scrolling_(scrolling), input_(input), lookup_(lookup) {
+  buttons_.SetJump([this](state::Bytes name, bool report) { Jump(name, report); });
+}
+
+void PageView::Jump(state::Bytes name, bool report) {
+  if (name.empty() || name[0] == 0) return;
+  uint32_t position = 0;
+  if (lookup_.FindChapter(name, report, position)) {
+    vars_.View.TargetChapter = position;
+    pending_ = kOpenFound;
+  } else {
+    pending_ = 0;
+    image_.RedrawWindow();
+  }
+}
+
+int PageView::ShowPage() {
+  if (vars_.HiddenLoad || vars_.PrintRequest) {
+    if (vars_.CurrentChapter.PageKind != state::kKindScript && vars_.ScreenOn) {
+      more_.PushCursor();
+      image_.ShowImage();
+      more_.PopCursor();
+    }
+    // Printing a loaded chapter comes with the print subsystem.
+    return kGoBack;
+  }
+  pending_ = 0;
+  while (pending_ == 0) {
+    switch (vars_.CurrentChapter.PageKind) {
+      case state::kKindText: TextPass(); break;
+      case state::kKindPopup: PopupPass(); break;
+      // Scripts and pictures come with their subsystems: until then the
+      // viewer goes back from them.
+      default: return kGoBack;
+    }
+    d_.qvideo.HideCursor();
+  }
+  return pending_;
+}
+
+void PageView::PopupPass() {
+  more_.PushCursor();
+  image_.ShowImage();
+  more_.PopCursor();
+  pending_ = 0;
+  scrolling_.ScrollCommand(input_.GetCommand(vars_.View.CursorRow), pending_);
+}
+
+void PageView::TextPass() {
+  more_.PushCursor();
+  image_.ShowImage();
+  more_.PopCursor();
+  pending_ = 0;
+  int event = input_.GetCommand(vars_.View.CursorRow);
+  if (vars_.ShiftHeld && event == kEventUp) event = kEventPrevious;
+  if (vars_.ShiftHeld && event == kEventDown) event = kEventNext;
+  Dispatch(event);
+}
+
+void PageView::Dispatch(int event) {
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  if (event == kEventAltX) {
+    pending_ = kQuit;
+  } else if (event == kEventEnter) {
+    buttons_.ActivateButton();
+  } else if (event == kEventTab) {
+    buttons_.SelectButton(false);
+  } else if (event == kEventShiftTab) {
+    buttons_.SelectButton(true);
+  } else if (event == kEventF1) {
+    Jump(kHelpName, true);
+  } else if (event > kEventF1 && event <= kEventF10) {
+    Jump("F" + std::to_string(event - kEventF1 + 1), false);
+  } else if (event >= 33 && event <= 166) {
+    const uint8_t name[1] = {static_cast<uint8_t>(event)};
+    Jump(state::Bytes(name, 1), false);
+  } else if (event == kEventPrevious) {
+    Jump(c.PrevChapter.View(), true);
+  } else if (event == kEventNext) {
+    Jump(c.NextChapter.View(), true);
+  } else if (event == kEventCtrlHome) {
+    Jump(state::kSummaryName, true);
+    if (pending_ == kOpenFound) pending_ = kOpenSummary;
+  } else if (event == kEventCtrlPgDn) {
+    if (KeywordIndex && KeywordIndex()) pending_ = kOpenFound;
+    image_.RedrawWindow();
+  } else if (event == kEventCtrlPgUp && vars_.HistoryCount > 0) {
+    if (HistoryList && HistoryList()) pending_ = kGoBack;
+    image_.RedrawWindow();
+  } else if (event == kEventAltI) {
+    if (ChapterInfoBox && ChapterInfoBox()) Jump(c.NoteChapter.View(), false);
+  } else {
+    scrolling_.ScrollCommand(event, pending_);
+  }
+}
+
+}  // namespace view

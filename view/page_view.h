@@ -1,0 +1,63 @@
+#pragma once
+// The page view: shows the current chapter by its kind, takes the user's
+// commands until one needs the main loop, and returns the request code.
+#include <cstdint>
+#include <functional>
+
+#include "document/chapter_lookup.h"
+#include "state/memv_vars.h"
+#include "view/buttons.h"
+#include "view/scrolling.h"
+#include "view/viewer_input.h"
+#include "view/virtual.h"
+
+namespace view {
+
+// Request codes for the main loop.
+inline constexpr int kOpenFound = 1;
+inline constexpr int kOpenSummary = 2;
+inline constexpr int kScriptPrint = 3;
+inline constexpr int kScriptLoad = 4;
+inline constexpr int kScriptExtract = 5;
+inline constexpr int kGoBack = 10;
+inline constexpr int kQuit = 20;
+
+// Fixed chapter names of the commands.
+inline constexpr std::string_view kHelpName = "Aide/Help";
+inline constexpr std::string_view kPictureErrorName = "ErreurImage";
+
+class PageView {
+ public:
+  // What the lists and boxes give back: TRUE when the user chose.
+  using ListBox = std::function<bool()>;
+
+  PageView(Devices& devices, state::MemvVars& vars, MemvMore& more, Virtual& image,
+           Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
+           document::ChapterLookup& lookup);
+
+  int ShowPage();
+  // Looks the name up; the pending code becomes 1 when found, 0 otherwise
+  // (and the window is repaired).
+  void Jump(state::Bytes name, bool report);
+  void Jump(std::string_view name, bool report) { Jump(state::AsBytes(name), report); }
+
+  // The keyword index, the history list and the chapter information box.
+  ListBox KeywordIndex, HistoryList, ChapterInfoBox;
+
+ private:
+  void TextPass();
+  void PopupPass();
+  void Dispatch(int event);
+
+  Devices& d_;
+  state::MemvVars& vars_;
+  MemvMore& more_;
+  Virtual& image_;
+  Buttons& buttons_;
+  Scrolling& scrolling_;
+  ViewerInput& input_;
+  document::ChapterLookup& lookup_;
+  int pending_ = 0;
+};
+
+}  // namespace view

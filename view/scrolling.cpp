@@ -1,0 +1,158 @@
+#include "view/scrolling.h"
+
+#include "document/line_store.h"
+
+namespace view {
+
+// The window's last row on the screen, as the image can hold it.
+int Scrolling::Bottom() const { return vars_.Window.Top + image_.VisibleLines() - 1; }
+
+void Scrolling::LineDown(bool show, bool render) {
+  state::ViewState& v = vars_.View;
+  int x, y;
+  d_.qvideo.GetCursor(x, y);
+  d_.qvideo.HideCursor();
+  for (;;) {
+    document::LineNode* line = v.CurrentLine;
+    if (!line || line == v.LastLine || !line->NextLine || line->NextLine == v.LastLine) break;
+    v.CurrentLine = line->NextLine;
+    ++v.CurrentLineNumber;
+    if (y >= Bottom()) {
+      v.StartLineRef = v.StartLineRef->NextLine;
+      ++v.StartLine;
+      if (render) {
+        image_.ShiftImage(1, 0, true);
+        image_.RenderLine(image_.VisibleLines(), false);
+      }
+      if (show) image_.ShowImage();
+      v.SelectedRow = v.SelectedRow > 1 ? v.SelectedRow - 1 : 0;
+      break;
+    }
+    ++y;
+  }
+  d_.qvideo.SetCursor(x, y);
+  v.CursorColumn = x;
+  v.CursorRow = y;
+  if (v.SelectedRow == 0) {
+    v.SelectedColumn = 0;
+    v.TargetName.Clear();
+    if (show) buttons_.SelectButton(false);
+  }
+  d_.qvideo.HideCursor();
+}
+
+void Scrolling::LineUp(bool show) {
+  state::ViewState& v = vars_.View;
+  d_.qvideo.HideCursor();
+  int x, y;
+  d_.qvideo.GetCursor(x, y);
+  for (;;) {
+    document::LineNode* line = v.CurrentLine;
+    if (!line || !line->PrevLine || line == v.FirstLine) break;
+    v.CurrentLine = line->PrevLine;
+    --v.CurrentLineNumber;
+    if (y <= vars_.Window.Top) {
+      image_.ShiftImage(1, 0, false);
+      v.StartLineRef = v.StartLineRef->PrevLine;
+      --v.StartLine;
+      image_.RenderLine(1, false);
+      if (show) image_.ShowImage();
+      v.SelectedRow = v.SelectedRow != 0 && v.SelectedRow < image_.VisibleLines() - 1 ? v.SelectedRow + 1 : 0;
+      break;
+    }
+    --y;
+  }
+  d_.qvideo.SetCursor(x, y);
+  v.CursorColumn = x;
+  v.CursorRow = y;
+  if (v.SelectedRow == 0) {
+    v.SelectedColumn = 0;
+    v.TargetName.Clear();
+    if (show) buttons_.SelectButton(true);
+  }
+  d_.qvideo.HideCursor();
+}
+
+void Scrolling::PageDown() {
+  buttons_.Deselect();
+  for (int k = 0; k < image_.VisibleLines(); ++k) LineDown(false, true);
+  image_.ShowImage();
+  buttons_.SelectButton(false);
+}
+
+void Scrolling::PageUp() {
+  buttons_.Deselect();
+  for (int k = 0; k < image_.VisibleLines(); ++k) LineUp(false);
+  image_.ShowImage();
+  buttons_.SelectButton(false);
+}
+
+void Scrolling::GoTop() {
+  state::ViewState& v = vars_.View;
+  d_.qvideo.HideCursor();
+  buttons_.Deselect();
+  v.CurrentLine = v.StartLineRef = v.FirstLine;
+  v.CurrentLineNumber = v.StartLine = 1;
+  v.CursorColumn = vars_.Window.Left;
+  v.CursorRow = vars_.Window.Top;
+  d_.qvideo.SetCursor(v.CursorColumn, v.CursorRow);
+  more_.PushCursor();
+  image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
+  image_.RedrawWindow();
+  more_.PopCursor();
+  buttons_.SelectButton(false);
+  d_.qvideo.HideCursor();
+}
+
+void Scrolling::GoBottom() {
+  state::ViewState& v = vars_.View;
+  d_.qvideo.HideCursor();
+  buttons_.Deselect();
+  image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
+  for (;;) {
+    document::LineNode* line = v.CurrentLine;
+    if (!line || !line->NextLine || line->NextLine == v.LastLine) break;
+    LineDown(false, false);
+  }
+  image_.RedrawWindow();
+  buttons_.SelectButton(false);
+}
+
+void Scrolling::Print(bool without_layout) {
+  if ((vars_.CurrentChapter.Printable & 0xFF) != 1) return;
+  vars_.OutputDevice.Clear();
+  // Printing comes with the print subsystem; until it is there the keys
+  // only reach this point.
+  if (print_) print_(without_layout);
+  image_.ShowImage();
+}
+
+void Scrolling::ScrollCommand(int event, int& pending) {
+  state::ViewState& v = vars_.View;
+  switch (event) {
+    case kEventEsc: pending = 10; break;
+    case kEventAltP: Print(false); break;
+    case kEventAltE: Print(true); break;
+    case kEventHome: GoTop(); break;
+    case kEventEnd: GoBottom(); break;
+    case kEventDown: LineDown(true, true); break;
+    case kEventPgDn: PageDown(); break;
+    case kEventUp: LineUp(true); break;
+    case kEventPgUp: PageUp(); break;
+    case kEventLeft:
+      if (v.HorizontalOffset > 0) {
+        --v.HorizontalOffset;
+        image_.ShowImage();
+      }
+      break;
+    case kEventRight:
+      if (v.HorizontalOffset + vars_.Window.Width < state::kImageCells) {
+        ++v.HorizontalOffset;
+        image_.ShowImage();
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace view

@@ -1,0 +1,66 @@
+#pragma once
+// The window image: every line of the chapter is rendered into an
+// off-screen grid of 132-cell rows, where its colour codes, tabs, runs and
+// button markers are interpreted; the visible part is then copied straight
+// into text video memory inside the chapter's frame.
+#include <cstdint>
+
+#include "state/memv_vars.h"
+#include "view/devices.h"
+#include "view/memv_more.h"
+
+namespace view {
+
+// In-line codes of a chapter line.
+inline constexpr uint8_t kColourCode = 0x0D;
+inline constexpr uint8_t kTab = 0x09;
+inline constexpr uint8_t kRun = 0xFF;
+inline constexpr uint8_t kHiddenTarget = 0xF0;
+
+// Black-and-white attributes.
+inline constexpr uint8_t kMonoText = 0x07;
+inline constexpr uint8_t kMonoButton = 0x0F;
+inline constexpr uint8_t kMonoSelected = 0x7F;
+
+// Image offsets count bytes from the first cell of window row 1.
+constexpr int ImageOffset(int row, int column) {
+  return (row - 1) * state::kImageRowBytes + (column - 1) * 2;
+}
+
+class Virtual {
+ public:
+  Virtual(Devices& devices, state::MemvVars& vars, MemvMore& more)
+      : d_(devices), vars_(vars), more_(more) {}
+
+  void ClearImage(uint8_t attr);
+  // Moves rows by n, up or down; n of 0 or above 50 clears the image.
+  void ShiftImage(int n, uint8_t attr, bool up);
+  // Renders CurrentLine (or an empty line) into image row `row`, 1-based.
+  void RenderLine(int row, bool blank);
+  void ShowImage();
+  // Copies cells from the image to video memory; both are byte offsets
+  // (the screen's counts from its first cell). Cells that would fall
+  // outside the image or the screen are not copied.
+  void CopyCells(int source_offset, int screen_offset, int count);
+  // Gives the cells of the button opened at `offset` the attribute, up to
+  // its closing marker.
+  void PaintButton(int offset, uint8_t attr);
+  void RedrawWindow();
+  void RedrawFrame();
+
+  // The window rows and width that fit the image (a frame from a document
+  // may be larger than the screen, or upside down).
+  int VisibleLines() const;
+  int VisibleWidth() const;
+  uint8_t CharAt(int offset) const;
+
+ private:
+  uint8_t* Cell(int offset) { return &vars_.WindowImage[state::kImageRowBytes + offset]; }
+  bool InImage(int offset) const;
+
+  Devices& d_;
+  state::MemvVars& vars_;
+  MemvMore& more_;
+};
+
+}  // namespace view
