@@ -15,7 +15,16 @@ void Machine::MouseEvent(int column, int row, uint8_t buttons, uint8_t shift) {
 
 void Machine::Poll() { backend_.Pump(*this, false, 0); }
 
-void Machine::Idle() { backend_.Pump(*this, true, timer.NextTickNs()); }
+void Machine::Idle() {
+  waiting_for_input_ = true;
+  backend_.Pump(*this, true, timer.NextTickNs());
+}
+
+void Machine::IdleForTick() {
+  waiting_for_input_ = false;
+  backend_.Pump(*this, true, timer.NextTickNs());
+  waiting_for_input_ = true;
+}
 
 void Machine::Flush() { backend_.Flush(*this); }
 

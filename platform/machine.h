@@ -28,9 +28,15 @@ class Machine {
 
   // A non-waiting poll: takes in what input has arrived, never sleeps.
   void Poll();
-  // A waiting loop found nothing to do: present the screen and sleep until
+  // A loop waiting for input found none: present the screen and sleep until
   // input arrives or the next timer tick is due.
   void Idle();
+  // A loop waiting for timer ticks only (a delay): the same sleep, but the
+  // program is not reading input meanwhile.
+  void IdleForTick();
+  // TRUE during Idle, FALSE during IdleForTick: a scripted backend hands
+  // keys over only while the program reads them.
+  bool WaitingForInput() const { return waiting_for_input_; }
   // Presents the screen now.
   void Flush();
 
@@ -38,6 +44,7 @@ class Machine {
 
  private:
   Backend& backend_;
+  bool waiting_for_input_ = true;
 };
 
 }  // namespace platform

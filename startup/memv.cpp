@@ -53,6 +53,11 @@ Memv::Memv(view::Devices& devices, state::MemvVars& vars, graphics::VideoModes& 
       page_(devices, vars, more_, image_, buttons_, scrolling_, input_, lookup_),
       history_(vars, devices, more_, buttons_, show_, lookup_) {}
 
+Memv::~Memv() {
+  ReleaseSavedPages();
+  document::ReleaseLines(vars_);
+}
+
 void Memv::StartMouse() {
   if (!d_.souris.MouseReset()) return;
   d_.souris.SetPointerColumns(0, 639);

@@ -27,6 +27,10 @@ inline constexpr int kDocumentAltered = 102;
 class Memv {
  public:
   Memv(view::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes);
+  // Releases every line still held, whichever way the run ended.
+  ~Memv();
+  Memv(const Memv&) = delete;
+  Memv& operator=(const Memv&) = delete;
 
   // Returns when the user has confirmed leaving, or when there is no
   // summary chapter to show.

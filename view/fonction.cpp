@@ -100,7 +100,7 @@ uint8_t Fonction::ChooseOneOfTwo(int row1, int column1, int row2, int column2,
 
 void Fonction::Delay(uint16_t ticks) {
   ticker_.SetTickCount(0);
-  while (ticker_.TickCount() <= ticks) pc_.Idle();
+  while (ticker_.TickCount() <= ticks) pc_.IdleForTick();
 }
 
 }  // namespace view

@@ -59,21 +59,31 @@ HeadlessBackend& HeadlessBackend::Inspect(std::function<void(const Machine&)> lo
   return *this;
 }
 
+bool HeadlessBackend::DueNow(const Machine& machine, const Event& e) const {
+  if (machine.WaitingForInput()) return true;
+  // During a delay only time passes, and a held button may be let go.
+  return e.kind == Event::Kind::kPause ||
+         (e.kind == Event::Kind::kMouse && e.buttons == 0 && machine.mouse.Peek().buttons != 0);
+}
+
 void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
   if (!wait) return;  // input arrives only while the program waits
   ++waits_;
   Flush(machine);
   if (observer_) observer_(machine);
-  while (!script_.empty() && script_.front().kind == Event::Kind::kInspect) {
+  while (machine.WaitingForInput() && !script_.empty() &&
+         script_.front().kind == Event::Kind::kInspect) {
     auto look = std::move(script_.front().look);
     script_.pop_front();
     look(machine);
   }
-  if (script_.empty()) {
+  if (script_.empty() || !DueNow(machine, script_.front())) {
     int64_t before = clock_.NowNs();
     clock_.AdvanceTo(deadline_ns);
-    stalled_ns_ += clock_.NowNs() - before;
-    if (stalled_ns_ > stall_limit_ns_) throw ScriptExhausted();
+    if (script_.empty()) {
+      stalled_ns_ += clock_.NowNs() - before;
+      if (stalled_ns_ > stall_limit_ns_) throw ScriptExhausted();
+    }
     return;
   }
   stalled_ns_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // A backend for tests: input comes from a script of keys, mouse events and
-// pauses; a virtual clock moves only while the program waits, so delays
+// pauses, one event at each wait of the program (keys, clicks and
+// inspections only while it reads input, not during its delays, so that
+// nothing is lost to a delay); a virtual clock moves only while the program waits, so delays
 // cost no real time; the screen is read back as text and attributes.
 #include <cstdint>
 #include <deque>
@@ -64,6 +66,8 @@ class HeadlessBackend final : public Backend {
     int64_t pause_ns = 0;
     std::function<void(const Machine&)> look;
   };
+
+  bool DueNow(const Machine& machine, const Event& e) const;
 
   AdapterKind adapter_;
   uint8_t initial_mode_;

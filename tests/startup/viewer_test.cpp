@@ -1,0 +1,217 @@
+// The reader end to end on the headless machine: first chapter, buttons,
+// pop-ups, backgrounds, the bottom bar, going back and quitting.
+#include <gtest/gtest.h>
+
+#include "tests/startup/reader_fixture.h"
+
+namespace startup {
+namespace {
+
+using platform::kLeftButton;
+using platform::kRightButton;
+
+// Window rows 3 to 23, columns 2 to 79 in the writer's default frame.
+constexpr int kTop = 3, kLeft = 2;
+
+TEST(Viewer, OpensIntroductionFirstAndQuitsWithTheBannerLeft) {
+  ReaderFixture r({Page("Sommaire", {"le sommaire"}), Page("Introduction", {"bonjour"})});
+  std::string first;
+  r.Keep(first, kTop, kLeft, 7);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(first, "bonjour");
+  EXPECT_NE(platform::ScreenText(r.pc).find("Merci d'avoir consulté ce document"), std::string::npos);
+  EXPECT_EQ(r.pc.video.CursorRow(), 24);
+}
+
+TEST(Viewer, CommandLineChapterWinsAndAMissingOneFallsBack) {
+  ReaderFixture r({Page("Sommaire", {"le sommaire"}), Page("Autre", {"ailleurs"})});
+  std::string first;
+  r.Keep(first, kTop, kLeft, 8);
+  r.Quit();
+  EXPECT_EQ(r.Run({"/NB", "Autre"}), 0);
+  EXPECT_EQ(first, "ailleurs");
+
+  ReaderFixture missing({Page("Sommaire", {"le sommaire"})});
+  missing.Keep(first, kTop, kLeft, 11);
+  missing.Quit();
+  EXPECT_EQ(missing.Run({"Absent"}), 0);
+  EXPECT_EQ(first, "le sommaire");
+}
+
+TEST(Viewer, NoSummaryReportsItAndEndsNormally) {
+  ReaderFixture r({Page("Introduction", {"x"})});
+  std::string message;
+  r.Keep(message, 12, 1, 80);
+  r.backend.Char(' ');
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_NE(message.find("Sommaire             n'est pas un chapitre défini<┘"), std::string::npos)
+      << message;
+}
+
+TEST(Viewer, QuitPromptNoKeepsThePlaceAndYesLeaves) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("ligne " + std::to_string(i));
+  ReaderFixture r({Page("Sommaire", lines)});
+  std::string prompt, answer, after;
+  uint8_t n_attr = 0;
+  r.backend.Extended(0x51);  // PgDn
+  r.backend.Extended(0x2D);
+  r.Keep(prompt, 13, 24, 31);
+  r.Keep(answer, 14, 31, 17);
+  r.KeepAttr(n_attr, 14, 44);
+  r.backend.Char('n');
+  r.Keep(after, kTop, kLeft, 8);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(prompt, "     Voulez-vous quitter ?     ");
+  EXPECT_EQ(answer, "[O]ui       [N]on");
+  EXPECT_EQ(n_attr, 0x7F);
+  EXPECT_EQ(after, "ligne 22") << "the page is where it was";
+}
+
+TEST(Viewer, ButtonsByKeyAndByClickAndBackWithEsc) {
+  ReaderFixture r({Page("Sommaire", {"[Un] [Deux]"}), Page("Un", {"page un"}),
+                   Page("Deux", {"page deux"})});
+  std::string one, back, two;
+  r.backend.Char('\r');  // the first button is selected at start
+  r.Keep(one, kTop, kLeft, 7);
+  r.backend.Char(27);
+  r.Keep(back, kTop, kLeft, 11);
+  r.backend.Click(kLeft + 7, kTop);  // on "Deux"
+  r.Keep(two, kTop, kLeft, 9);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(one, "page un");
+  EXPECT_EQ(back, "[Un] [Deux]");
+  EXPECT_EQ(two, "page deux");
+}
+
+TEST(Viewer, BackFromAPopupRestoresLineAndButtonExactly) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("ligne " + std::to_string(i) + " [Note]");
+  tools::Chapter note = Page("Note", {"dans la note"}, 'N');
+  note.record.FrameTop = 8, note.record.FrameBottom = 12, note.record.FrameLeft = 20,
+  note.record.FrameRight = 50;
+  ReaderFixture r({Page("Sommaire", lines), note});
+  std::string popup, top;
+  uint8_t selected = 0, other = 0;
+  r.backend.Extended(0x51);             // PgDn: line 22 on top, its button selected
+  r.backend.Char(9);                    // Tab: the button of line 23
+  r.backend.Char('\r');
+  r.Keep(popup, 9, 21, 12);
+  r.backend.Char(27);
+  r.Keep(top, kTop, kLeft, 8);
+  r.KeepAttr(selected, kTop + 1, kLeft + 10);
+  r.KeepAttr(other, kTop, kLeft + 10);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(popup, "dans la note");
+  EXPECT_EQ(top, "ligne 22");
+  EXPECT_EQ(selected, 0x70) << "the second row's button is still the selected one";
+  EXPECT_EQ(other, 0x1F);
+}
+
+TEST(Viewer, BackgroundChapterIsDrawnUnderTheChapter) {
+  tools::Chapter backdrop = Page("Fond007", {std::string(78, '%'), std::string(78, '%')});
+  tools::Chapter small = Page("Sommaire", {"devant"});
+  small.record.Background = 7;
+  small.record.FrameTop = 10, small.record.FrameBottom = 14;
+  ReaderFixture r({small, backdrop});
+  std::string behind, front;
+  r.Keep(behind, kTop, kLeft, 5);
+  r.Keep(front, 11, kLeft, 6);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(behind, "%%%%%");
+  EXPECT_EQ(front, "devant");
+}
+
+TEST(Viewer, CtrlHomeGoesToTheSummaryAndEmptiesTheHistory) {
+  ReaderFixture r({Page("Sommaire", {"[Un]"}), Page("Un", {"[Deux]"}), Page("Deux", {"deux"})});
+  std::string after_back;
+  r.backend.Char('\r');                 // to Un
+  r.backend.Char('\r');                 // to Deux
+  r.backend.Extended(0x77);             // Ctrl-Home
+  r.backend.Char(27);                   // back: the history is empty
+  r.Keep(after_back, kTop, kLeft, 4);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(after_back, "[Un]");
+}
+
+TEST(Viewer, HistoryBringsBackLineAndThirdButton) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 80; ++i) lines.push_back("ligne " + std::to_string(i) + " [Cible]");
+  ReaderFixture r({Page("Sommaire", lines), Page("Cible", {"la cible"})});
+  std::string top, target;
+  uint8_t third = 0;
+  for (int i = 0; i < 39; ++i) r.backend.Extended(0x50);  // Down: line 40 on top
+  r.backend.Char(9).Char(9);            // the third button in the window
+  r.backend.Char('\r');
+  r.Keep(target, kTop, kLeft, 8);
+  r.backend.Char(27);
+  r.Keep(top, kTop, kLeft, 8);
+  r.KeepAttr(third, kTop + 2, kLeft + 10);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(target, "la cible");
+  EXPECT_EQ(top, "ligne 40");
+  EXPECT_EQ(third, 0x70);
+}
+
+TEST(Viewer, BottomBarAndWindowEdgesByMouse) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 100; ++i) lines.push_back("ligne " + std::to_string(i));
+  tools::Chapter page = Page("Sommaire", lines);
+  page.Tag("BRO");
+  ReaderFixture r({page});
+  std::string nothing, held, up_page, home;
+  r.backend.Click(6, 25);               // a separator of the bar: nothing
+  r.Keep(nothing, kTop, kLeft, 8);
+  r.backend.Mouse(17, 25, kLeftButton).Pause(1000).Mouse(17, 25, 0);  // Down held
+  r.Keep(held, kTop, kLeft, 8);
+  r.backend.Click(30, kTop, kRightButton);  // right click on the first row: PgUp
+  r.Keep(up_page, kTop, kLeft, 8);
+  r.backend.Click(3, 25);               // Home
+  r.Keep(home, kTop, kLeft, 8);
+  r.backend.Click(47, 25);              // Esc: back to the summary (itself)
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(nothing, "ligne 1 ");
+  // About one step every three ticks for a second, after the first step
+  // that takes the cursor to the last row.
+  const int top_after_hold = std::stoi(held.substr(6));
+  EXPECT_GE(top_after_hold, 5) << held;
+  EXPECT_LE(top_after_hold, 9) << held;
+  EXPECT_EQ(std::stoi(up_page.substr(6)), std::max(1, top_after_hold - 21)) << up_page;
+  EXPECT_EQ(home, "ligne 1 ");
+}
+
+TEST(Viewer, HelpKeyWithoutAHelpChapterShowsTheErrorBox) {
+  ReaderFixture r({Page("Sommaire", {"x"})});
+  std::string message, after;
+  r.backend.Extended(0x3B);
+  r.Keep(message, 12, 1, 80);
+  r.backend.Char(' ');
+  r.Keep(after, 12, 1, 80);
+  r.backend.Extended(0x3F);             // F5: silent
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_NE(message.find("Aide/Help            n'est pas un chapitre défini"), std::string::npos);
+  EXPECT_EQ(after.find("défini"), std::string::npos) << "the window is repaired";
+}
+
+TEST(Viewer, LetterKeysJumpToOneCharacterChapters) {
+  ReaderFixture r({Page("Sommaire", {"x"}), Page("a", {"chapitre a"})});
+  std::string page;
+  r.backend.Char('z');                  // no such chapter: nothing
+  r.backend.Char('a');
+  r.Keep(page, kTop, kLeft, 10);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(page, "chapitre a");
+}
+
+}  // namespace
+}  // namespace startup
