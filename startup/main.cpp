@@ -16,17 +16,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lisezmoi: %s\n", error.c_str());
     return 1;
   }
-  int code = 1;
+  platform::Machine pc(*backend);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  int code = 0;
   try {
-    platform::Machine pc(*backend);
-    std::vector<std::string> arguments(argv + 1, argv + argc);
     code = startup::RunProgram(pc, arguments);
-    pc.Flush();
-    backend->Shutdown();
   } catch (const std::exception& e) {
     backend->Shutdown();
     std::fprintf(stderr, "lisezmoi: %s\n", e.what());
     return 70;
   }
+  pc.Flush();
+  backend->Shutdown();
   return code;
 }

@@ -132,7 +132,7 @@ bool Memv::ShowFirstChapter() {
 
 void Memv::MainLoop() {
   for (;;) {
-    more_.ShowLineNumber(vars_.View.CurrentLineNumber);
+    more_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
     const int code = page_.ShowPage();
     switch (code) {
       case view::kOpenFound: GoToChapter(); break;
