@@ -69,7 +69,8 @@ bool HeadlessBackend::DueNow(const Machine& machine, const Event& e) const {
 void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
   if (!wait) return;  // input arrives only while the program waits
   ++waits_;
-  Flush(machine);
+  // Observers and inspections see the screen with its changes still
+  // marked, then it is presented.
   if (observer_) observer_(machine);
   while (machine.WaitingForInput() && !script_.empty() &&
          script_.front().kind == Event::Kind::kInspect) {
@@ -77,6 +78,7 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
     script_.pop_front();
     look(machine);
   }
+  Flush(machine);
   if (script_.empty() || !DueNow(machine, script_.front())) {
     int64_t before = clock_.NowNs();
     clock_.AdvanceTo(deadline_ns);

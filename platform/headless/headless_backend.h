@@ -40,8 +40,9 @@ class HeadlessBackend final : public Backend {
   HeadlessBackend& Inspect(std::function<void(const Machine&)> look);
   size_t Pending() const { return script_.size(); }
 
-  // Called with the machine each time the program waits, after the screen
-  // is presented: a test sees the screen as the user would at that moment.
+  // Called with the machine each time the program waits, before the screen
+  // is presented: a test sees the screen as the user would at that moment,
+  // its changes since the last wait still marked.
   void SetWaitObserver(std::function<void(const Machine&)> observer) { observer_ = std::move(observer); }
 
   // How long the program may wait with an empty script, in virtual time.
