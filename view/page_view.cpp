@@ -78,7 +78,8 @@ void PageView::Dispatch(int event) {
   } else if (event == kEventF1) {
     Jump(kHelpName, true);
   } else if (event > kEventF1 && event <= kEventF10) {
-    Jump("F" + std::to_string(event - kEventF1 + 1), false);
+    static constexpr std::string_view kNames[] = {"F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
+    Jump(kNames[event - kEventF1 - 1], false);
   } else if (event >= 33 && event <= 166) {
     const uint8_t name[1] = {static_cast<uint8_t>(event)};
     Jump(state::Bytes(name, 1), false);

@@ -1,0 +1,73 @@
+// The real reader in a pseudo-terminal: its start-up error screens, the
+// keys and clicks that end them, and the terminal it leaves behind. The
+// same screens are checked cell by cell on the headless machine; here they
+// must come through the terminal backend unchanged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/e2e/vterm_session.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* kReader = LISEZMOI_BINARY;
+
+// Settings of the developer's own shell that change what the reader shows
+// are removed, so that every run sees the same terminal.
+EnvOverrides ReaderEnv(EnvOverrides extra) {
+  for (const char* name : {"COLORTERM", "LISEZMOI_DOCUMENT", "LISEZMOI_CODEPAGE",
+                           "LISEZMOI_ESC_DELAY", "LISEZMOI_SCRAMBLE_KEY"}) {
+    extra.emplace(name, std::nullopt);
+  }
+  return extra;
+}
+
+std::string WriteTempFile(const std::string& name, const std::string& content) {
+  std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+// The reader restored every mode it changed, the line settings included.
+void ExpectTerminalAsFound(const VtermSession& s) {
+  EXPECT_EQ(s.Props(), s.PropsAtStart());
+  EXPECT_NE(s.LastDecMode(1006), true) << "SGR mouse reports left on";
+  EXPECT_TRUE(s.TermiosAfterExit().valid);
+  EXPECT_EQ(s.TermiosAfterExit(), s.TermiosAtStart());
+}
+
+TEST(ReaderStartUp, MissingDocumentShowsError101AndAClickEndsIt) {
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({{"LISEZMOI_DOCUMENT", "/nonexistent/doc"}})));
+  ASSERT_TRUE(s.WaitForTextAt(12, 20, " Fichier :/nonexistent/doc Non-Trouvé!!!"));
+  EXPECT_EQ(s.TextAt(11, 18, 1), "┌");
+  CellInfo message = s.Cell(12, 20);
+  EXPECT_EQ(message.fg, Color::Indexed(9)) << "PC bright red is ANSI bright red";
+  EXPECT_EQ(message.bg, Color::Indexed(7));
+  EXPECT_TRUE(s.Props().altscreen);
+
+  s.Click(1, 1);
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(101));
+  ExpectTerminalAsFound(s);
+}
+
+TEST(ReaderStartUp, AlteredDocumentShowsError102AndOnlyAKeyEndsIt) {
+  std::string altered = WriteTempFile("lisezmoi_e2e_altered", "MZ this is no document at all");
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({{"LISEZMOI_DOCUMENT", altered}})));
+  ASSERT_TRUE(
+      s.WaitForTextAt(8, 9, "Attention !!!  Ce fichier a été altéré, il ne peut s'exécuter"));
+  EXPECT_TRUE(s.WaitForTextAt(12, 9, "de distribution."));
+  EXPECT_EQ(s.Cell(8, 9).fg, Color::Indexed(0));
+  EXPECT_EQ(s.Cell(8, 9).bg, Color::Indexed(7));
+
+  s.SendUnichar('c', VTERM_MOD_CTRL);  // a key like any other: it must not kill the reader
+  s.SendText(" ");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(102));
+  ExpectTerminalAsFound(s);
+}
+
+}  // namespace
+}  // namespace e2e
