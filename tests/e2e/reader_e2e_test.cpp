@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "tests/e2e/vterm_session.h"
 
@@ -67,6 +68,57 @@ TEST(ReaderStartUp, AlteredDocumentShowsError102AndOnlyAKeyEndsIt) {
   s.SendText(" ");
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(102));
   ExpectTerminalAsFound(s);
+}
+
+// The reader empties its keyboard buffer after every chapter change, so a
+// key sent while a chapter is still being shown is dropped, as a user's
+// would be: send it again until its effect shows, at most a few times.
+testing::AssertionResult SendUntilShown(VtermSession& s, const std::function<void()>& send,
+                                        const std::string& text) {
+  testing::AssertionResult shown = testing::AssertionFailure();
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    send();
+    shown = s.WaitForText(text, 1000);
+  }
+  return shown;
+}
+
+void AltX(VtermSession& s) { s.SendUnichar('x', VTERM_MOD_ALT); }
+
+// The sample document the reader carries: Introduction first, with a
+// button to the summary on its fourth line.
+TEST(ReaderSample, ClickFollowsAButtonAndAltXThenOLeavesTheBanner) {
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({})));
+  ASSERT_TRUE(s.WaitForTextAt(5, 4, "boutons, comme [Sommaire]"));
+  s.Click(22, 5);
+  ASSERT_TRUE(s.WaitForText("Bienvenue dans lisezmoi"));
+  ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+  EXPECT_NE(s.Screen().find("Merci d'avoir consulté ce document"), std::string::npos) << s.Screen();
+  ExpectTerminalAsFound(s);
+}
+
+TEST(ReaderSample, BarArrowHeldRepeatsRightClickPagesUpBarEscGoesBack) {
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {"Long"}, ReaderEnv({})));
+  ASSERT_TRUE(s.WaitForTextAt(2, 4, "Ligne 1 du long chapitre."));
+  s.MousePress(17, 25, 1);  // the bar's down arrow, held
+  auto top_line = [&] { return std::atoi(s.TextAt(2, 10, 7).c_str()); };
+  ASSERT_TRUE(s.WaitUntil([&] { return top_line() >= 6; }, "five steps of scrolling"));
+  s.MouseRelease(17, 25, 1);
+  s.Click(30, 2, 3);  // right button on the first text row: PgUp
+  ASSERT_TRUE(s.WaitForTextAt(2, 4, "Ligne 1 du long chapitre."));
+  s.Click(47, 25);  // "Esc" on the bar: back, to the summary
+  ASSERT_TRUE(s.WaitForText("Bienvenue dans lisezmoi"));
+  ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+  s.SendText("n");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.Screen().find("quitter ?") == std::string::npos; },
+                          "the prompt gone"));
+  ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
 }
 
 }  // namespace
