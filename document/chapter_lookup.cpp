@@ -1,0 +1,103 @@
+#include "document/chapter_lookup.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "document/directory_record.h"
+
+namespace document {
+
+uint32_t ChapterLookup::RecordCount() const {
+  const state::DocumentFile& doc = vars_.Document;
+  // Unsigned, as stored: a DirEnd below DirStart gives a huge count...
+  uint32_t count = (doc.DirEnd - doc.DirStart) / kRecordLength;
+  // ...which the records actually present in the file cut down.
+  int64_t room = doc.FileLength - int64_t{doc.DirStart};
+  int64_t in_file = room > 0 ? room / kRecordLength : 0;
+  return static_cast<uint32_t>(std::min<int64_t>(count, in_file));
+}
+
+void ChapterLookup::ReadRecord(uint32_t k) {
+  RecordBytes bytes{};
+  int handle = vars_.Document.handle;
+  int64_t at = int64_t{vars_.Document.DirStart} + int64_t{k - 1} * kRecordLength;
+  if (dos_.Seek(handle, at, platform::SeekOrigin::kStart) >= 0)
+    dos_.Read(handle, bytes.data(), kRecordLength);
+  vars_.FoundRecord = DecodeRecord(bytes);
+}
+
+bool ChapterLookup::FindChapter(state::Bytes name, bool report, uint32_t& position) {
+  state::NameText key;
+  state::SetPaddedName(key, name);
+  // One alias of the chapter on screen may redirect the name; its target is
+  // not looked up again among the aliases.
+  for (const state::ChapterAlias& alias : vars_.CurrentChapter.Aliases) {
+    if (alias.Name == key) {
+      key = alias.Target;
+      break;
+    }
+  }
+
+  // Halving search over records 1..count. With two records left it reads
+  // the upper one, unless that is the directory's last record.
+  const uint32_t count = RecordCount();
+  uint32_t low = 1, high = count;
+  while (count > 0) {
+    uint32_t k = high - low == 1 ? (high == count ? low : high) : low + (high - low) / 2;
+    ReadRecord(k);
+    int c = state::CompareNames(key.View(), vars_.FoundRecord.ChapterName.View());
+    if (c == 0) {
+      position = vars_.FoundRecord.ChapterPosition;
+      return true;
+    }
+    if (c < 0) high = k - 1;
+    else low = k + 1;
+    if (k == low || low > high) break;
+  }
+
+  position = 0;
+  vars_.WorkLine.Clear();
+  if (report) ReportNotFound(key);
+  return false;
+}
+
+void ChapterLookup::ReportNotFound(const state::NameText& key) {
+  vars_.WorkLine.Assign(key.View());
+  vars_.WorkLine.Append(kNotAChapter);
+  ui_.SaveScreen();
+  ui_.MessageBox('E', vars_.WorkLine.View());
+  ui_.RestoreScreen();
+}
+
+void ChapterLookup::LoadChapter(uint32_t position) {
+  const int handle = vars_.Document.handle;
+  dos_.Seek(handle, position, platform::SeekOrigin::kStart);
+  state::ChapterDescriptor& c = vars_.CurrentChapter;
+  static_cast<state::ChapterRecord&>(c) = vars_.FoundRecord;
+  c.ClearTags();
+  vars_.Window.BarShown = false;
+  vars_.WindowWidth = int{c.FrameRight} - int{c.FrameLeft} - 1;
+
+  reader_.ReadChapter(handle, std::span<uint8_t>(vars_.ChapterBuffer.data(), kBlockSize));
+
+  state::TextWindow& w = vars_.Window;
+  w.Top = c.FrameTop + 1;
+  w.Bottom = c.FrameBottom - 1;
+  w.Right = c.FrameRight - 1;
+  w.Left = c.FrameLeft + 1;
+  w.Width = w.Right - w.Left + 1;
+  w.Lines = w.Bottom - w.Top + 1;
+  vars_.View.CursorColumn = w.Left;
+  vars_.View.CursorRow = w.Top;
+}
+
+state::NameText BackgroundName(uint8_t n, state::FixedText<9>& number_text) {
+  char digits[4];
+  std::snprintf(digits, sizeof digits, "%03u", unsigned{n});
+  number_text.Assign(std::string_view(digits, 3));
+  state::NameText name("Fond");
+  name.Append(number_text.View());
+  return name;
+}
+
+}  // namespace document

@@ -1,0 +1,62 @@
+#pragma once
+// Finding a chapter by name in the sorted directory, and the loading half of
+// showing it: reading its lines into the line list and setting the chapter
+// descriptor and the text window. Drawing is the page view's: it erases the
+// old title before LoadChapter, and clears the window image, places the
+// cursor and draws the key bar after it.
+#include <cstdint>
+
+#include "document/chapter_reader.h"
+#include "document/reader_ui.h"
+#include "platform/dos.h"
+#include "state/memv_vars.h"
+
+namespace document {
+
+// " n'est pas un chapitre défini" in code page 850: follows the 20-byte key.
+inline constexpr std::string_view kNotAChapter = " n'est pas un chapitre d\x82" "fini";
+
+class ChapterLookup {
+ public:
+  ChapterLookup(platform::Dos& dos, state::MemvVars& vars, ReaderUi& ui)
+      : dos_(dos), vars_(vars), ui_(ui), reader_(dos, vars, ui) {}
+
+  // Looks `name` up (its first 20 bytes, space-padded, after the current
+  // chapter's aliases). TRUE: the record is in FoundRecord and `position`
+  // is its ChapterPosition. FALSE: `position` is 0 and WorkLine is empty, or
+  // holds the not-found message, also shown in a box, when `report` is set;
+  // FoundRecord holds the last record read.
+  // The directory is searched by halving over its records; its size is
+  // bounded by the file's, so a damaged DirEnd costs a few wrong reads.
+  bool FindChapter(state::Bytes name, bool report, uint32_t& position);
+  bool FindChapter(std::string_view name, bool report, uint32_t& position) {
+    return FindChapter(state::AsBytes(name), report, position);
+  }
+
+  // Reads the chapter at `position`, whose record is in FoundRecord, into
+  // the (reset) line list: CurrentChapter := FoundRecord with its tags
+  // cleared, then read; WindowWidth, TextWindow and the view's cursor cell
+  // follow the chapter's frame.
+  void LoadChapter(uint32_t position);
+
+  // The number of directory records the search works on: the count DirEnd
+  // gives, cut to the records that lie within the file.
+  uint32_t RecordCount() const;
+  // Reads record `k` (1-based) into FoundRecord; a record cut by the end of
+  // the file reads as zeros past it.
+  void ReadRecord(uint32_t k);
+
+ private:
+  void ReportNotFound(const state::NameText& key);
+
+  platform::Dos& dos_;
+  state::MemvVars& vars_;
+  ReaderUi& ui_;
+  LECTMR3 reader_;
+};
+
+// The name of background chapter `n`: "Fond" and n in 3 digits ("Fond007"),
+// built in NumberText.
+state::NameText BackgroundName(uint8_t n, state::FixedText<9>& number_text);
+
+}  // namespace document

@@ -1,0 +1,58 @@
+#pragma once
+// The lines of the chapter on screen: a doubly linked list of nodes sized to
+// their line, its header in the shared ViewState. The chapter reader appends
+// to it; the view, scripts and printing walk it from FirstLine or from the
+// view's references.
+//
+// Invariants: FirstLine is null exactly when the list is empty; otherwise
+// NextLine from FirstLine reaches LastLine (whose NextLine is null) and
+// PrevLine from LastLine reaches FirstLine. CurrentLine and StartLineRef are
+// null or nodes of the list. Only ReleaseLines frees nodes.
+#include <cstddef>
+#include <cstdint>
+
+#include "state/memv_vars.h"
+
+namespace document {
+
+// A node is this header followed by the line's bytes in the same block.
+struct LineNode {
+  LineNode* PrevLine;
+  LineNode* NextLine;
+  uint16_t NodeSize;    // bytes allocated for the node, header included
+  uint16_t TextLength;  // bytes of LineText, its NUL included
+
+  // The line as read: its bytes and the NUL that ends them.
+  uint8_t* LineText() { return reinterpret_cast<uint8_t*>(this + 1); }
+  const uint8_t* LineText() const { return reinterpret_cast<const uint8_t*>(this + 1); }
+  // The text up to its NUL.
+  state::Bytes Text() const;
+};
+
+inline constexpr size_t kParagraph = state::LineHeap::kParagraph;
+inline constexpr size_t kLineHeaderSize = sizeof(LineNode);
+
+inline constexpr size_t kMaxLineText = state::LineHeap::kMaxBlock - kLineHeaderSize;
+
+// Whole 16-byte paragraphs holding the header and a text of `length`
+// bytes: 32 bytes for an empty line (length 1), 256 for the longest line
+// (220 bytes and its NUL).
+constexpr size_t NodeSizeFor(size_t length) {
+  return (kLineHeaderSize + length + kParagraph - 1) / kParagraph * kParagraph;
+}
+
+// Empties the header without freeing nodes; also puts the view's cursor on
+// the window's top-left inner cell and its horizontal offset at 0. StartLine
+// and CurrentLineNumber are kept.
+void ResetLineList(state::MemvVars& vars);
+
+// Appends a node holding `text` (`length` bytes, its NUL included; at most
+// kMaxLineText). FALSE, with the list unchanged, when the heap refuses the
+// node. The first node also becomes CurrentLine and StartLineRef.
+bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length);
+
+// Frees every node from FirstLine on, then resets the header as
+// ResetLineList does. Releasing an empty list only resets it.
+void ReleaseLines(state::MemvVars& vars);
+
+}  // namespace document

@@ -1,0 +1,72 @@
+// Fuzz target: any file as the program file. It is opened as the document,
+// its directory listed, every record's chapter read, and names looked up;
+// then the inspection command lists it and shows its first chapter. Nothing
+// may crash, hang or touch memory outside its buffers.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "document/chapter_lookup.h"
+#include "document/container.h"
+#include "document/line_store.h"
+#include "platform/dos.h"
+#include "tools/dump/chapter_dump.h"
+
+namespace {
+
+struct NullUi : document::ReaderUi {
+  void ShowLineNumber(uint32_t) override {}
+  void MessageBox(char, state::Bytes) override {}
+  void SaveScreen() override {}
+  void RestoreScreen() override {}
+};
+
+constexpr uint32_t kMaxRecordsRead = 64;  // keeps each input quick
+
+void Exercise(platform::Dos& dos, const std::string& path) {
+  state::MemvVars vars;
+  vars.Heap.Limit = 1 << 22;  // a damaged chapter meets the memory path, not the machine's limit
+  NullUi ui;
+  document::OpenDocument(dos, path, vars);
+  if (!vars.Document.IsOpen()) return;
+  document::ChapterLookup lookup(dos, vars, ui);
+  uint32_t count = std::min(lookup.RecordCount(), kMaxRecordsRead);
+  for (uint32_t k = 1; k <= count; ++k) {
+    lookup.ReadRecord(k);
+    state::ChapterRecord found = vars.FoundRecord;
+    document::ReleaseLines(vars);
+    vars.View.StartLine = k;
+    lookup.LoadChapter(found.ChapterPosition);
+    uint32_t position = 0;
+    lookup.FindChapter(found.ChapterName.View(), true, position);
+  }
+  document::ReleaseLines(vars);
+  dos.Close(vars.Document.handle);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // One file per fuzzing process, rewritten for every input, removed at exit.
+  static const struct TempFile {
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("lisezmoi-fuzz-" + std::to_string(std::random_device{}())))
+                           .string();
+    ~TempFile() { std::remove(path.c_str()); }
+  } file;
+  const std::string& path = file.path;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  platform::Dos dos;
+  Exercise(dos, path);
+  std::ostringstream out, err;
+  tools::RunDump({path}, out, err);
+  std::string first = size > 59 + 20 ? std::string(reinterpret_cast<const char*>(data) + 59, 20) : "Sommaire";
+  tools::RunDump({path, first}, out, err);
+  return 0;
+}

@@ -1,0 +1,201 @@
+#include "document/chapter_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/document/document_fixture.h"
+
+namespace document {
+namespace {
+
+using testdoc::OpenedDocument;
+using testdoc::Plan;
+using tools::Chapter;
+
+std::string Padded(const std::string& name) { return name + std::string(20 - name.size(), ' '); }
+
+std::vector<std::string> Names(size_t n) {
+  std::vector<std::string> names;
+  char text[16];
+  for (size_t i = 0; i < n; ++i) {
+    std::snprintf(text, sizeof text, "C%05zu", i * 2);
+    names.push_back(text);
+  }
+  return names;
+}
+
+tools::DocumentPlan Directory(const std::vector<std::string>& names) {
+  std::vector<Chapter> chapters;
+  for (const std::string& n : names) chapters.push_back(Chapter::Text(n).Line(n).End());
+  return Plan(std::move(chapters));
+}
+
+// Every name is found at its own record; names before the first, between
+// neighbours and after the last are not.
+TEST(FindChapter, FindsEveryPresentNameAndNoAbsentOne) {
+  for (size_t n : {0, 1, 2, 3, 4, 10'000}) {
+    SCOPED_TRACE(n);
+    std::vector<std::string> names = Names(n);
+    OpenedDocument doc(Directory(names));
+    ASSERT_TRUE(doc.opened);
+    std::vector<uint32_t> positions;
+    for (const auto& r : doc.written.directory) positions.push_back(r.ChapterPosition);
+    uint32_t position = 99;
+    for (size_t i = 0; i < n; ++i) {
+      ASSERT_TRUE(doc.lookup.FindChapter(names[i], false, position)) << names[i];
+      EXPECT_EQ(position, positions[i]);
+      EXPECT_EQ(doc.vars.FoundRecord.ChapterName.Str(), Padded(names[i]));
+      // C00001 lies between C00000 and C00002.
+      names[i][5] += 1;
+      EXPECT_FALSE(doc.lookup.FindChapter(names[i], false, position)) << names[i];
+      EXPECT_EQ(position, 0u);
+    }
+    EXPECT_FALSE(doc.lookup.FindChapter("B", false, position));
+    EXPECT_FALSE(doc.lookup.FindChapter("C", false, position)) << "a prefix of every name";
+    EXPECT_FALSE(doc.lookup.FindChapter("D", false, position));
+  }
+}
+
+TEST(FindChapter, NamesAreTwentyBytesPaddedAndCaseSensitive) {
+  OpenedDocument doc(Directory({"Intro", "Twenty characters ok", "\x82t\x82"}));
+  uint32_t position = 0;
+  EXPECT_TRUE(doc.lookup.FindChapter("Intro", false, position));
+  EXPECT_TRUE(doc.lookup.FindChapter("Intro     ", false, position));
+  EXPECT_FALSE(doc.lookup.FindChapter("intro", false, position));
+  EXPECT_TRUE(doc.lookup.FindChapter("Twenty characters ok and more", false, position));
+  EXPECT_TRUE(doc.lookup.FindChapter("\x82t\x82", false, position)) << "accented names sort last";
+}
+
+TEST(FindChapter, AnAliasOfTheCurrentChapterRedirectsOnce) {
+  OpenedDocument doc(Directory({"Intro", "Other", "Third"}));
+  auto& aliases = doc.vars.CurrentChapter.Aliases;
+  state::SetPaddedName(aliases[3].Name, state::AsBytes("Intro"));
+  state::SetPaddedName(aliases[3].Target, state::AsBytes("Other"));
+  state::SetPaddedName(aliases[4].Name, state::AsBytes("Other"));
+  state::SetPaddedName(aliases[4].Target, state::AsBytes("Third"));
+  uint32_t position = 0;
+  ASSERT_TRUE(doc.lookup.FindChapter("Intro", false, position));
+  EXPECT_EQ(doc.vars.FoundRecord.ChapterName.Str(), Padded("Other")) << "the alias wins over the chapter";
+  ASSERT_TRUE(doc.lookup.FindChapter("Other", false, position));
+  EXPECT_EQ(doc.vars.FoundRecord.ChapterName.Str(), Padded("Third"));
+}
+
+TEST(FindChapter, AliasesOfAnotherChapterHaveNoEffect) {
+  Chapter with_alias = Chapter::Text("Aliased").Tag("AL1", "Intro==Nowhere").End();
+  OpenedDocument doc(Plan({with_alias, Chapter::Text("Intro").End(), Chapter::Text("Start").End()}));
+  ASSERT_TRUE(doc.Load("Start"));
+  uint32_t position = 0;
+  EXPECT_TRUE(doc.lookup.FindChapter("Intro", false, position));
+  ASSERT_TRUE(doc.Load("Aliased"));
+  EXPECT_FALSE(doc.lookup.FindChapter("Intro", false, position)) << "now the alias applies";
+}
+
+TEST(FindChapter, NotFoundReportShowsTheKeyAsCompared) {
+  OpenedDocument doc(Directory({"Intro"}));
+  uint32_t position = 5;
+  EXPECT_FALSE(doc.lookup.FindChapter("Nope", false, position));
+  EXPECT_TRUE(doc.ui.calls.empty());
+  EXPECT_TRUE(doc.vars.WorkLine.Empty());
+
+  EXPECT_FALSE(doc.lookup.FindChapter("Nope", true, position));
+  EXPECT_EQ(position, 0u);
+  std::string message = Padded("Nope") + " n'est pas un chapitre d\x82" "fini";
+  EXPECT_EQ(doc.ui.calls, (std::vector<std::string>{"save", "box", "restore"}));
+  EXPECT_EQ(doc.ui.boxes[0], (std::pair<char, std::string>('E', message)));
+  EXPECT_EQ(doc.vars.WorkLine.Str(), message);
+}
+
+TEST(LoadChapter, CopiesTheRecordAndSetsTheWindowFromTheFrame) {
+  Chapter c = Chapter::Text("C").Tag("TIT", "Titre").Line("a").End();
+  state::ChapterRecord& r = c.record;
+  r.PageKind = 'N';
+  r.Reserved = 7;
+  r.Background = 3;
+  r.FrameShadow = 1;
+  r.FrameTop = 5;
+  r.FrameLeft = 10;
+  r.FrameBottom = 20;
+  r.FrameRight = 70;
+  r.TextAttr = 0x4E;
+  r.SelectedButtonAttr = 0x2F;
+  r.ButtonAttr = 0x3A;
+  r.CounterRow = 25;
+  r.CounterColumn = 70;
+  r.CounterAttr = 0x71;
+  r.TitleRow = 1;
+  r.TitleColumn = 30;
+  r.TitleAttr = 0x8F;
+  r.ButtonOpen = 0xAE;
+  r.ButtonClose = 0xAF;
+  r.MarkersShown = 0;
+  OpenedDocument doc(Plan({c}));
+  doc.vars.CurrentChapter.Author.Assign("from the chapter before");
+  ASSERT_TRUE(doc.Load("C"));
+  state::ChapterRecord loaded = doc.vars.CurrentChapter;
+  state::ChapterRecord expected = doc.written.directory[0];
+  expected.PictureLength = 0x3A002F;  // the button attributes, seen as a length
+  EXPECT_EQ(loaded, expected);
+  EXPECT_EQ(doc.vars.CurrentChapter.Title.Str(), "Titre");
+  EXPECT_TRUE(doc.vars.CurrentChapter.Author.Empty()) << "tags are cleared before the read";
+  const state::TextWindow& w = doc.vars.Window;
+  EXPECT_EQ(doc.vars.WindowWidth, 59);
+  EXPECT_EQ(std::vector<int>({w.Top, w.Bottom, w.Left, w.Right, w.Lines, w.Width}),
+            std::vector<int>({6, 19, 11, 69, 14, 59}));
+  EXPECT_EQ(doc.vars.View.CursorColumn, 11);
+  EXPECT_EQ(doc.vars.View.CursorRow, 6);
+}
+
+TEST(BackgroundName, IsFondAndThreeDigits) {
+  state::FixedText<9> number;
+  EXPECT_EQ(BackgroundName(7, number).Str(), "Fond007");
+  EXPECT_EQ(BackgroundName(255, number).Str(), "Fond255");
+  EXPECT_EQ(number.Str(), "255");
+}
+
+// Damaged directories: the search stays within the file and ends; what it
+// answers is shown case by case.
+TEST(FindChapter, ADirEndBelowDirStartOrPastTheFileIsCutToTheRecordsInTheFile) {
+  std::vector<std::string> names = {"A", "B", "C"};
+  tools::DocumentPlan plan = Directory(names);
+  plan.host = tools::Host::kMzStub;
+  const uint32_t dir_start = tools::WriteDocument(plan).dir_start;
+  for (uint32_t dir_end : {dir_start - 66, 0u, 0xFFFFFFF0u, dir_start + 100 * 66}) {
+    SCOPED_TRACE(dir_end);
+    plan.dir_end = dir_end;
+    OpenedDocument doc(plan);
+    // Three records and 3 x 4 bytes of chapter data: the data is no record.
+    EXPECT_EQ(doc.lookup.RecordCount(), 3u);
+    uint32_t position = 0;
+    for (const std::string& n : names) EXPECT_TRUE(doc.lookup.FindChapter(n, false, position)) << n;
+    EXPECT_FALSE(doc.lookup.FindChapter("D", false, position));
+  }
+}
+
+TEST(FindChapter, AnUnsortedDirectoryMissesNamesButEnds) {
+  tools::DocumentPlan plan = Directory({"C", "B", "A"});
+  plan.unsorted = true;
+  OpenedDocument doc(plan);
+  uint32_t position = 0;
+  EXPECT_TRUE(doc.lookup.FindChapter("B", false, position)) << "the middle record is read first";
+  EXPECT_FALSE(doc.lookup.FindChapter("A", false, position)) << "searched below B, where C is";
+  EXPECT_FALSE(doc.lookup.FindChapter("C", false, position)) << "searched above B, where A is";
+}
+
+TEST(FindChapter, AFileCutInsideTheDirectoryKeepsItsWholeRecords) {
+  tools::DocumentPlan plan = Directory(Names(10));
+  tools::WrittenDocument sound = tools::WriteDocument(plan);
+  plan.cut_at = sound.dir_start + 4 * 66 + 30;
+  OpenedDocument doc(plan);
+  EXPECT_EQ(doc.lookup.RecordCount(), 4u);
+  uint32_t position = 0;
+  EXPECT_TRUE(doc.lookup.FindChapter("C00002", false, position));
+  EXPECT_FALSE(doc.lookup.FindChapter("C00008", false, position)) << "its record is gone";
+  ASSERT_TRUE(doc.Load("C00002"));
+  EXPECT_EQ(doc.vars.View.FirstLine, nullptr) << "its data is gone too";
+}
+
+}  // namespace
+}  // namespace document

@@ -1,0 +1,262 @@
+#include "document/chapter_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/scramble.h"
+#include "tests/document/document_fixture.h"
+
+namespace document {
+namespace {
+
+using testdoc::OpenedDocument;
+using testdoc::Plan;
+using tools::Chapter;
+using Lines = std::vector<std::string>;
+
+constexpr char kEnd[] = "\xFE";
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// Lines of every length from 0 to 260, with bytes of the whole code page
+// except NUL: enough of them to cross several block boundaries.
+Lines VariedLines() {
+  Lines lines;
+  for (size_t i = 0; i < 400; ++i) {
+    std::string line;
+    for (size_t k = 0; k < (i * 37) % 261; ++k) line += static_cast<char>(1 + (i + k) % 255);
+    if (!line.empty() && (static_cast<uint8_t>(line[0]) == kTagMark || static_cast<uint8_t>(line[0]) == kEndMark))
+      line[0] = 'x';
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// What the reader makes of a line: pieces of 220 bytes, then the rest.
+Lines Pieces(const Lines& lines) {
+  Lines out;
+  for (const std::string& l : lines) {
+    size_t at = 0;
+    for (; l.size() - at >= kMaxLinePiece; at += kMaxLinePiece) out.push_back(l.substr(at, kMaxLinePiece));
+    out.push_back(l.substr(at));
+  }
+  return out;
+}
+
+TEST(ChapterReader, LinesComeBackAcrossBlockBoundariesAndThe220ByteCut) {
+  Chapter c = Chapter::Text("Long");
+  Lines lines = VariedLines();
+  for (const std::string& l : lines) c.Line(l);
+  c.End();
+  size_t bytes = c.body.size();
+  ASSERT_GT(bytes, 4 * kBlockSize);
+  OpenedDocument doc(Plan({Chapter::Text("Before").Line("x").End(), c, Chapter::Text("Zafter").Line("y").End()}));
+  ASSERT_TRUE(doc.Load("Long"));
+  Lines expected = Pieces(lines);
+  expected.push_back(kEnd);
+  EXPECT_EQ(doc.Lines(), expected);
+  EXPECT_EQ(doc.vars.View.LineCount, expected.size() - 1);
+}
+
+TEST(ChapterReader, ChapterShapes) {
+  struct Case {
+    const char* what;
+    Chapter chapter;
+    Lines lines;
+  };
+  std::string tag4 = "\xF0TI";  // 4 bytes with its NUL: a text line
+  Case cases[] = {
+      {"begins with the end line of the chapter before",
+       Chapter::Text("C").End().Line("a").Line("b").End().Line("after"), {"a", "b", kEnd}},
+      {"empty: two end lines", Chapter::Text("C").End().End().Line("after"), {kEnd}},
+      {"only an end line, then the end of the file", Chapter::Text("C").End(), {}},
+      {"219 bytes stay whole; 220 are cut before the NUL, which is then an empty line",
+       Chapter::Text("C").Line(Repeat('a', 219)).Line(Repeat('b', 220)).End(),
+       {Repeat('a', 219), Repeat('b', 220), "", kEnd}},
+      {"a 4-byte tag-marked line is text", Chapter::Text("C").Line(tag4).Tag("TIT", "t").End(), {tag4, kEnd}},
+      {"tag lines are not stored", Chapter::Text("C").Tag("XYZ", "unknown").Line("a").Tag("BRO").End(),
+       {"a", kEnd}},
+      {"no end line before the end of the file", Chapter::Text("C").Line("a").Line("b"), {"a", "b"}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenedDocument doc(Plan({c.chapter}));
+    ASSERT_TRUE(doc.Load("C"));
+    EXPECT_EQ(doc.Lines(), c.lines);
+  }
+}
+
+TEST(ChapterReader, AnEmptyChapterHoldsItsEndLineAsEveryReference) {
+  OpenedDocument doc(Plan({Chapter::Text("C").End().End()}));
+  ASSERT_TRUE(doc.Load("C"));
+  const state::ViewState& v = doc.vars.View;
+  ASSERT_NE(v.FirstLine, nullptr);
+  EXPECT_EQ(v.FirstLine, v.LastLine);
+  EXPECT_EQ(v.CurrentLine, v.FirstLine);
+  EXPECT_EQ(v.StartLineRef, v.FirstLine);
+  EXPECT_EQ(v.LineCount, 0u);
+  EXPECT_EQ(v.LastLine->TextLength, 78) << "the end line is kept at the window's width";
+}
+
+TEST(ChapterReader, EndOfFileDropsAnUnfinishedLine) {
+  Chapter c = Chapter::Text("C").Line("a").Line("b");
+  c.body += state::AsBytes("unfinished");  // no NUL before the end of the file
+  OpenedDocument doc(Plan({c}));
+  ASSERT_TRUE(doc.Load("C"));
+  EXPECT_EQ(doc.Lines(), (Lines{"a", "b"}));
+}
+
+TEST(ChapterReader, TagsSetTheChapterDescriptor) {
+  std::string long_name = "A name of twenty-five ch";
+  Chapter c = Chapter::Text("C")
+                  .Tag("PDT", "Prev")
+                  .Tag("SVT", long_name)
+                  .Tag("TIT", Repeat('t', 70))
+                  .Tag("AUT", Repeat('a', 50))
+                  .Tag("DAT", "2024-01-151")
+                  .Tag("NOT", "Notes")
+                  .Tag("BRO", "anything")
+                  .Tag("AL1", "A==B")
+                  .Tag("AL0", "Ten==Target ten")
+                  .Tag("AL2", "no separator")
+                  .Tag("AL3", "First==One")
+                  .Tag("AL3", "Second==Two==x")
+                  .Tag("NBL", "66 lines")
+                  .Tag("NBL", "many")
+                  .Line("text")
+                  .End();
+  OpenedDocument doc(Plan({c}));
+  ASSERT_TRUE(doc.Load("C"));
+  const state::ChapterDescriptor& d = doc.vars.CurrentChapter;
+  EXPECT_EQ(d.PrevChapter.Str(), "Prev" + Repeat(' ', 16));
+  EXPECT_EQ(d.NextChapter.Str(), long_name.substr(0, 20));
+  EXPECT_EQ(d.Title.Str(), Repeat('t', 60));
+  EXPECT_EQ(d.Author.Str(), Repeat('a', 40));
+  EXPECT_EQ(d.ChapterDate.Str(), "2024-01-15");
+  EXPECT_EQ(d.NoteChapter.Str(), "Notes") << "not padded";
+  EXPECT_TRUE(doc.vars.Window.BarShown);
+  EXPECT_EQ(d.Aliases[0].Name.Str(), "A" + Repeat(' ', 19));
+  EXPECT_EQ(d.Aliases[0].Target.Str(), "B" + Repeat(' ', 19));
+  EXPECT_EQ(d.Aliases[9].Name.Str(), "Ten" + Repeat(' ', 17)) << "AL0 is entry 10";
+  EXPECT_EQ(d.Aliases[9].Target.Str(), "Target ten" + Repeat(' ', 10));
+  EXPECT_TRUE(d.Aliases[1].Name.Empty()) << "an alias without == is ignored";
+  EXPECT_EQ(d.Aliases[2].Name.Str(), "Second" + Repeat(' ', 14)) << "the second setting wins";
+  EXPECT_EQ(d.Aliases[2].Target.Str(), "Two==x" + Repeat(' ', 14)) << "cut at the first ==";
+  EXPECT_EQ(d.PageLength, 66) << "a value that is not a number leaves the length";
+  EXPECT_EQ(doc.Lines(), (Lines{"text", kEnd}));
+}
+
+TEST(ChapterReader, TagValuesAreExpandedAndLoseOneLeadingSpace) {
+  Chapter c = Chapter::Text("C");
+  c.Line("\xF0TITab\xFF\x03" "c");   // no space after the letters
+  c.Line("\xF0" "AUT  two spaces");  // only the first is taken off
+  c.Line("\xF0" "DAT");              // 5 bytes: a tag with an empty value
+  c.Line("x").End();
+  OpenedDocument doc(Plan({c}));
+  ASSERT_TRUE(doc.Load("C"));
+  EXPECT_EQ(doc.vars.CurrentChapter.Title.Str(), "abccc");
+  EXPECT_EQ(doc.vars.CurrentChapter.Author.Str(), " two spaces");
+  EXPECT_EQ(doc.Lines(), (Lines{"x", kEnd})) << "all three are tags";
+}
+
+TEST(ChapterReader, TheCountIsShownEveryHundredLines) {
+  Chapter c = Chapter::Text("C");
+  for (int i = 0; i < 250; ++i) c.Line(std::to_string(i));
+  OpenedDocument doc(Plan({c.End()}));
+  ASSERT_TRUE(doc.Load("C"));
+  EXPECT_EQ(doc.ui.counts, (std::vector<uint32_t>{100, 200}));
+  EXPECT_EQ(doc.vars.View.LineCount, 250u);
+}
+
+TEST(ChapterReader, TheViewStartsAtStartLineWhenTheChapterHasIt) {
+  OpenedDocument doc(Plan({Chapter::Text("C").Line("1").Line("2").Line("3").End()}));
+  const state::ViewState& v = doc.vars.View;
+  struct Case {
+    uint32_t start;
+    std::string line;
+    uint32_t number;
+  };
+  for (Case c : {Case{1, "1", 1}, Case{3, "3", 3}, Case{9, "1", 3}}) {
+    SCOPED_TRACE(c.start);
+    ASSERT_TRUE(doc.Load("C", c.start));
+    EXPECT_EQ(testdoc::Text(v.CurrentLine->Text()), c.line);
+    EXPECT_EQ(v.StartLineRef, v.CurrentLine);
+    EXPECT_EQ(v.CurrentLineNumber, c.number) << "a start past the end keeps the number it had";
+  }
+}
+
+TEST(ChapterReader, ARefusedLineReleasesTheChapterAndSaysSo) {
+  Chapter c = Chapter::Text("C");
+  for (int i = 0; i < 50; ++i) c.Line("line");
+  OpenedDocument doc(Plan({c.End()}));
+  for (size_t limit : {size_t{0}, size_t{10 * 32}, size_t{50 * 32}}) {  // the end line is refused last
+    SCOPED_TRACE(limit);
+    doc.ui.boxes.clear();
+    doc.vars.Heap.Limit = limit;
+    ASSERT_TRUE(doc.Load("C"));
+    ASSERT_EQ(doc.ui.boxes.size(), 1u);
+    EXPECT_EQ(doc.ui.boxes[0], (std::pair<char, std::string>('E', "Pas assez de m\x82moire !")));
+    EXPECT_EQ(doc.vars.View.FirstLine, nullptr);
+    EXPECT_EQ(doc.vars.View.LineCount, 0u);
+    EXPECT_EQ(doc.vars.Heap.InUse(), 0u);
+  }
+  doc.vars.Heap.Limit = 50 * 32 + NodeSizeFor(78);
+  ASSERT_TRUE(doc.Load("C"));
+  EXPECT_EQ(doc.vars.View.LineCount, 50u) << "the whole chapter fits";
+}
+
+TEST(ChapterReader, APositionPastTheEndOfTheFileReadsNothing) {
+  Chapter c = Chapter::Text("C").Line("a").End();
+  c.position = 0x7FFFFFF0;
+  OpenedDocument doc(Plan({c}));
+  ASSERT_TRUE(doc.Load("C"));
+  EXPECT_EQ(doc.vars.View.FirstLine, nullptr);
+  EXPECT_TRUE(doc.ui.boxes.empty());
+}
+
+TEST(ChapterReader, ANarrowOrInvertedFrameStillKeepsTheEndLineWhole) {
+  Chapter c = Chapter::Text("C").Line("a").End();
+  c.record.FrameLeft = 50;
+  c.record.FrameRight = 10;
+  OpenedDocument doc(Plan({c}));
+  ASSERT_TRUE(doc.Load("C"));
+  EXPECT_EQ(doc.vars.WindowWidth, -41);
+  EXPECT_EQ(doc.vars.View.LastLine->TextLength, 2) << "mark and NUL";
+  EXPECT_EQ(doc.Lines(), (Lines{"a", kEnd}));
+}
+
+TEST(ChapterReader, WriterAndReaderShareAKeyOtherThanTheDefault) {
+  tools::DocumentPlan plan = Plan({Chapter::Text("C").Line("bonjour").End()});
+  plan.key = 0x5A;
+  OpenedDocument doc(plan);
+  ASSERT_TRUE(doc.Load("C"));
+  EXPECT_EQ(doc.Lines(), (Lines{"bonjour", kEnd}));
+  doc.vars.ScrambleKey = state::kDefaultScrambleKey;
+  ASSERT_TRUE(doc.Load("C"));
+  EXPECT_NE(doc.Lines(), (Lines{"bonjour", kEnd})) << "the wrong key reads other bytes";
+}
+
+TEST(ScrambleKey, SettingIsADecimalOrHexByteOrAnError) {
+  EXPECT_EQ(ScrambleKeyFrom(std::nullopt).key, 0x9C);
+  struct Case {
+    const char* text;
+    int key;  // -1: refused
+  } cases[] = {{"156", 0x9C}, {"0x9c", 0x9C}, {"0X9C", 0x9C}, {"0", 0}, {"255", 255}, {"0xff", 255},
+               {"256", -1},   {"0x100", -1},  {"", -1},     {"0x", -1}, {"-1", -1},  {" 12", -1},
+               {"12a", -1},   {"0xg1", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    KeyChoice choice = ScrambleKeyFrom(std::optional<std::string>(c.text));
+    EXPECT_EQ(choice.ok, c.key >= 0);
+    if (c.key >= 0) {
+      EXPECT_EQ(choice.key, c.key);
+    } else {
+      EXPECT_NE(choice.error.find("LISEZMOI_SCRAMBLE_KEY"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace document

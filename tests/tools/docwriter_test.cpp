@@ -1,0 +1,138 @@
+#include "tools/docwriter/docwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/document/document_fixture.h"
+
+namespace tools {
+namespace {
+
+using testdoc::OpenedDocument;
+using testdoc::Plan;
+
+std::vector<Chapter> TwoChapters() {
+  return {Chapter::Text("Sommaire").Line("Le sommaire").End(), Chapter::Text("Intro").Line("Bonjour").End()};
+}
+
+// The reader that runs these tests is an ELF file: the writer can append
+// a document to it.
+ByteString ThisExecutable() {
+  platform::Dos dos;
+  std::optional<ByteString> exe = ReadWholeFile(dos.ProgramPath());
+  EXPECT_TRUE(exe.has_value());
+  return exe.value_or(ByteString{});
+}
+
+TEST(DocWriter, PositionsFollowTheHostTheDocumentIsAppendedTo) {
+  struct Case {
+    const char* what;
+    Host host;
+    uint32_t stub_length;
+    bool elf;
+  } cases[] = {
+      {"bare", Host::kBare, 0, false},
+      {"MZ stub with a partial last page", Host::kMzStub, 600, false},
+      {"MZ stub whose last page is full", Host::kMzStub, 1024, false},
+      {"this ELF reader", Host::kExecutable, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentPlan plan = Plan(TwoChapters());
+    plan.host = c.host;
+    plan.stub_length = c.stub_length;
+    if (c.elf) plan.executable = ThisExecutable();
+    OpenedDocument doc(plan);
+    ASSERT_TRUE(doc.opened);
+    EXPECT_EQ(doc.vars.Document.DocumentStart, doc.written.document_start);
+    if (c.host == Host::kMzStub) {
+      EXPECT_EQ(doc.written.document_start, c.stub_length);
+    }
+    if (c.elf) {
+      EXPECT_GT(doc.written.document_start, 0u);
+    }
+    ASSERT_TRUE(doc.Load("Intro"));
+    EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"Bonjour", "\xFE"}));
+  }
+}
+
+TEST(DocWriter, AppendingToAReaderWithADocumentReplacesIt) {
+  DocumentPlan first = Plan(TwoChapters());
+  first.host = Host::kExecutable;
+  first.executable = ThisExecutable();
+  WrittenDocument with_first = WriteDocument(first);
+
+  DocumentPlan second = Plan({Chapter::Text("Autre").Line("Nouveau").End()});
+  second.host = Host::kExecutable;
+  second.executable = with_first.bytes;
+  OpenedDocument doc(second);
+  ASSERT_TRUE(doc.opened);
+  EXPECT_EQ(doc.written.document_start, with_first.document_start);
+  uint32_t position = 0;
+  EXPECT_FALSE(doc.lookup.FindChapter("Intro", false, position));
+  ASSERT_TRUE(doc.Load("Autre"));
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"Nouveau", "\xFE"}));
+}
+
+TEST(DocWriter, RefusesAHostThatIsNoExecutable) {
+  DocumentPlan plan = Plan(TwoChapters());
+  plan.host = Host::kExecutable;
+  plan.executable = ByteString(state::AsBytes("#!/bin/sh\n"));
+  EXPECT_NE(WriteDocument(plan).error, "");
+}
+
+TEST(DocWriter, TheDirectoryIsSortedAsUnsignedBytes) {
+  DocumentPlan plan = Plan({Chapter::Text("b").End(), Chapter::Text("\x82t\x82").End(), Chapter::Text("B").End(),
+                            Chapter::Text("1").End()});
+  std::vector<std::string> order;
+  for (const state::ChapterRecord& r : WriteDocument(plan).directory) order.push_back(r.ChapterName.Str());
+  auto padded = [](std::string n) { return n + std::string(20 - n.size(), ' '); };
+  EXPECT_EQ(order, (std::vector<std::string>{padded("1"), padded("B"), padded("b"), padded("\x82t\x82")}));
+}
+
+TEST(DocWriter, TheBannerCheckSeesTheWritersBanner) {
+  struct Case {
+    const char* what;
+    std::string banner;
+    bool opens;
+  } cases[] = {
+      {"another version", "VELUMAR V2.47 Brumelisandequorvathe", false},
+      {"a byte after the text", "VELUMAR V2.48 BrumelisandequorvatheX", false},
+      {"anything in the last byte", std::string("VELUMAR V2.48 Brumelisandequorvathe\0\0\0X", 39), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentPlan plan = Plan(TwoChapters());
+    plan.banner = ByteString(state::AsBytes(c.banner));
+    OpenedDocument doc(plan);
+    EXPECT_EQ(doc.opened, c.opens);
+  }
+}
+
+TEST(DocWriter, TwoRecordsMayShareTheirData) {
+  DocumentPlan plan = Plan(TwoChapters());
+  plan.chapters.push_back(Chapter::Text("Introduction"));  // no data of its own
+  uint32_t intro = 0;
+  for (const state::ChapterRecord& r : WriteDocument(plan).directory)
+    if (r.ChapterName.Str() == "Intro               ") intro = r.ChapterPosition;
+  plan.chapters.back().position = intro;
+  OpenedDocument doc(plan);
+  ASSERT_TRUE(doc.Load("Introduction"));
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"Bonjour", "\xFE"}));
+}
+
+TEST(DocWriter, APictureIsStoredAsItIsToTheEndOfTheFile) {
+  ByteString pcx(state::AsBytes("\x0A\x05\x01\x08 picture bytes"));
+  OpenedDocument doc(Plan({Chapter::Text("A").Line("a").End(), Chapter::Picture("Image", pcx)}));
+  uint32_t position = 0;
+  ASSERT_TRUE(doc.lookup.FindChapter("Image", false, position));
+  EXPECT_EQ(doc.vars.FoundRecord.PageKind, 'I');
+  EXPECT_EQ(doc.vars.FoundRecord.PictureLength, pcx.size());
+  EXPECT_EQ(position + pcx.size(), doc.written.bytes.size());
+  EXPECT_EQ(doc.written.bytes.substr(position), pcx);
+}
+
+}  // namespace
+}  // namespace tools

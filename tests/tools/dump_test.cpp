@@ -1,0 +1,166 @@
+#include "tools/dump/chapter_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/document/document_fixture.h"
+#include "tools/docwriter/docwriter.h"
+
+namespace tools {
+namespace {
+
+using testdoc::Plan;
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome Dump(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  int code = RunDump(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string Save(const DocumentPlan& plan) {
+  std::string path = testdoc::TempPath("dump");
+  EXPECT_EQ(SaveDocument(path, plan), "");
+  return path;
+}
+
+std::vector<Chapter> Sample() {
+  Chapter a = Chapter::Text("Sommaire");
+  a.record.Background = 4;
+  a.Tag("TIT", "Le sommaire").Tag("AL1", "Aide==Help").Tag("BRO").Tag("NBL", "60");
+  a.Line("\x0D\x1E" "Bienvenue\tici \xFF\x05* [Suite\xF0" "Chapitre 2]").Line("{brace}\x01\x7F").End();
+  return {a, Chapter::Text("Chapitre 2", 'N').Line("deux").End(),
+          Chapter::Picture("Image", ByteString(state::AsBytes("\x0A\x05 pcx")))};
+}
+
+TEST(Dump, ListsOneLinePerRecordNameFirst) {
+  std::string path = Save(Plan(Sample()));
+  Outcome run = Dump({path});
+  EXPECT_EQ(run.code, 0);
+  std::vector<std::string> lines = SplitLines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_NE(lines[0].find("3 records"), std::string::npos);
+  EXPECT_EQ(lines[1].substr(0, 25), "Chapitre 2            N  ");
+  EXPECT_EQ(lines[2].substr(0, 25), "Image                 I  ");
+  EXPECT_NE(lines[2].find("picture of 6 bytes"), std::string::npos);
+  EXPECT_EQ(lines[3].substr(0, 25), "Sommaire              T  ");
+  EXPECT_NE(lines[3].find("frame 1 (2,1)-(24,80)"), std::string::npos);
+  EXPECT_NE(lines[3].find("text 1E"), std::string::npos);
+  EXPECT_NE(lines[3].find("background 4"), std::string::npos);
+  std::remove(path.c_str());
+}
+
+TEST(Dump, ShowsAChaptersTagsAndLinesWithTheirCodes) {
+  std::string path = Save(Plan(Sample()));
+  Outcome run = Dump({path, "Sommaire"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  std::vector<std::string> lines = SplitLines(run.out);
+  std::vector<std::string> expected = {
+      "TIT  \"Le sommaire\"",
+      "BRO  key bar shown",
+      "AL1  \"Aide                \" == \"Help                \"",
+      "NBL  60",
+      "    1  {attr 1E}Bienvenue{tab}ici {run 5 \"*\"} {button Suite -> Chapitre 2}",
+      "    2  {{brace}}{x01}{x7F}",
+      "  end"};
+  ASSERT_GE(lines.size(), expected.size() + 2) << run.out;
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end() - 1), expected);
+  EXPECT_EQ(lines.back(), "2 lines");
+  std::remove(path.c_str());
+}
+
+TEST(Dump, ReportsWhatItCannotShow) {
+  std::string path = Save(Plan(Sample()));
+  EXPECT_EQ(Dump({}).code, 2);
+  EXPECT_EQ(Dump({path, "Absent"}).code, 1);
+  EXPECT_EQ(Dump({path + ".none"}).code, 1);
+  Outcome picture = Dump({path, "Image"});
+  EXPECT_EQ(picture.code, 0);
+  EXPECT_NE(picture.out.find("a picture: 6 bytes"), std::string::npos);
+  std::remove(path.c_str());
+}
+
+// Every kind of damage the writer can make: the command ends, lists what
+// it can and says what is wrong.
+TEST(Dump, DamagedDocumentsAreShownNotFatal) {
+  struct Case {
+    const char* what;
+    void (*damage)(DocumentPlan&);
+    const char* warning;
+  } cases[] = {
+      {"wrong banner", [](DocumentPlan& p) { p.banner = ByteString(state::AsBytes("VELUMAR V1.00")); }, "banner"},
+      {"DirEnd before DirStart", [](DocumentPlan& p) { p.dir_end = 500; }, "below DirStart"},
+      {"DirEnd past the end", [](DocumentPlan& p) { p.dir_end = 0xFFFFFF00; }, "past the end"},
+      {"DirEnd off a record boundary", [](DocumentPlan& p) { p.dir_end = 512 + 59 + 100; }, "record boundary"},
+      {"unsorted", [](DocumentPlan& p) { p.unsorted = true; }, "not after"},
+      {"cut in a chapter", [](DocumentPlan& p) { p.cut_at = 512 + 59 + 3 * 66 + 20; }, ""},
+      {"cut in the directory", [](DocumentPlan& p) { p.cut_at = 512 + 59 + 70; }, "past the end"},
+      {"cut in the header", [](DocumentPlan& p) { p.cut_at = 512 + 20; }, "banner"},
+      {"positions past the end",
+       [](DocumentPlan& p) {
+         for (Chapter& c : p.chapters) c.position = 0xFFFFFFF0;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentPlan plan = Plan(Sample());
+    std::reverse(plan.chapters.begin(), plan.chapters.end());  // unsorted: Image, Chapitre 2, Sommaire
+    plan.host = Host::kMzStub;
+    c.damage(plan);
+    std::string path = Save(plan);
+    Outcome list = Dump({path});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.out.find(c.warning), std::string::npos) << list.out;
+    for (const char* name : {"Sommaire", "Chapitre 2", "Image", "Absent"}) {
+      Outcome chapter = Dump({path, name});
+      EXPECT_TRUE(chapter.code == 0 || chapter.code == 1) << chapter.err;
+    }
+    std::remove(path.c_str());
+  }
+}
+
+TEST(Dump, FilesThatAreNoDocumentAtAll) {
+  struct Case {
+    const char* what;
+    ByteString bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"an MZ header claiming more than the file", ByteString(state::AsBytes("MZ\xFF\x01\xFF\xFF"))},
+      {"an ELF header with a wild section table", ByteString(state::AsBytes("\x7F" "ELF\x02")) + ByteString(60, 0xFF)},
+      {"text", ByteString(state::AsBytes("just some text\n"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = testdoc::TempPath("junk");
+    {
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+      std::fclose(f);
+    }
+    Outcome list = Dump({path});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.out.find("banner"), std::string::npos);
+    EXPECT_EQ(Dump({path, "Sommaire"}).code, 1);
+    std::remove(path.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace tools

@@ -1,0 +1,213 @@
+#include "tools/docwriter/docwriter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "document/chapter_reader.h"
+#include "document/container.h"
+#include "document/directory_record.h"
+#include "document/scramble.h"
+
+namespace tools {
+
+namespace {
+
+constexpr size_t kReservedLength = 16;
+constexpr size_t kMzHeaderLength = 32;
+
+void AppendLe(ByteString& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The executable the document goes behind, cut to the image length the
+// reader will compute for it.
+std::optional<ByteString> HostBytes(const DocumentPlan& plan, std::string& error) {
+  switch (plan.host) {
+    case Host::kBare: return ByteString{};
+    case Host::kMzStub:
+      if (plan.stub_length < kMzHeaderLength) {
+        error = "an MZ stub needs at least 32 bytes";
+        return std::nullopt;
+      }
+      return MzStub(plan.stub_length);
+    case Host::kExecutable: break;
+  }
+  const ByteString& exe = plan.executable;
+  bool elf = exe.size() >= 4 && exe[0] == 0x7F && exe[1] == 'E' && exe[2] == 'L' && exe[3] == 'F';
+  bool mz = exe.size() >= 2 && exe[0] == 'M' && exe[1] == 'Z';
+  if (!elf && !mz) {
+    error = "the host is neither an ELF nor an MZ executable";
+    return std::nullopt;
+  }
+  ByteString host = exe;
+  // A document already behind the image is replaced; a short file is
+  // padded to the length its header claims.
+  host.resize(document::ImageLength(state::Bytes(exe.data(), std::min<size_t>(exe.size(), 64))));
+  return host;
+}
+
+ByteString Banner(const DocumentPlan& plan) {
+  if (plan.banner) {
+    ByteString b = plan.banner->substr(0, document::kBannerLength);
+    b.resize(document::kBannerLength, 0);
+    return b;
+  }
+  auto expected = document::ExpectedBanner();
+  return ByteString(expected.begin(), expected.end());
+}
+
+bool NameBefore(const state::ChapterRecord& a, const state::ChapterRecord& b) {
+  return state::CompareNames(a.ChapterName.View(), b.ChapterName.View()) < 0;
+}
+
+}  // namespace
+
+Chapter Chapter::Text(std::string_view name, uint8_t kind) {
+  Chapter c;
+  state::ChapterRecord& r = c.record;
+  r.ChapterName.Assign(name);
+  r.PageKind = kind;
+  r.FrameKind = 1;
+  r.FrameTop = 2;
+  r.FrameLeft = 1;
+  r.FrameBottom = 24;
+  r.FrameRight = 80;
+  r.FrameAttrTopLeft = 0x1F;
+  r.FrameAttrBottomRight = 0x17;
+  r.TextAttr = 0x1E;
+  r.SelectedButtonAttr = 0x70;
+  r.ButtonAttr = 0x1F;
+  r.Printable = 1;
+  r.ButtonOpen = '[';
+  r.ButtonClose = ']';
+  r.MarkersShown = 1;
+  return c;
+}
+
+Chapter Chapter::Picture(std::string_view name, ByteString pcx) {
+  Chapter c = Text(name, state::kKindPicture);
+  c.body = std::move(pcx);
+  return c;
+}
+
+Chapter& Chapter::Line(state::Bytes text) {
+  body.append(text);
+  body.push_back(0);
+  return *this;
+}
+
+Chapter& Chapter::Tag(std::string_view letters, std::string_view value) {
+  body.push_back(document::kTagMark);
+  body.append(state::AsBytes(letters.substr(0, 3)));
+  if (!value.empty()) {
+    body.push_back(' ');
+    body.append(state::AsBytes(value));
+  }
+  body.push_back(0);
+  return *this;
+}
+
+Chapter& Chapter::End() {
+  body.push_back(document::kEndMark);
+  body.push_back(0);
+  return *this;
+}
+
+WrittenDocument WriteDocument(const DocumentPlan& plan) {
+  WrittenDocument out;
+  std::optional<ByteString> host = HostBytes(plan, out.error);
+  if (!host) return out;
+
+  const uint64_t count = plan.chapters.size();
+  const uint64_t dir_start = host->size() + uint64_t{document::kHeaderLength};
+  uint64_t at = dir_start + count * document::kRecordLength;  // the first chapter's data
+  std::vector<state::ChapterRecord> records;
+  for (const Chapter& c : plan.chapters) {
+    state::ChapterRecord r = c.record;
+    state::SetPaddedName(r.ChapterName, c.record.ChapterName.View());
+    r.ChapterPosition = c.position.value_or(static_cast<uint32_t>(at));
+    if (r.PageKind == state::kKindPicture) r.PictureLength = static_cast<uint32_t>(c.body.size());
+    records.push_back(r);
+    at += c.body.size();
+  }
+  if (at > UINT32_MAX) {
+    out.error = "the document would end past the 4 GB that its positions can reach";
+    return out;
+  }
+  if (!plan.unsorted) std::stable_sort(records.begin(), records.end(), NameBefore);
+
+  out.document_start = static_cast<uint32_t>(host->size());
+  out.dir_start = static_cast<uint32_t>(dir_start);
+  out.dir_end = plan.dir_end.value_or(static_cast<uint32_t>(dir_start + count * document::kRecordLength));
+
+  ByteString& bytes = out.bytes;
+  bytes.reserve(at);
+  bytes = std::move(*host);
+  bytes += Banner(plan);
+  AppendLe(bytes, out.dir_end, 4);
+  bytes.append(kReservedLength, '/');
+  for (const state::ChapterRecord& r : records) {
+    document::RecordBytes stored = document::EncodeRecord(r);
+    bytes.append(stored.data(), stored.size());
+  }
+  for (const Chapter& c : plan.chapters) {
+    size_t from = bytes.size();
+    bytes += c.body;
+    if (c.record.PageKind != state::kKindPicture)
+      document::Scramble(std::span<uint8_t>(bytes.data() + from, c.body.size()), plan.key);
+  }
+  if (plan.cut_at && *plan.cut_at < bytes.size()) bytes.resize(*plan.cut_at);
+  out.directory = std::move(records);
+  return out;
+}
+
+std::string SaveDocument(const std::string& path, const DocumentPlan& plan) {
+  WrittenDocument doc = WriteDocument(plan);
+  if (!doc.error.empty()) return doc.error;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(doc.bytes.data()), static_cast<std::streamsize>(doc.bytes.size()));
+  file.close();
+  if (!file) return "cannot write " + path;
+  if (plan.host == Host::kExecutable) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+  }
+  return {};
+}
+
+ByteString MzStub(uint32_t length) {
+  length = std::max<uint32_t>(length, kMzHeaderLength);
+  ByteString stub(length, 0);
+  auto put16 = [&](size_t at, uint32_t v) {
+    stub[at] = static_cast<uint8_t>(v);
+    stub[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  stub[0] = 'M';
+  stub[1] = 'Z';
+  put16(2, length % 512);          // bytes in the last page, 0 = full
+  put16(4, (length + 511) / 512);  // pages
+  put16(8, kMzHeaderLength / 16);  // header paragraphs
+  put16(10, 0x10);                 // minimum extra paragraphs: room for the stack
+  put16(12, 0xFFFF);
+  put16(16, 0x100);  // SP
+  put16(24, 0x1C);   // relocation table offset (empty)
+  // The code: mov ax, 4C00h; int 21h (end with code 0).
+  static constexpr uint8_t kCode[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};
+  for (size_t i = 0; i < sizeof kCode && kMzHeaderLength + i < length; ++i) stub[kMzHeaderLength + i] = kCode[i];
+  return stub;
+}
+
+std::optional<ByteString> ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  ByteString bytes;
+  char chunk[1 << 16];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+    bytes.append(reinterpret_cast<const uint8_t*>(chunk), static_cast<size_t>(file.gcount()));
+  return bytes;
+}
+
+}  // namespace tools

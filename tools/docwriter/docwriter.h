@@ -1,0 +1,87 @@
+#pragma once
+// The document writer: builds a document from its chapters and appends it
+// to an executable (an ELF reader, a DOS-style MZ file) or writes it bare,
+// with every position computed for the file it ends up in. It can also
+// write documents damaged on purpose, to show what the reader does with
+// them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/chapter.h"
+#include "state/memv_vars.h"
+
+namespace tools {
+
+using ByteString = std::basic_string<uint8_t>;
+
+// One chapter as its author gives it, in plain (unscrambled) bytes.
+struct Chapter {
+  // Every field of the directory record. On writing, the name is padded
+  // with spaces to 20, ChapterPosition is computed and, for a picture,
+  // PictureLength is the body's length.
+  state::ChapterRecord record;
+  // A text chapter's lines, each ended by its NUL (tag lines and end lines
+  // included); a picture's PCX bytes, stored as they are.
+  ByteString body;
+  // Stored instead of the computed position: a record that points
+  // elsewhere (another chapter's data, past the end of the file).
+  std::optional<uint32_t> position;
+
+  // A chapter of `kind` ("T", "N", "E") in a full-screen frame (rows 2 to
+  // 24, columns 1 to 80), buttons between "[" and "]". No lines yet.
+  static Chapter Text(std::string_view name, uint8_t kind = state::kKindText);
+  static Chapter Picture(std::string_view name, ByteString pcx);
+
+  Chapter& Line(state::Bytes text);  // the bytes and a NUL
+  Chapter& Line(std::string_view text) { return Line(state::AsBytes(text)); }
+  // F0h, the 3 letters, a space and the value when there is one, a NUL.
+  Chapter& Tag(std::string_view letters, std::string_view value = {});
+  Chapter& End();  // the end line: FEh and a NUL
+};
+
+enum class Host {
+  kBare,        // the document alone: it starts at byte 0
+  kMzStub,      // behind a minimal DOS program of `stub_length` bytes
+  kExecutable,  // behind `executable` (ELF or MZ), cut to its image length
+};
+
+struct DocumentPlan {
+  std::vector<Chapter> chapters;  // their data is stored in this order
+  Host host = Host::kBare;
+  uint32_t stub_length = 512;
+  ByteString executable;
+  uint8_t key = state::kDefaultScrambleKey;
+
+  // Damage. Each replaces one thing the writer would otherwise get right.
+  std::optional<ByteString> banner;  // stored banner (cut or NUL-padded to 39)
+  std::optional<uint32_t> dir_end;   // stored DirEnd (absolute)
+  bool unsorted = false;             // directory in the plan's order, not sorted
+  std::optional<size_t> cut_at;      // the file ends after this many bytes
+};
+
+struct WrittenDocument {
+  std::string error;  // empty when the document was written
+  ByteString bytes;   // the whole file
+  uint32_t document_start = 0;
+  uint32_t dir_start = 0;
+  uint32_t dir_end = 0;  // as stored
+  std::vector<state::ChapterRecord> directory;  // the records as stored, in order
+};
+
+WrittenDocument WriteDocument(const DocumentPlan& plan);
+
+// Writes the document to `path` (made executable when it has a host
+// executable). Returns the error text, empty on success.
+std::string SaveDocument(const std::string& path, const DocumentPlan& plan);
+
+// A DOS program of `length` bytes (at least 32) that only exits, its MZ
+// header describing exactly that length.
+ByteString MzStub(uint32_t length);
+
+// The whole file, or nullopt when it cannot be read.
+std::optional<ByteString> ReadWholeFile(const std::string& path);
+
+}  // namespace tools

@@ -1,0 +1,236 @@
+#include "tools/dump/chapter_dump.h"
+
+#include <cstdio>
+
+#include "document/chapter_lookup.h"
+#include "document/container.h"
+#include "document/line_store.h"
+#include "document/scramble.h"
+#include "platform/dos.h"
+#include "state/memv_vars.h"
+
+namespace tools {
+
+namespace {
+
+constexpr uint8_t kColourCode = 0x0D;
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kRun = 0xFF;
+constexpr uint8_t kHiddenMark = 0xF0;
+
+std::string Hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+std::string Utf8(state::Bytes text, const platform::Glyphs& glyphs) {
+  std::string out;
+  for (uint8_t b : text) out += glyphs.Utf8(b);
+  return out;
+}
+
+// One byte of text: its glyph, braces doubled, control bytes in hex.
+void AppendByte(std::string& out, uint8_t b, const platform::Glyphs& glyphs) {
+  if (b < 0x20 || b == 0x7F) out += "{x" + Hex(b, 2) + "}";
+  else if (b == '{') out += "{{";
+  else if (b == '}') out += "}}";
+  else out += glyphs.Utf8(b);
+}
+
+// Message boxes go to the error stream; the count and the screen are not
+// shown.
+class ConsoleUi : public document::ReaderUi {
+ public:
+  ConsoleUi(std::ostream& err, const platform::Glyphs& glyphs) : err_(err), glyphs_(glyphs) {}
+  void ShowLineNumber(uint32_t) override {}
+  void MessageBox(char, state::Bytes text) override { err_ << "message: " << Utf8(text, glyphs_) << "\n"; }
+  void SaveScreen() override {}
+  void RestoreScreen() override {}
+
+ private:
+  std::ostream& err_;
+  const platform::Glyphs& glyphs_;
+};
+
+struct Session {
+  platform::Dos dos;
+  state::MemvVars vars;
+  platform::Glyphs glyphs{platform::CodePage::k850, false};
+};
+
+void ListHeader(Session& s, bool banner_ok, uint32_t records, std::ostream& out) {
+  const state::DocumentFile& d = s.vars.Document;
+  out << "document at " << d.DocumentStart << ", DirStart " << d.DirStart << ", DirEnd " << d.DirEnd
+      << ", file of " << d.FileLength << " bytes: " << records << " records\n";
+  if (!banner_ok)
+    out << "warning: the banner is not this reader's: \"" << Utf8(s.vars.WorkLine.View(), s.glyphs)
+        << "\"\n";
+  if (d.DirEnd < d.DirStart) out << "warning: DirEnd is below DirStart\n";
+  if (d.DirEnd > d.FileLength) out << "warning: DirEnd is past the end of the file\n";
+  if (d.DirEnd >= d.DirStart && (d.DirEnd - d.DirStart) % document::kRecordLength != 0)
+    out << "warning: DirEnd is not on a record boundary\n";
+}
+
+void ListDirectory(Session& s, bool banner_ok, std::ostream& out, std::ostream& err) {
+  ConsoleUi ui(err, s.glyphs);
+  document::ChapterLookup lookup(s.dos, s.vars, ui);
+  uint32_t records = lookup.RecordCount();
+  ListHeader(s, banner_ok, records, out);
+  state::NameText previous;
+  for (uint32_t k = 1; k <= records; ++k) {
+    lookup.ReadRecord(k);
+    const state::ChapterRecord& r = s.vars.FoundRecord;
+    if (k > 1 && state::CompareNames(previous.View(), r.ChapterName.View()) >= 0)
+      out << "warning: record " << k << " is not after the one before: lookups may miss names\n";
+    previous = r.ChapterName;
+    out << DescribeRecord(r, s.glyphs) << "\n";
+  }
+}
+
+void ShowTags(const Session& s, std::ostream& out) {
+  const state::ChapterDescriptor& c = s.vars.CurrentChapter;
+  auto show = [&](const char* tag, state::Bytes value) {
+    if (!value.empty()) out << tag << "  \"" << Utf8(value, s.glyphs) << "\"\n";
+  };
+  show("PDT", c.PrevChapter.View());
+  show("SVT", c.NextChapter.View());
+  show("TIT", c.Title.View());
+  show("AUT", c.Author.View());
+  show("DAT", c.ChapterDate.View());
+  show("NOT", c.NoteChapter.View());
+  if (s.vars.Window.BarShown) out << "BRO  key bar shown\n";
+  for (size_t i = 0; i < c.Aliases.size(); ++i) {
+    const state::ChapterAlias& a = c.Aliases[i];
+    if (a.Name.Empty()) continue;
+    out << "AL" << (i + 1) % 10 << "  \"" << Utf8(a.Name.View(), s.glyphs) << "\" == \""
+        << Utf8(a.Target.View(), s.glyphs) << "\"\n";
+  }
+  if (c.PageLength) out << "NBL  " << c.PageLength << "\n";
+}
+
+int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ostream& err) {
+  ConsoleUi ui(err, s.glyphs);
+  document::ChapterLookup lookup(s.dos, s.vars, ui);
+  uint32_t position = 0;
+  std::basic_string<uint8_t> key = platform::ToCodePage(platform::CodePage::k850, name);
+  if (!lookup.FindChapter(key, false, position)) {
+    err << name << ": not a chapter of this document\n";
+    return 1;
+  }
+  const state::ChapterRecord& found = s.vars.FoundRecord;
+  out << DescribeRecord(found, s.glyphs) << "\n";
+  if (found.PageKind == state::kKindPicture) {
+    out << "a picture: " << found.PictureLength << " bytes at " << position << ", no lines\n";
+    return 0;
+  }
+  s.vars.View.StartLine = 1;
+  document::ResetLineList(s.vars);
+  lookup.LoadChapter(position);
+  ShowTags(s, out);
+  const state::ViewState& v = s.vars.View;
+  uint32_t number = 0;
+  for (const document::LineNode* line = v.FirstLine; line; line = line->NextLine) {
+    state::Bytes text = line->Text();
+    if (line == v.LastLine && line->LineText()[0] == document::kEndMark) {
+      // Only the mark carries meaning; anything after it is shown too.
+      std::string rest = DescribeLine(text.substr(1), s.vars.CurrentChapter, s.glyphs);
+      out << "  end" << (rest.empty() ? "" : "  " + rest) << "\n";
+      continue;
+    }
+    char label[16];
+    std::snprintf(label, sizeof label, "%5u  ", ++number);
+    out << label << DescribeLine(text, s.vars.CurrentChapter, s.glyphs) << "\n";
+  }
+  bool ended = v.LastLine && v.LastLine->LineText()[0] == document::kEndMark;
+  out << v.LineCount << (v.LineCount == 1 ? " line" : " lines")
+      << (ended ? "\n" : ", no end line (the chapter stops at the end of the file)\n");
+  document::ReleaseLines(s.vars);
+  return 0;
+}
+
+}  // namespace
+
+std::string DescribeRecord(const state::ChapterRecord& r, const platform::Glyphs& glyphs) {
+  // One glyph a byte: the name fills its 20 columns even when a NUL ends it.
+  std::string out = Utf8(r.ChapterName.View(), glyphs);
+  out.append(state::kChapterNameLength - r.ChapterName.Length(), ' ');
+  out += "  ";
+  AppendByte(out, r.PageKind, glyphs);
+  out += "  at " + std::to_string(r.ChapterPosition);
+  out += "  frame " + std::to_string(r.FrameKind) + " (" + std::to_string(r.FrameTop) + "," +
+         std::to_string(r.FrameLeft) + ")-(" + std::to_string(r.FrameBottom) + "," +
+         std::to_string(r.FrameRight) + ")" + (r.FrameShadow == 1 ? " shadow" : "");
+  out += "  colours text " + Hex(r.TextAttr, 2) + " frame " + Hex(r.FrameAttrTopLeft, 2) + "/" +
+         Hex(r.FrameAttrBottomRight, 2);
+  if (r.PageKind == state::kKindPicture)
+    out += "  picture of " + std::to_string(r.PictureLength) + " bytes";
+  else
+    out += "  buttons " + Hex(r.ButtonAttr, 2) + "/" + Hex(r.SelectedButtonAttr, 2);
+  if (r.Background) out += "  background " + std::to_string(r.Background);
+  return out;
+}
+
+std::string DescribeLine(state::Bytes t, const state::ChapterRecord& record, const platform::Glyphs& glyphs) {
+  const uint8_t open = static_cast<uint8_t>(record.ButtonOpen);
+  const uint8_t close = static_cast<uint8_t>(record.ButtonClose);
+  std::string out;
+  bool inside = false, hidden = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    uint8_t b = t[i];
+    if (b == kColourCode) {
+      if (i + 1 >= t.size() || (t[i + 1] == kColourCode && i + 2 >= t.size())) return out + "{attr cut}";
+      uint8_t attr = t[i + 1] != kColourCode ? t[i + 1] : t[i + 2] == kColourCode ? kColourCode : 0;
+      out += "{attr " + Hex(attr, 2) + "}";
+      i += t[i + 1] != kColourCode ? 1 : 2;
+    } else if (b == kTab) {
+      out += "{tab}";
+    } else if (b == kRun) {
+      if (i + 2 >= t.size()) return out + "{run cut}";
+      out += "{run " + std::to_string(t[i + 1]) + " \"";
+      AppendByte(out, t[i + 2], glyphs);
+      out += "\"}";
+      i += 2;
+    } else if (b == open) {
+      inside = true;
+      hidden = false;
+      out += "{button ";
+    } else if (b == close && inside) {
+      inside = hidden = false;
+      out += "}";
+    } else if (inside && !hidden && b == kHiddenMark) {
+      hidden = true;
+      out += " -> ";
+    } else {
+      AppendByte(out, b, glyphs);
+    }
+  }
+  return out;
+}
+
+int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args.size() > 2) {
+    err << "usage: lisezmoi-dump FILE [CHAPTER]\n";
+    return 2;
+  }
+  Session s;
+  document::KeyChoice key = document::ScrambleKeyFrom(s.dos);
+  if (!key.ok) {
+    err << key.error << "\n";
+    return 2;
+  }
+  s.vars.ScrambleKey = key.key;
+  bool banner_ok = document::OpenDocument(s.dos, args[0], s.vars);
+  if (!s.vars.Document.IsOpen()) {
+    err << args[0] << ": cannot open the file\n";
+    return 1;
+  }
+  if (args.size() == 1) {
+    ListDirectory(s, banner_ok, out, err);
+    return 0;
+  }
+  if (!banner_ok) err << "warning: the banner is not this reader's\n";
+  return DumpChapter(s, args[1], out, err);
+}
+
+}  // namespace tools
