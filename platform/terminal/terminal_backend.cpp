@@ -1,0 +1,233 @@
+#include "platform/terminal/terminal_backend.h"
+
+#include <poll.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+#include "platform/terminal/alternative_keys.h"
+#include "platform/terminal/terminfo.h"
+
+namespace platform {
+
+namespace {
+
+using terminal::MouseReport;
+using terminal::ParsedInput;
+using terminal::ParseResult;
+
+constexpr int64_t kMs = 1'000'000;
+// Frames are capped at about 60 a second.
+constexpr int64_t kFrameIntervalNs = 16 * kMs;
+// How long the exit waits for the terminal to answer its position query.
+constexpr int kLateInputMs = 200;
+
+// Alternate screen; Alt sends ESC (xterm's metaSendsEscape, saved first so
+// that the user's own setting comes back); button presses, drags and
+// releases in the SGR form.
+constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+
+// The modes undone in reverse order, the pen reset, the cursor shown.
+std::string ExitModes(bool cursor_shapes) {
+  std::string s = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?1036l\x1b[?1036r\x1b[0m";
+  if (cursor_shapes) s += "\x1b[0 q";
+  s += "\x1b[?25h\x1b[?1049l";
+  return s;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
+  std::unique_ptr<terminal::Tty> tty = terminal::Tty::Open(error);
+  if (!tty) return nullptr;
+  const char* term = getenv("TERM");
+  terminal::TerminfoFacts facts = terminal::ReadTerminfo(term, tty->fd());
+  terminal::TerminalOptions options = terminal::ParseOptions(terminal::CurrentEnvironment(facts.colors));
+  std::unique_ptr<TerminalBackend> backend(
+      new TerminalBackend(std::move(tty), options, std::move(facts.keys)));
+  if (!backend->Start(error)) return nullptr;
+  return backend;
+}
+
+TerminalBackend::TerminalBackend(std::unique_ptr<terminal::Tty> tty, const terminal::TerminalOptions& options,
+                                 std::vector<terminal::ExtraKey> extra_keys)
+    : tty_(std::move(tty)),
+      options_(options),
+      glyphs_(options.code_page, !options.utf8),
+      parser_(glyphs_, options.utf8, std::move(extra_keys)),
+      writer_(glyphs_, {options.colors, options.cursor_shapes}) {}
+
+bool TerminalBackend::Start(std::string* error) {
+  if (!wake_.Valid()) {
+    if (error) *error = "terminal : pas de tube de réveil";
+    return false;
+  }
+  if (!tty_->EnterRaw(error)) return false;
+  restore_.tty_fd = tty_->fd();
+  restore_.wake_fd = wake_.WriteFd();
+  restore_.bytes = ExitModes(options_.cursor_shapes);
+  restore_.cooked = tty_->SavedModes();
+  signals_.Install(&restore_);
+  open_ = true;
+  terminal::TerminalSize size = tty_->Size();
+  writer_.Resize(size.columns, size.rows);
+  tty_->WriteAll(kEnterModes);
+  return true;
+}
+
+TerminalBackend::~TerminalBackend() { Close(nullptr); }
+
+void TerminalBackend::Shutdown() { Close(last_video_); }
+
+void TerminalBackend::Close(const Video* final_screen) {
+  if (!open_) return;
+  open_ = false;
+  std::string out = restore_.bytes;
+  out += final_screen ? terminal::ClosingScreen(*final_screen, glyphs_, options_.colors)
+                      : std::string();
+  if (!hung_up_) {
+    out += "\x1b[6n";
+    tty_->WriteAll(out);
+    DiscardLateInput();
+  }
+  tty_->LeaveRaw();
+  signals_.Uninstall();
+  tty_.reset();
+}
+
+// Input still on its way (a mouse report, a key) would land in the shell:
+// ask for the cursor position and drop everything up to the answer.
+void TerminalBackend::DiscardLateInput() {
+  std::string late;
+  const int64_t end = clock_.NowNs() + kLateInputMs * kMs;
+  for (int64_t now = clock_.NowNs(); now < end; now = clock_.NowNs()) {
+    if (!tty_->WaitReadable(static_cast<int>((end - now + kMs - 1) / kMs))) return;
+    if (tty_->ReadAvailable(late) == terminal::Tty::ReadResult::kHangUp) return;
+    if (terminal::ContainsCursorReport(late)) return;
+  }
+}
+
+void TerminalBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
+  last_video_ = &machine.video;
+  if (!open_) {
+    if (wait) Sleep(deadline_ns);
+    return;
+  }
+  bool delivered = Service(machine);
+  if (wait && !delivered) {
+    PresentIfDue(machine);
+    int64_t wake = deadline_ns;
+    if (frame_pending_) wake = std::min(wake, last_frame_ns_ + kFrameIntervalNs);
+    if (!input_.empty()) wake = std::min(wake, last_input_ns_ + options_.esc_delay_ms * kMs);
+    Sleep(wake);
+    Service(machine);
+  }
+  PresentIfDue(machine);
+}
+
+void TerminalBackend::Flush(Machine& machine) {
+  last_video_ = &machine.video;
+  if (!open_) return;
+  TakeWakeups();
+  Present(machine);
+}
+
+bool TerminalBackend::Service(Machine& machine) {
+  TakeWakeups();
+  ReadInput();
+  return DeliverInput(machine);
+}
+
+void TerminalBackend::TakeWakeups() {
+  for (char token : wake_.Take()) {
+    if (token == terminal::kWakeResumed && !tty_->EnterRaw(nullptr)) continue;
+    if (token == terminal::kWakeResumed) tty_->WriteAll(kEnterModes);
+    terminal::TerminalSize size = tty_->Size();
+    writer_.Resize(size.columns, size.rows);
+    repaint_ = true;
+  }
+}
+
+void TerminalBackend::ReadInput() {
+  if (hung_up_) return;
+  switch (tty_->ReadAvailable(input_)) {
+    case terminal::Tty::ReadResult::kData:
+      last_input_ns_ = clock_.NowNs();
+      break;
+    case terminal::Tty::ReadResult::kNothing:
+      break;
+    case terminal::Tty::ReadResult::kHangUp:
+      hung_up_ = true;
+      throw ProgramExit{kHangUpExitCode};
+  }
+}
+
+bool TerminalBackend::DeliverInput(Machine& machine) {
+  bool delivered = false;
+  while (!input_.empty()) {
+    const bool expired = clock_.NowNs() - last_input_ns_ >= options_.esc_delay_ms * kMs;
+    ParseResult r = parser_.Parse(input_, expired);
+    if (r.status != ParseResult::Status::kEvent) break;
+    input_.erase(0, r.used);
+    if (r.input.kind == ParsedInput::Kind::kIgnored) continue;
+    Deliver(machine, r.input);
+    delivered = true;
+  }
+  return delivered;
+}
+
+void TerminalBackend::Deliver(Machine& machine, const ParsedInput& input) {
+  if (input.kind == ParsedInput::Kind::kKey) {
+    machine.keyboard.Push(terminal::AlternativeKey(input.key));
+  } else if (auto key = terminal::WheelKey(input.mouse)) {
+    machine.keyboard.Push(*key);
+  } else {
+    DeliverMouse(machine, input.mouse);
+  }
+}
+
+// While the terminal is too small the user sees no PC screen: presses are
+// dropped, releases still count so that no button stays down.
+void TerminalBackend::DeliverMouse(Machine& machine, const MouseReport& report) {
+  const uint8_t held = terminal::HeldAfter(held_buttons_, report);
+  if (writer_.TooSmall() && (held & ~held_buttons_)) return;
+  held_buttons_ = held;
+  machine.MouseEvent(report.column, report.row, held, report.flags);
+}
+
+void TerminalBackend::PresentIfDue(Machine& machine) {
+  if (!repaint_ && machine.video.Generation() == presented_generation_) {
+    frame_pending_ = false;
+    return;
+  }
+  if (clock_.NowNs() - last_frame_ns_ < kFrameIntervalNs) {
+    frame_pending_ = true;
+    return;
+  }
+  Present(machine);
+}
+
+void TerminalBackend::Present(Machine& machine) {
+  frame_.clear();
+  writer_.Frame(machine.video, frame_);
+  machine.video.ClearDirty();
+  presented_generation_ = machine.video.Generation();
+  repaint_ = false;
+  frame_pending_ = false;
+  last_frame_ns_ = clock_.NowNs();
+  if (!frame_.empty() && !hung_up_) tty_->WriteAll(frame_);
+}
+
+// Sleeps until the clock reaches until_ns or input or a signal arrives.
+void TerminalBackend::Sleep(int64_t until_ns) {
+  const int64_t left = until_ns - clock_.NowNs();
+  if (left <= 0) return;
+  const int timeout_ms = static_cast<int>(std::min<int64_t>((left + kMs - 1) / kMs, 60'000));
+  pollfd fds[2] = {{wake_.ReadFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+  if (open_ && !hung_up_) fds[1].fd = tty_->fd();
+  poll(fds, 2, timeout_ms);
+}
+
+}  // namespace platform

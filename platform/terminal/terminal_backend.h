@@ -1,0 +1,91 @@
+#pragma once
+// The virtual PC in a real terminal: the screen presented through the ANSI
+// writer at up to about 60 frames a second, keys and mouse reports from the
+// terminal fed to the keyboard and the mouse driver, and the terminal's
+// modes put back however the program ends. Options come from the
+// environment: see terminal_options.h (LISEZMOI_CODEPAGE, COLORTERM, TERM,
+// the locale's codeset, LISEZMOI_ESC_DELAY).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/terminal/ansi_writer.h"
+#include "platform/terminal/input_parser.h"
+#include "platform/terminal/terminal_options.h"
+#include "platform/terminal/tty.h"
+#include "platform/terminal/tty_signals.h"
+
+namespace platform {
+
+class TerminalBackend final : public Backend {
+ public:
+  // Exit code of the program when its terminal hangs up under it (the
+  // shell's code for an end by SIGHUP).
+  static constexpr int kHangUpExitCode = 129;
+
+  // Takes over the process's terminal (/dev/tty): raw mode, the alternate
+  // screen, mouse reporting, signal handlers. nullptr, with a message in
+  // French, when there is no usable terminal. One at a time per process.
+  static std::unique_ptr<TerminalBackend> Open(std::string* error);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // Gives the terminal back as it was found and writes the final text
+  // screen of the machine last pumped or flushed onto the normal screen, so
+  // that the program's closing banner stays in the scrollback. That
+  // machine must still exist. Idempotent; the destructor calls it without
+  // touching any machine (the last frame presented is then written).
+  void Shutdown();
+
+  const Clock& GetClock() const override { return clock_; }
+  AdapterKind Adapter() const override { return AdapterKind::kVga; }
+  uint8_t InitialMode() const override { return 3; }
+  // Throws ProgramExit{kHangUpExitCode} when the terminal has hung up.
+  void Pump(Machine& machine, bool wait, int64_t deadline_ns) override;
+  void Flush(Machine& machine) override;
+
+ private:
+  TerminalBackend(std::unique_ptr<terminal::Tty> tty, const terminal::TerminalOptions& options,
+                  std::vector<terminal::ExtraKey> extra_keys);
+  bool Start(std::string* error);
+  void Close(const Video* final_screen);
+
+  bool Service(Machine& machine);
+  void TakeWakeups();
+  void ReadInput();
+  bool DeliverInput(Machine& machine);
+  void Deliver(Machine& machine, const terminal::ParsedInput& input);
+  void DeliverMouse(Machine& machine, const terminal::MouseReport& report);
+  void PresentIfDue(Machine& machine);
+  void Present(Machine& machine);
+  void Sleep(int64_t until_ns);
+  void DiscardLateInput();
+
+  MonotonicClock clock_;
+  std::unique_ptr<terminal::Tty> tty_;
+  terminal::TerminalOptions options_;
+  Glyphs glyphs_;
+  terminal::InputParser parser_;
+  terminal::AnsiWriter writer_;
+  terminal::WakePipe wake_;
+  terminal::EmergencyRestore restore_;
+  terminal::TtySignals signals_;
+  std::string frame_;
+  std::string input_;
+  int64_t last_input_ns_ = 0;
+  uint8_t held_buttons_ = 0;
+  uint64_t presented_generation_ = 0;
+  bool repaint_ = true;
+  bool frame_pending_ = false;
+  int64_t last_frame_ns_ = 0;
+  const Video* last_video_ = nullptr;
+  bool open_ = false;
+  bool hung_up_ = false;
+};
+
+}  // namespace platform

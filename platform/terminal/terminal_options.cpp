@@ -1,0 +1,60 @@
+#include "platform/terminal/terminal_options.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <string_view>
+
+namespace platform::terminal {
+
+namespace {
+
+constexpr int kMaxEscDelayMs = 5000;
+
+bool IsUtf8(std::string_view codeset) {
+  std::string folded;
+  for (char c : codeset)
+    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return folded == "UTF8";
+}
+
+int ParseDelay(const char* value, int fallback) {
+  if (value == nullptr) return fallback;
+  std::string_view s(value);
+  int ms = 0;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), ms);
+  if (error != std::errc() || end != s.data() + s.size() || ms < 0 || ms > kMaxEscDelayMs) return fallback;
+  return ms;
+}
+
+}  // namespace
+
+TerminalOptions ParseOptions(const EnvironmentValues& v) {
+  TerminalOptions o;
+  o.code_page = CodePageFromSetting(v.code_page);
+  o.utf8 = IsUtf8(v.codeset);
+  const std::string_view term = v.term ? v.term : "";
+  o.colors = ChooseColorMode(term, v.colorterm ? v.colorterm : "", v.terminfo_colors);
+  // The Linux console prints the final byte of DECSCUSR as a character.
+  o.cursor_shapes = term != "linux" && !term.starts_with("linux-");
+  o.esc_delay_ms = ParseDelay(v.esc_delay, o.esc_delay_ms);
+  return o;
+}
+
+EnvironmentValues CurrentEnvironment(int terminfo_colors) {
+  EnvironmentValues v;
+  v.code_page = getenv("LISEZMOI_CODEPAGE");
+  v.colorterm = getenv("COLORTERM");
+  v.term = getenv("TERM");
+  v.esc_delay = getenv("LISEZMOI_ESC_DELAY");
+  v.terminfo_colors = terminfo_colors;
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  std::string previous = current ? current : "C";
+  if (setlocale(LC_CTYPE, "")) v.codeset = nl_langinfo(CODESET);
+  setlocale(LC_CTYPE, previous.c_str());
+  return v;
+}
+
+}  // namespace platform::terminal

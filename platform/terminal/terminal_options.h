@@ -1,0 +1,48 @@
+#pragma once
+// How the terminal backend presents the PC, from the environment:
+//
+//   LISEZMOI_CODEPAGE   437 shows the screen bytes in code page 437;
+//                       anything else (or unset) in code page 850.
+//   COLORTERM           truecolor or 24bit: the exact VGA palette.
+//   TERM                linux: the Linux console (8 colours, no blink, no
+//                       cursor shapes); a terminfo entry stating fewer than
+//                       16 colours: 8 colours, bright as bold. Its terminfo
+//                       key strings are understood as well.
+//   locale (LC_ALL, LC_CTYPE, LANG)
+//                       a codeset other than UTF-8: ASCII look-alikes on
+//                       screen and Latin-1 typed text.
+//   LISEZMOI_ESC_DELAY  milliseconds to wait after ESC for the rest of a
+//                       key sequence before taking it as the Esc key
+//                       (0 to 5000, default 25).
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/terminal/colors.h"
+
+namespace platform::terminal {
+
+struct TerminalOptions {
+  CodePage code_page = CodePage::k850;
+  bool utf8 = true;
+  ColorMode colors = ColorMode::k16;
+  bool cursor_shapes = true;
+  int esc_delay_ms = 25;
+};
+
+// The raw values the options come from; nullptr where a variable is unset.
+struct EnvironmentValues {
+  const char* code_page = nullptr;
+  const char* colorterm = nullptr;
+  const char* term = nullptr;
+  const char* esc_delay = nullptr;
+  std::string codeset;      // of the locale, as nl_langinfo(CODESET) names it
+  int terminfo_colors = -1;  // -1: no entry, or it does not say
+};
+
+TerminalOptions ParseOptions(const EnvironmentValues& values);
+
+// The process's environment and locale codeset (the locale is set from the
+// environment only while the codeset is read, then put back).
+EnvironmentValues CurrentEnvironment(int terminfo_colors);
+
+}  // namespace platform::terminal

@@ -1,0 +1,285 @@
+#include "platform/terminal/ansi_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/terminal/input_parser.h"
+#include "tests/platform/terminal/emulator.h"
+
+namespace platform::terminal {
+namespace {
+
+class Writer : public ::testing::Test {
+ protected:
+  Glyphs glyphs{CodePage::k850, false};
+  Video video;
+  AnsiWriter writer{glyphs, {ColorMode::k16, true}};
+
+  // A first full frame with the cursor hidden: the terminal's cursor is
+  // then at the end of row 25, column unknown, and the pen is 07h.
+  void SetUp() override {
+    video.SetCursorShape(0x20, 0);
+    Frame();
+  }
+  std::string Frame() {
+    std::string out;
+    writer.Frame(video, out);
+    video.ClearDirty();
+    return out;
+  }
+  void Poke(int row, int column, uint8_t ch, uint8_t attr = 0x07) { video.PokeCell(row * kColumns + column, ch, attr); }
+};
+
+#define EXPECT_BYTES(actual, expected) EXPECT_EQ(Escaped(actual), Escaped(expected))
+
+TEST_F(Writer, SendsOnlyChangedCellsWithTheShortestMoves) {
+  Poke(0, 5, 'A');
+  EXPECT_BYTES(Frame(), "\x1b[1;6HA");
+  Poke(0, 6, 'B');
+  Poke(0, 7, 'C');
+  EXPECT_BYTES(Frame(), "BC") << "adjacent cells need no move";
+  Poke(0, 12, 'D');
+  EXPECT_BYTES(Frame(), "\x1b[13GD") << "a jump within the row moves by column";
+  Poke(2, 12, 'E');
+  EXPECT_BYTES(Frame(), "\x1b[3;13HE");
+  Poke(2, 12, 'E');
+  EXPECT_BYTES(Frame(), "") << "a cell rewritten with its own value";
+  Poke(2, 79, 'F');
+  Poke(3, 0, 'G');
+  EXPECT_BYTES(Frame(), "\x1b[80GF\x1b[4;1HG") << "no reliance on the wrap after the last column";
+}
+
+TEST_F(Writer, SendsOnlyTheColourParametersThatDiffer) {
+  Poke(0, 5, 'A', 0x1E);
+  EXPECT_BYTES(Frame(), "\x1b[1;6H\x1b[93;44mA");
+  Poke(0, 6, 'B', 0x1F);
+  EXPECT_BYTES(Frame(), "\x1b[97mB");
+  Poke(0, 7, 'C', 0x9F);
+  EXPECT_BYTES(Frame(), "\x1b[5mC") << "bit 7 is blink";
+  Poke(0, 8, 'D', 0x64);
+  EXPECT_BYTES(Frame(), "\x1b[25;31;43mD") << "PC red is ANSI 1, PC brown ANSI 3";
+}
+
+TEST_F(Writer, ShowsTheCursorOnlyWhenItsShapeAsks) {
+  video.SetCursorPosition(3, 4);
+  video.SetCursorShape(6, 7);
+  EXPECT_BYTES(Frame(), "\x1b[4;5H\x1b[3 q\x1b[?25h");
+  video.SetCursorShape(0x26, 7);
+  EXPECT_BYTES(Frame(), "\x1b[?25l");
+  video.SetCursorShape(0, 7);
+  EXPECT_BYTES(Frame(), "\x1b[1 q\x1b[?25h") << "a block, where it already was";
+  video.SetCursorPosition(3, 10);
+  EXPECT_BYTES(Frame(), "\x1b[11G");
+  Poke(0, 0, 'x');
+  EXPECT_BYTES(Frame(), "\x1b[1;1Hx\x1b[4;11H") << "back to the cursor after drawing";
+  video.SetCursorPosition(25, 0);
+  EXPECT_BYTES(Frame(), "\x1b[?25l") << "a cursor below the screen is not shown";
+
+  AnsiWriter no_shapes(glyphs, {ColorMode::k16, false});
+  video.SetCursorPosition(0, 0);
+  std::string out;
+  no_shapes.Frame(video, out);
+  EXPECT_EQ(out.find(" q"), std::string::npos);
+}
+
+// Removes the writer's own CSI sequences, leaving the glyphs.
+std::string WithoutSequences(std::string_view s) {
+  std::string text;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+      i += 2;
+      while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E)) ++i;
+      continue;
+    }
+    text += s[i];
+  }
+  return text;
+}
+
+TEST_F(Writer, ScreenBytesNeverReachTheTerminalRaw) {
+  for (int b = 0; b < 256; ++b) Poke(b / 64, b % 64, static_cast<uint8_t>(b), 0x1F);
+  const std::string text = WithoutSequences(Frame());
+  std::string_view rest = text;
+  int glyphs_seen = 0;
+  while (!rest.empty()) {
+    auto [c, n] = DecodeUtf8(rest);
+    ASSERT_GT(n, 0u);
+    ASSERT_NE(c, U'\uFFFD') << "not UTF-8 at glyph " << glyphs_seen;
+    EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << "control character U+" << std::hex << int(c);
+    rest.remove_prefix(n);
+    ++glyphs_seen;
+  }
+  EXPECT_EQ(glyphs_seen, 256);
+}
+
+TEST_F(Writer, TooSmallATerminalShowsOnlyAMessageUntilResized) {
+  writer.Resize(70, 20);
+  const std::string message = Frame();
+  EXPECT_NE(message.find("Agrandissez le terminal : 80 x 25 au moins (actuellement 70 x 20)"), std::string::npos)
+      << Escaped(message);
+  EXPECT_NE(message.find("\x1b[?25l"), std::string::npos);
+  Poke(10, 10, 'Q');
+  EXPECT_BYTES(Frame(), "") << "the screen waits in video memory";
+  writer.Resize(100, 30);
+  const std::string repaint = Frame();
+  EXPECT_TRUE(repaint.starts_with("\x1b[0m\x1b[2J")) << Escaped(repaint);
+  EXPECT_NE(repaint.find("\x1b[11;1H"), std::string::npos);
+  EXPECT_NE(repaint.find('Q'), std::string::npos);
+
+  for (auto [columns, rows] : {std::pair{30, 10}, std::pair{10, 3}}) {
+    std::vector<std::string> lines = TooSmallMessage(columns, rows);
+    EXPECT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) EXPECT_LE(static_cast<int>(line.size()), columns) << line;
+  }
+  EXPECT_EQ(TooSmallMessage(30, 10)[2], "(actuellement 30 x 10)");
+}
+
+TEST(ColorModes, DegradeToWhatTheTerminalShows) {
+  struct Row {
+    ColorMode mode;
+    uint8_t attr;
+    const char* sgr;
+  };
+  const Row rows[] = {
+      {ColorMode::k16, 0x1E, "\x1b[0;93;44m"},
+      {ColorMode::k16, 0x87, "\x1b[0;5;37;40m"},
+      {ColorMode::k8, 0x1E, "\x1b[0;1;33;44m"},
+      {ColorMode::k8, 0x08, "\x1b[0;1;30;40m"},
+      {ColorMode::kLinuxConsole, 0x9C, "\x1b[0;1;31;44m"},  // no blink
+      {ColorMode::kTrueColor, 0x16, "\x1b[0;38;2;170;85;0;48;2;0;0;170m"},
+      {ColorMode::kTrueColor, 0x08, "\x1b[0;38;2;85;85;85;48;2;0;0;0m"},
+  };
+  for (const Row& r : rows) {
+    std::string out;
+    AppendPenChange(out, nullptr, PenFor(r.attr, r.mode), r.mode);
+    EXPECT_EQ(Escaped(out), Escaped(r.sgr)) << "attribute " << std::hex << int{r.attr};
+  }
+  std::string off;
+  const Pen bright = PenFor(0x0F, ColorMode::k8), dark = PenFor(0x07, ColorMode::k8);
+  AppendPenChange(off, &bright, dark, ColorMode::k8);
+  EXPECT_EQ(Escaped(off), Escaped("\x1b[22m"));
+}
+
+TEST(ClosingScreen, PlainRowsWithColoursAndNoTrailingBlanks) {
+  Glyphs glyphs(CodePage::k850, false);
+  Video video;
+  video.SetCursorPosition(0, 0);
+  video.WriteCharAttr(' ', 0x1E, 3);
+  video.PokeCell(0, 'B', 0x1E);
+  video.PokeCell(1, 0x82, 0x1E);  // é
+  video.PokeCell(2 * kColumns + 1, 'x', 0x07);
+  EXPECT_BYTES(ClosingScreen(video, glyphs, ColorMode::k16),
+               "\x1b[0;93;44mB\xc3\xa9 \x1b[0m\r\n"
+               "\r\n"
+               "\x1b[0;37;40m x\x1b[0m\r\n");
+  video.SetMode(0x12);
+  EXPECT_EQ(ClosingScreen(video, glyphs, ColorMode::k16), "");
+}
+
+// The colour a cell should show: an index (0-15) or, in true colour, RGB.
+bool SameColor(const VTermColor& got, int pc_color, ColorMode mode) {
+  if (mode == ColorMode::kTrueColor) {
+    Rgb want = VgaColor(pc_color);
+    return VTERM_COLOR_IS_RGB(&got) && got.rgb.red == want.r && got.rgb.green == want.g && got.rgb.blue == want.b;
+  }
+  // PC blue 1, green 2, cyan 3, red 4, magenta 5, brown 6 in ANSI order.
+  static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int bright = mode == ColorMode::k16 ? pc_color & 8 : 0;
+  const int want = kAnsiOfPc[pc_color & 7] + bright;
+  return VTERM_COLOR_IS_INDEXED(&got) && got.indexed.idx == want;
+}
+
+void ExpectSameScreen(const Emulator& term, const Video& video, ColorMode mode, int frame) {
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const uint8_t ch = video.IsTextMode() ? video.CharAt(r, c) : ' ';
+      const uint8_t attr = video.IsTextMode() ? video.AttrAt(r, c) : 0x07;
+      VTermScreenCell cell = term.Cell(r, c);
+      char32_t shown = cell.chars[0] ? cell.chars[0] : U' ';
+      ASSERT_EQ(shown, ToUnicode(CodePage::k850, ch)) << "frame " << frame << " cell " << r << "," << c;
+      ASSERT_TRUE(SameColor(cell.fg, attr & 0x0F, mode)) << "frame " << frame << " fg at " << r << "," << c;
+      ASSERT_TRUE(SameColor(cell.bg, (attr >> 4) & 7, mode)) << "frame " << frame << " bg at " << r << "," << c;
+      ASSERT_EQ(bool(cell.attrs.blink), (attr & 0x80) != 0) << "frame " << frame;
+      if (mode == ColorMode::k8) {
+        ASSERT_EQ(bool(cell.attrs.bold), (attr & 0x08) != 0) << "frame " << frame;
+      }
+    }
+  }
+  const CursorShape shape = video.GetCursorShape();
+  const bool visible = video.IsTextMode() && shape.Visible() && video.CursorRow() < kRows &&
+                       video.CursorColumn() < kColumns;
+  ASSERT_EQ(term.CursorVisible(), visible) << "frame " << frame;
+  if (visible) {
+    ASSERT_EQ(term.Cursor().row, video.CursorRow()) << "frame " << frame;
+    ASSERT_EQ(term.Cursor().col, video.CursorColumn()) << "frame " << frame;
+  }
+}
+
+void RandomEdit(Video& video, AnsiWriter& writer, std::mt19937& rng) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const uint8_t ch = static_cast<uint8_t>(pick(256)), attr = static_cast<uint8_t>(pick(256));
+  switch (pick(20)) {
+    case 0: case 1: case 2: case 3: case 4: case 5:
+      video.PokeCell(pick(kCells), ch, attr);
+      break;
+    case 6: case 7:
+      video.SetCursorPosition(pick(kRows + 2), pick(kColumns + 2));
+      video.WriteCharAttr(ch, attr, pick(200));
+      break;
+    case 8: case 9:
+      video.SetCursorPosition(pick(kRows + 1), pick(kColumns + 1));
+      break;
+    case 10: {
+      static constexpr CursorShape kShapes[] = {{6, 7}, {0, 7}, {0x20, 0}, {11, 12}};
+      CursorShape s = kShapes[pick(4)];
+      video.SetCursorShape(s.start, s.end);
+      break;
+    }
+    case 11:
+      video.ScrollUp(pick(5), attr, pick(kRows), pick(kColumns), pick(kRows), pick(kColumns));
+      break;
+    case 12:
+      video.ScrollDown(pick(5), attr, pick(kRows), pick(kColumns), pick(kRows), pick(kColumns));
+      break;
+    case 13:
+      writer.Invalidate();  // as after a resume
+      break;
+    case 14:
+      if (pick(4) == 0) video.SetMode(video.IsTextMode() ? 3 : 0x12);
+      break;
+    default:
+      video.PokeCell(pick(kCells), static_cast<uint8_t>('a' + pick(26)), 0x07);
+      break;
+  }
+}
+
+// Whatever the edits, the frames bring a terminal to the PC screen.
+TEST(WriterProperty, FramesReproduceTheScreenAfterRandomEdits) {
+  struct Setup {
+    ColorMode mode;
+    int columns, rows;
+  };
+  for (Setup setup : {Setup{ColorMode::k16, 80, 25}, Setup{ColorMode::kTrueColor, 100, 30},
+                      Setup{ColorMode::k8, 80, 25}}) {
+    SCOPED_TRACE("colour mode " + std::to_string(int(setup.mode)));
+    Glyphs glyphs(CodePage::k850, false);
+    Video video;
+    AnsiWriter writer(glyphs, {setup.mode, true});
+    writer.Resize(setup.columns, setup.rows);
+    Emulator term(setup.columns, setup.rows);
+    std::mt19937 rng(1234 + int(setup.mode));
+    for (int frame = 0; frame < 300; ++frame) {
+      for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) RandomEdit(video, writer, rng);
+      std::string out;
+      writer.Frame(video, out);
+      video.ClearDirty();
+      term.Feed(out);
+      ExpectSameScreen(term, video, setup.mode, frame);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform::terminal
