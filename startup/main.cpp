@@ -5,11 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "document/scramble.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal_backend.h"
 #include "startup/vlmshow.h"
 
 int main(int argc, char** argv) {
+  // A scrambling key that is not a number is a mistake to say, before the
+  // terminal is taken over.
+  if (const auto key = document::ScrambleKeyFrom(platform::Dos().GetEnv(document::kScrambleKeySetting));
+      !key.ok) {
+    std::fprintf(stderr, "lisezmoi: %s\n", key.error.c_str());
+    return 2;
+  }
   std::string error;
   auto backend = platform::TerminalBackend::Open(&error);
   if (!backend) {

@@ -7,6 +7,21 @@ namespace view {
 // The window's last row on the screen, as the image can hold it.
 int Scrolling::Bottom() const { return vars_.Window.Top + image_.VisibleLines() - 1; }
 
+// After a line move: the cursor's new cell recorded and, when the move
+// dropped the selection, the next (or previous) button in the window chosen.
+void Scrolling::EndMove(int x, int y, bool show, bool backward) {
+  state::ViewState& v = vars_.View;
+  d_.qvideo.SetCursor(x, y);
+  v.CursorColumn = x;
+  v.CursorRow = y;
+  if (v.SelectedRow == 0) {
+    v.SelectedColumn = 0;
+    v.TargetName.Clear();
+    if (show) buttons_.SelectButton(backward);
+  }
+  d_.qvideo.HideCursor();
+}
+
 void Scrolling::LineDown(bool show, bool render) {
   state::ViewState& v = vars_.View;
   int x, y;
@@ -30,15 +45,7 @@ void Scrolling::LineDown(bool show, bool render) {
     }
     ++y;
   }
-  d_.qvideo.SetCursor(x, y);
-  v.CursorColumn = x;
-  v.CursorRow = y;
-  if (v.SelectedRow == 0) {
-    v.SelectedColumn = 0;
-    v.TargetName.Clear();
-    if (show) buttons_.SelectButton(false);
-  }
-  d_.qvideo.HideCursor();
+  EndMove(x, y, show, false);
 }
 
 void Scrolling::LineUp(bool show) {
@@ -62,15 +69,7 @@ void Scrolling::LineUp(bool show) {
     }
     --y;
   }
-  d_.qvideo.SetCursor(x, y);
-  v.CursorColumn = x;
-  v.CursorRow = y;
-  if (v.SelectedRow == 0) {
-    v.SelectedColumn = 0;
-    v.TargetName.Clear();
-    if (show) buttons_.SelectButton(true);
-  }
-  d_.qvideo.HideCursor();
+  EndMove(x, y, show, true);
 }
 
 void Scrolling::PageDown() {

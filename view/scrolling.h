@@ -57,6 +57,7 @@ class Scrolling {
   void GoBottom();
 
  private:
+  void EndMove(int x, int y, bool show, bool backward);
   void Print(bool without_layout);
   int Bottom() const;
 
