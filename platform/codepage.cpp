@@ -131,8 +131,10 @@ Glyphs::Glyphs(CodePage page, bool ascii_only) : page_(page) {
 
 std::optional<uint8_t> Glyphs::FromUnicode(char32_t c) const {
   if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
-  for (int b = 0x80; b < 0x100; ++b)
-    if (ToUnicode(page_, static_cast<uint8_t>(b)) == c && c != U' ') return static_cast<uint8_t>(b);
+  // The PC's glyphs of the control bytes count too (1Eh is the up triangle).
+  for (int b = 1; b < 0x100; ++b)
+    if ((b < 0x20 || b >= 0x7F) && c != U' ' && ToUnicode(page_, static_cast<uint8_t>(b)) == c)
+      return static_cast<uint8_t>(b);
   return std::nullopt;
 }
 

@@ -51,7 +51,20 @@ Memv::Memv(view::Devices& devices, state::MemvVars& vars, graphics::VideoModes& 
       input_(devices, vars, more_, image_, buttons_),
       show_(devices, vars, more_, image_, lookup_),
       page_(devices, vars, more_, image_, buttons_, scrolling_, input_, lookup_),
-      history_(vars, devices, more_, buttons_, show_, lookup_) {}
+      history_(vars, devices, more_, buttons_, show_, lookup_),
+      list_window_(devices, vars, input_),
+      keyword_list_(devices, vars, more_, list_window_, lookup_),
+      history_list_(devices, vars, more_, list_window_),
+      chapter_info_(devices, vars, more_) {
+  // An index entry whose lookup found nothing (an alias of the page naming
+  // a missing chapter) leaves the page as it is rather than opening
+  // whatever lies at position 0.
+  page_.KeywordIndex = [this] {
+    return keyword_list_.KeywordIndex(vars_.View.TargetChapter) && keyword_list_.ChapterFound();
+  };
+  page_.HistoryList = [this] { return history_list_.HistoryList(); };
+  page_.ChapterInfoBox = [this] { return chapter_info_.ChapterInfoBox(); };
+}
 
 Memv::~Memv() {
   ReleaseSavedPages();

@@ -6,7 +6,11 @@
 
 #include "document/chapter_lookup.h"
 #include "graphics/video_modes.h"
+#include "lists/chapter_info.h"
 #include "lists/history.h"
+#include "lists/history_list.h"
+#include "lists/keyword_index.h"
+#include "lists/list_window.h"
 #include "state/memv_vars.h"
 #include "view/buttons.h"
 #include "view/devices.h"
@@ -69,6 +73,10 @@ class Memv {
   view::ChapterShow show_;
   view::PageView page_;
   lists::History history_;
+  lists::ListWindow list_window_;
+  lists::KeywordList keyword_list_;
+  lists::HistoryListBox history_list_;
+  lists::ChapterInfo chapter_info_;
   uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
 };
 

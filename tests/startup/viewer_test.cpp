@@ -163,9 +163,13 @@ TEST(Viewer, HistoryBringsBackLineAndThirdButton) {
 TEST(Viewer, BottomBarAndWindowEdgesByMouse) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 100; ++i) lines.push_back("ligne " + std::to_string(i));
-  tools::Chapter page = Page("Sommaire", lines);
+  tools::Chapter page = tools::Chapter::Text("Sommaire");
   page.Tag("BRO");
+  for (const std::string& l : lines) page.Line(l);
+  page.End();
   ReaderFixture r({page});
+  std::string bar;
+  r.Keep(bar, 25, 1, 10);
   std::string nothing, held, up_page, home;
   r.backend.Click(6, 25);               // a separator of the bar: nothing
   r.Keep(nothing, kTop, kLeft, 8);
@@ -178,6 +182,7 @@ TEST(Viewer, BottomBarAndWindowEdgesByMouse) {
   r.backend.Click(47, 25);              // Esc: back to the summary (itself)
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(bar, " Home│Fin│");
   EXPECT_EQ(nothing, "ligne 1 ");
   // About one step every three ticks for a second, after the first step
   // that takes the cursor to the last row.

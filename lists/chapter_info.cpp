@@ -1,0 +1,71 @@
+#include "lists/chapter_info.h"
+
+#include <cstdio>
+
+#include "platform/codepage.h"
+
+namespace lists {
+
+namespace {
+
+constexpr uint8_t kLabelAttr = 0x70, kValueAttr = 0x7F;
+constexpr int kTitleRow = 11, kAuthorRow = 12, kCountRow = 13;
+// The columns of the letters O and N in the question.
+constexpr int kYesColumn = 68, kNoColumn = 72;
+
+std::basic_string<uint8_t> Cp850(std::string_view utf8) {
+  return platform::ToCodePage(platform::CodePage::k850, utf8);
+}
+
+}  // namespace
+
+void ChapterInfo::DrawLabels(bool ask) {
+  view::Grafik& g = d_.grafik;
+  g.DrawBox(10, 3, 5, 74, 0x7F, 0x7F, 0x70, 1, 1);
+  g.WriteAt("Titre  :", kTitleRow, 5, kLabelAttr);
+  g.WriteAt("Auteur :", kAuthorRow, 5, kLabelAttr);
+  g.WriteAt("Date :", kAuthorRow, 55, kLabelAttr);
+  g.WriteAt("Nombre de lignes", kCountRow, 5, kLabelAttr);
+  g.WriteAt("Imprimable", kCountRow, 29, kLabelAttr);
+  if (ask) {
+    static const std::basic_string<uint8_t> question = Cp850("Infos supplémentaires [O]/[N]");
+    g.WriteAt(state::Bytes(question), kCountRow, 45, kLabelAttr);
+  }
+}
+
+void ChapterInfo::DrawValues() {
+  view::Grafik& g = d_.grafik;
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  g.WriteAt(c.Title, kTitleRow, 14, kValueAttr);
+  g.WriteAt(c.Author, kAuthorRow, 14, kValueAttr);
+  g.WriteAt(c.ChapterDate, kAuthorRow, 64, kValueAttr);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%6u", static_cast<unsigned>(vars_.View.LineCount));
+  vars_.NumberText.Assign(std::string_view(digits));
+  g.WriteAt(vars_.NumberText, kCountRow, 22, kValueAttr);
+  g.WriteAt(c.Printable != 0 ? "Oui" : "Non", kCountRow, 40, kValueAttr);
+}
+
+bool ChapterInfo::ChapterInfoBox() {
+  more_.PushCursor();
+  d_.qvideo.CopyScreen(vars_.ChapterBuffer, false);
+  const bool ask = !vars_.CurrentChapter.NoteChapter.Empty();
+  DrawLabels(ask);
+  DrawValues();
+
+  bool chosen = false;
+  if (ask) {
+    const uint8_t answer = d_.fonction.ChooseOneOfTwo(kCountRow, kYesColumn, kCountRow, kNoColumn,
+                                                      kValueAttr, kLabelAttr, 'O', 'N');
+    chosen = view::Fonction::UpperCase(answer) == 'O';
+    d_.fonction.FlushKeyboard();
+  } else {
+    d_.fonction.WaitKeyOrClick();
+  }
+
+  d_.qvideo.CopyScreen(vars_.ChapterBuffer, true);
+  more_.PopCursor();
+  return chosen;
+}
+
+}  // namespace lists

@@ -1,0 +1,47 @@
+#include "lists/keyword_index.h"
+
+#include <algorithm>
+
+#include "document/container.h"
+#include "platform/codepage.h"
+
+namespace lists {
+
+void KeywordList::ReadName(uint32_t i) {
+  const state::DocumentFile& doc = vars_.Document;
+  auto& line = vars_.WorkLine.Array();
+  line.fill(0);
+  const int64_t at = int64_t{doc.DirStart} + int64_t{i - 1} * document::kRecordLength;
+  if (d_.pc.dos.Seek(doc.handle, at, platform::SeekOrigin::kStart) >= 0)
+    d_.pc.dos.Read(doc.handle, line.data(), document::kRecordLength);
+  std::fill(line.begin() + state::kChapterNameLength, line.end(), 0);
+}
+
+bool KeywordList::KeywordIndex(uint32_t& position) {
+  static const std::basic_string<uint8_t> title =
+      platform::ToCodePage(platform::CodePage::k850, " Mots-Clés répertoriés ");
+  more_.PushCursor();
+  d_.qvideo.CopyScreen(vars_.ChapterBuffer, false);
+  window_.Draw(state::Bytes(title));
+
+  // Only the records that lie within the file are listed: a damaged
+  // directory end cannot make the list read past it.
+  const uint32_t count = lookup_.RecordCount();
+  const uint32_t chosen = window_.Choose(count, [this](uint32_t i) {
+    ReadName(i);
+    window_.WriteEntry(vars_.WorkLine.View());
+  });
+  position = 0;
+  found_ = false;
+  if (chosen > 0) {
+    ReadName(chosen);
+    const state::NameText name(vars_.WorkLine.View());
+    found_ = lookup_.FindChapter(name.View(), false, position);
+  }
+
+  d_.qvideo.CopyScreen(vars_.ChapterBuffer, true);
+  more_.PopCursor();
+  return chosen > 0;
+}
+
+}  // namespace lists

@@ -1,0 +1,135 @@
+#include "lists/list_window.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lists {
+
+namespace {
+
+constexpr int kFrameRow = 4, kFrameColumn = 30, kFrameHeight = 19, kFrameWidth = 26;
+constexpr int kTitleRow = 5, kFooterRow = 21;
+constexpr int kBarColumn = 31, kBarWidth = 24;  // also the scroll area's columns
+constexpr int kTitleColumn = 32, kFooterColumn = 34;
+constexpr uint8_t kBarAttr = 0x0F, kMarkerAttr = 0x7F;
+constexpr int kPageSteps = 29;  // PgUp and PgDn move this many entries
+
+// Extended keys of the list, by scan code; ordinary keys by character.
+constexpr uint16_t kHome = 71, kUp = 72, kPgUp = 73, kEnd = 79, kDown = 80, kPgDn = 81;
+constexpr uint16_t kEnter = 13, kEsc = 27;
+
+// "[Esc] ", the glyphs up triangle, up arrow, down arrow, down triangle
+// each followed by a blank, then "[<─┘]": the columns the list bar clicks
+// are mapped from (34 to 52).
+constexpr uint8_t kFooter[] = {'[', 'E', 's', 'c', ']', ' ', 0x1E, ' ', 0x18, ' ',
+                               0x19, ' ', 0x1F, ' ', '[', '<', 0xC4, 0xD9, ']'};
+static_assert(sizeof kFooter == 19);
+
+}  // namespace
+
+void ListWindow::Draw(state::Bytes title) {
+  view::Grafik& g = d_.grafik;
+  g.DrawBox(kFrameRow, kFrameColumn, kFrameHeight, kFrameWidth, 0x7F, 0x7F, 0x70, 1, 1);
+  g.RepeatAt(' ', kTitleRow, kBarColumn, kBarAttr, kBarWidth);
+  g.WriteAt(title.substr(0, std::min<size_t>(title.size(), 23)), kTitleRow, kTitleColumn, kBarAttr);
+  g.RepeatAt(' ', kFooterRow, kBarColumn, kBarAttr, kBarWidth);
+  g.WriteAt(state::Bytes(kFooter, sizeof kFooter), kFooterRow, kFooterColumn, kBarAttr);
+}
+
+void ListWindow::Marker(uint8_t ch) {
+  const uint8_t cell[1] = {ch};
+  d_.grafik.WriteAt(state::Bytes(cell, 1), row_, kListMarkerColumn, kMarkerAttr);
+}
+
+// Always all 20 cells: a name that ends early leaves no trace of the entry
+// the row held before.
+void ListWindow::WriteEntry(state::Bytes name) {
+  std::array<uint8_t, kListEntryWidth> cells;
+  cells.fill(' ');
+  for (size_t i = 0; i < name.size() && i < cells.size() && name[i] != 0; ++i) cells[i] = name[i];
+  d_.grafik.WriteAt(state::Bytes(cells.data(), cells.size()), row_, kListEntryColumn, kListEntryAttr);
+}
+
+void ListWindow::Fill(uint32_t count, const ShowEntry& show) {
+  uint32_t i = 1;
+  for (row_ = kListFirstRow; row_ <= kListLastRow; ++row_, ++i) {
+    if (i <= count) show(i);
+    else BlankEntry();
+  }
+  current_ = 1;
+  row_ = kListFirstRow;
+}
+
+void ListWindow::ShowLast(uint32_t count, const ShowEntry& show) {
+  row_ = kListFirstRow;
+  show(count);
+  for (row_ = kListFirstRow + 1; row_ <= kListLastRow; ++row_) BlankEntry();
+  current_ = count;
+  row_ = kListFirstRow;
+}
+
+void ListWindow::Scroll(bool up) {
+  const int height = kListLastRow - kListFirstRow + 1;
+  if (up) d_.qvideo.ScrollUp(1, kBarWidth, height, kBarColumn, kListFirstRow);
+  else d_.qvideo.ScrollDown(1, kBarWidth, height, kBarColumn, kListFirstRow);
+}
+
+void ListWindow::StepDown(int steps, uint32_t count, const ShowEntry& show) {
+  for (int k = 0; k < steps && current_ < count; ++k) {
+    if (row_ == kListLastRow) {
+      Scroll(true);
+      show(++current_);
+    } else {
+      ++row_;
+      ++current_;
+    }
+  }
+}
+
+void ListWindow::StepUp(int steps, const ShowEntry& show) {
+  for (int k = 0; k < steps && current_ > 1; ++k) {
+    if (row_ == kListFirstRow) {
+      Scroll(false);
+      show(--current_);
+    } else {
+      --row_;
+      --current_;
+    }
+  }
+}
+
+void ListWindow::Move(uint16_t scan, uint32_t count, const ShowEntry& show) {
+  if (scan != kHome && scan != kEnd && scan != kUp && scan != kPgUp && scan != kDown &&
+      scan != kPgDn)
+    return;
+  Marker(' ');
+  switch (scan) {
+    case kHome: Fill(count, show); break;
+    case kEnd:
+      if (count > 0) ShowLast(count, show);
+      break;
+    case kDown: StepDown(1, count, show); break;
+    case kPgDn: StepDown(kPageSteps, count, show); break;
+    case kUp: StepUp(1, show); break;
+    case kPgUp: StepUp(kPageSteps, show); break;
+  }
+  Marker(kListMarker);
+}
+
+uint32_t ListWindow::Choose(uint32_t count, const ShowEntry& show) {
+  Fill(count, show);
+  Marker(kListMarker);
+  for (;;) {
+    // Clicks map to the list's own bar only while the list reads.
+    vars_.ListMode = true;
+    bool extended = false;
+    uint16_t code = 0;
+    input_.GetKeyOrMouse(extended, code);
+    vars_.ListMode = false;
+    if (extended) Move(code, count, show);
+    else if (code == kEnter && count > 0) return current_;
+    else if (code == kEsc) return 0;
+  }
+}
+
+}  // namespace lists
