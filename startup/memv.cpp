@@ -2,6 +2,7 @@
 
 #include "document/container.h"
 #include "document/line_store.h"
+#include "document/scramble.h"
 #include "platform/codepage.h"
 #include "platform/program_exit.h"
 #include "script/fndisque.h"
@@ -102,6 +103,11 @@ void Memv::RunViewer() {
   document::ResetLineList(vars_);
   if (!document::OpenDocument(d_.pc.dos, vars_.ProgramPath.Str(), vars_))
     FatalError(kDocumentAltered);
+  // The program's entry refuses a bad key before the screen is taken; a
+  // machine set up otherwise (a test) is told in a box.
+  const document::KeyChoice key = document::ScrambleKeyFrom(d_.pc.dos);
+  if (!key.ok) more_.MessageBox('E', Cp850(key.error));
+  vars_.ScrambleKey = key.key;
 
   if (d_.souris.MousePresent) {
     d_.souris.SetPointerPosition(640, 184);
@@ -109,7 +115,7 @@ void Memv::RunViewer() {
   }
   vars_.HistoryCount = 0;
   d_.qvideo.SetCursor(vars_.View.CursorColumn, vars_.View.CursorRow);
-  if (ShowFirstChapter()) MainLoop();
+  if (key.ok && ShowFirstChapter()) MainLoop();
 
   d_.qvideo.SetCursorShape(6, 7);
   d_.souris.SetPointerVisible(false);

@@ -20,12 +20,13 @@ struct ReaderFixture {
   platform::Machine pc{backend};
   std::string path;
 
-  explicit ReaderFixture(std::vector<tools::Chapter> chapters) {
+  explicit ReaderFixture(std::vector<tools::Chapter> chapters, uint8_t key = state::kDefaultScrambleKey) {
     static int serial = 0;
     path = std::string(::testing::TempDir()) + "/reader" + std::to_string(::getpid()) + "_" +
            std::to_string(++serial);
     tools::DocumentPlan plan;
     plan.chapters = std::move(chapters);
+    plan.key = key;
     std::string error = tools::SaveDocument(path, plan);
     EXPECT_EQ(error, "");
     pc.dos.SetProgramPath(path);

@@ -39,6 +39,24 @@ TEST(Viewer, CommandLineChapterWinsAndAMissingOneFallsBack) {
   EXPECT_EQ(first, "le sommaire");
 }
 
+TEST(Viewer, TheScramblingKeyComesFromTheSettingAndABadOneIsSaid) {
+  ReaderFixture r({Page("Sommaire", {"clef sept"})}, 7);
+  r.pc.dos.SetEnvironment({"LISEZMOI_SCRAMBLE_KEY=0x07"});
+  std::string page;
+  r.Keep(page, kTop, kLeft, 9);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(page, "clef sept");
+
+  ReaderFixture bad({Page("Sommaire", {"x"})});
+  bad.pc.dos.SetEnvironment({"LISEZMOI_SCRAMBLE_KEY=sept"});
+  std::string message;
+  bad.Keep(message, 12, 1, 80);
+  bad.backend.Char(' ');
+  EXPECT_EQ(bad.Run(), 0);
+  EXPECT_NE(message.find("LISEZMOI_SCRAMBLE_KEY"), std::string::npos) << message;
+}
+
 TEST(Viewer, NoSummaryReportsItAndEndsNormally) {
   ReaderFixture r({Page("Introduction", {"x"})});
   std::string message;
