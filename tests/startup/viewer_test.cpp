@@ -225,6 +225,29 @@ TEST(Viewer, HelpKeyWithoutAHelpChapterShowsTheErrorBox) {
   EXPECT_EQ(after.find("défini"), std::string::npos) << "the window is repaired";
 }
 
+TEST(Viewer, ShiftWithUpDownOrAClickGoesToThePreviousAndNextChapters) {
+  tools::Chapter first = tools::Chapter::Text("Sommaire");
+  first.Tag("SVT", "Suite").Line("premier").End();
+  tools::Chapter second = tools::Chapter::Text("Suite");
+  second.Tag("PDT", "Sommaire").Line("second").End();
+  ReaderFixture r({first, second});
+  std::string none, next, previous, by_click;
+  r.backend.Extended(0x48, platform::kLeftShift);  // no previous chapter: nothing
+  r.Keep(none, kTop, kLeft, 7);
+  r.backend.Extended(0x50, platform::kRightShift);
+  r.Keep(next, kTop, kLeft, 6);
+  r.backend.Extended(0x48, platform::kLeftShift);
+  r.Keep(previous, kTop, kLeft, 7);
+  r.backend.Mouse(40, 12, kRightButton, platform::kLeftShift).Mouse(40, 12, 0);
+  r.Keep(by_click, kTop, kLeft, 6);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(none, "premier");
+  EXPECT_EQ(next, "second");
+  EXPECT_EQ(previous, "premier");
+  EXPECT_EQ(by_click, "second") << "Shift + right click: the next chapter";
+}
+
 TEST(Viewer, LetterKeysJumpToOneCharacterChapters) {
   ReaderFixture r({Page("Sommaire", {"x"}), Page("a", {"chapitre a"})});
   std::string page;
