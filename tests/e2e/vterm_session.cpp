@@ -1,5 +1,7 @@
 #include "tests/e2e/vterm_session.h"
 
+#include "platform/codepage.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -35,23 +37,7 @@ Clock::time_point DeadlineAfter(int timeout_ms) {
   return Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+using platform::AppendUtf8;
 
 // A cell's characters (a base and its combining marks); a blank when empty.
 void AppendCellText(std::string& out, const VTermScreenCell& cell) {
