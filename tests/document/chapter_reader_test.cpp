@@ -130,20 +130,20 @@ TEST(ChapterReader, TagsSetTheChapterDescriptor) {
   OpenedDocument doc(Plan({c}));
   ASSERT_TRUE(doc.Load("C"));
   const state::ChapterDescriptor& d = doc.vars.CurrentChapter;
-  EXPECT_EQ(d.PrevChapter.Str(), "Prev" + Repeat(' ', 16));
+  EXPECT_EQ(d.PrevChapter.Str(), std::string("Prev") + Repeat(' ', 16));
   EXPECT_EQ(d.NextChapter.Str(), long_name.substr(0, 20));
   EXPECT_EQ(d.Title.Str(), Repeat('t', 60));
   EXPECT_EQ(d.Author.Str(), Repeat('a', 40));
   EXPECT_EQ(d.ChapterDate.Str(), "2024-01-15");
   EXPECT_EQ(d.NoteChapter.Str(), "Notes") << "not padded";
   EXPECT_TRUE(doc.vars.Window.BarShown);
-  EXPECT_EQ(d.Aliases[0].Name.Str(), "A" + Repeat(' ', 19));
-  EXPECT_EQ(d.Aliases[0].Target.Str(), "B" + Repeat(' ', 19));
-  EXPECT_EQ(d.Aliases[9].Name.Str(), "Ten" + Repeat(' ', 17)) << "AL0 is entry 10";
-  EXPECT_EQ(d.Aliases[9].Target.Str(), "Target ten" + Repeat(' ', 10));
+  EXPECT_EQ(d.Aliases[0].Name.Str(), std::string("A") + Repeat(' ', 19));
+  EXPECT_EQ(d.Aliases[0].Target.Str(), std::string("B") + Repeat(' ', 19));
+  EXPECT_EQ(d.Aliases[9].Name.Str(), std::string("Ten") + Repeat(' ', 17)) << "AL0 is entry 10";
+  EXPECT_EQ(d.Aliases[9].Target.Str(), std::string("Target ten") + Repeat(' ', 10));
   EXPECT_TRUE(d.Aliases[1].Name.Empty()) << "an alias without == is ignored";
-  EXPECT_EQ(d.Aliases[2].Name.Str(), "Second" + Repeat(' ', 14)) << "the second setting wins";
-  EXPECT_EQ(d.Aliases[2].Target.Str(), "Two==x" + Repeat(' ', 14)) << "cut at the first ==";
+  EXPECT_EQ(d.Aliases[2].Name.Str(), std::string("Second") + Repeat(' ', 14)) << "the second setting wins";
+  EXPECT_EQ(d.Aliases[2].Target.Str(), std::string("Two==x") + Repeat(' ', 14)) << "cut at the first ==";
   EXPECT_EQ(d.PageLength, 66) << "a value that is not a number leaves the length";
   EXPECT_EQ(doc.Lines(), (Lines{"text", kEnd}));
 }
