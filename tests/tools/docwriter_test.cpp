@@ -134,5 +134,34 @@ TEST(DocWriter, APictureIsStoredAsItIsToTheEndOfTheFile) {
   EXPECT_EQ(doc.written.bytes.substr(position), pcx);
 }
 
+// What a document written by another tool may hold, which the decompiler
+// writes back: blocks no record lists, a directory in any order, other
+// reserved bytes, a picture length of its own, name bytes as they are.
+TEST(DocWriter, WritesWhatOtherToolsWrite) {
+  DocumentPlan plan = Plan({Chapter::Text("b").Line("b").End(), Chapter::Unlisted(ByteString(state::AsBytes("RAW"))),
+                            Chapter::Picture("p", ByteString(state::AsBytes("\x0A pcx"))), Chapter::Text("a").End()});
+  plan.directory_order = std::vector<size_t>{2, 0, 3};
+  plan.reserved = ByteString(state::AsBytes("reserved"));
+  plan.chapters[2].picture_length = 1000;
+  plan.chapters[3].keep_name_bytes = true;
+  plan.chapters[3].record.ChapterName[1] = 0;
+  plan.chapters[3].record.ChapterName[2] = 'z';
+  WrittenDocument doc = WriteDocument(plan);
+  ASSERT_EQ(doc.error, "");
+  ASSERT_EQ(doc.directory.size(), 3u);
+  EXPECT_EQ(doc.directory[0].PageKind, 'I');
+  EXPECT_EQ(doc.directory[0].PictureLength, 1000u);
+  EXPECT_EQ(doc.directory[1].ChapterName.Str(), "b                   ");
+  ByteString a_name(state::Bytes(doc.bytes.data() + doc.dir_start + 2 * 66, 3));
+  EXPECT_EQ(a_name, (ByteString{'a', 0, 'z'}));
+  EXPECT_EQ(doc.bytes.substr(doc.document_start + 43, 16), ByteString(state::AsBytes("reserved")) + ByteString(8, 0));
+  // The block lies between the chapters' data, unscrambled.
+  EXPECT_EQ(doc.bytes.substr(doc.directory[1].ChapterPosition + 4, 3), ByteString(state::AsBytes("RAW")));
+  EXPECT_EQ(doc.directory[0].ChapterPosition, doc.directory[1].ChapterPosition + 7);
+
+  plan.directory_order = std::vector<size_t>{0, 0, 3};
+  EXPECT_EQ(WriteDocument(plan).error, "the directory order must name every listed chapter once");
+}
+
 }  // namespace
 }  // namespace tools

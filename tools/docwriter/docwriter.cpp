@@ -57,8 +57,41 @@ ByteString Banner(const DocumentPlan& plan) {
   return ByteString(expected.begin(), expected.end());
 }
 
+ByteString Reserved(const DocumentPlan& plan) {
+  if (!plan.reserved) return ByteString(kReservedLength, '/');
+  ByteString b = plan.reserved->substr(0, kReservedLength);
+  b.resize(kReservedLength, 0);
+  return b;
+}
+
 bool NameBefore(const state::ChapterRecord& a, const state::ChapterRecord& b) {
   return state::CompareNames(a.ChapterName.View(), b.ChapterName.View()) < 0;
+}
+
+// The records in directory order: sorted by name (equal names in plan
+// order), in plan order, or in the plan's own order of indices. `index`
+// maps each listed chapter of the plan to its record.
+bool OrderDirectory(const DocumentPlan& plan, const std::vector<size_t>& index,
+                    std::vector<state::ChapterRecord>& records, std::string& error) {
+  if (!plan.directory_order) {
+    if (!plan.unsorted) std::stable_sort(records.begin(), records.end(), NameBefore);
+    return true;
+  }
+  const std::vector<size_t>& order = *plan.directory_order;
+  std::vector<state::ChapterRecord> ordered;
+  std::vector<bool> used(records.size(), false);
+  for (size_t chapter : order) {
+    size_t k = chapter < index.size() ? index[chapter] : SIZE_MAX;
+    if (k == SIZE_MAX || used[k]) break;
+    used[k] = true;
+    ordered.push_back(records[k]);
+  }
+  if (ordered.size() != records.size() || order.size() != records.size()) {
+    error = "the directory order must name every listed chapter once";
+    return false;
+  }
+  records = std::move(ordered);
+  return true;
 }
 
 }  // namespace
@@ -91,6 +124,13 @@ Chapter Chapter::Picture(std::string_view name, ByteString pcx) {
   return c;
 }
 
+Chapter Chapter::Unlisted(ByteString bytes) {
+  Chapter c;
+  c.listed = false;
+  c.body = std::move(bytes);
+  return c;
+}
+
 Chapter& Chapter::Line(state::Bytes text) {
   body.append(text);
   body.push_back(0);
@@ -119,34 +159,41 @@ WrittenDocument WriteDocument(const DocumentPlan& plan) {
   std::optional<ByteString> host = HostBytes(plan, out.error);
   if (!host) return out;
 
-  const uint64_t count = plan.chapters.size();
+  uint64_t count = 0;
+  for (const Chapter& c : plan.chapters) count += c.listed ? 1 : 0;
   const uint64_t dir_start = host->size() + uint64_t{document::kHeaderLength};
   uint64_t at = dir_start + count * document::kRecordLength;  // the first chapter's data
   std::vector<state::ChapterRecord> records;
-  for (const Chapter& c : plan.chapters) {
-    state::ChapterRecord r = c.record;
-    state::SetPaddedName(r.ChapterName, c.record.ChapterName.View());
-    r.ChapterPosition = c.position.value_or(static_cast<uint32_t>(at));
-    if (r.PageKind == state::kKindPicture) r.PictureLength = static_cast<uint32_t>(c.body.size());
-    records.push_back(r);
+  std::vector<size_t> index(plan.chapters.size(), SIZE_MAX);  // chapter -> its record
+  for (size_t i = 0; i < plan.chapters.size(); ++i) {
+    const Chapter& c = plan.chapters[i];
+    if (c.listed) {
+      state::ChapterRecord r = c.record;
+      if (!c.keep_name_bytes) state::SetPaddedName(r.ChapterName, c.record.ChapterName.View());
+      r.ChapterPosition = c.position.value_or(static_cast<uint32_t>(at));
+      if (r.PageKind == state::kKindPicture)
+        r.PictureLength = c.picture_length.value_or(static_cast<uint32_t>(c.body.size()));
+      index[i] = records.size();
+      records.push_back(r);
+    }
     at += c.body.size();
   }
   if (at > UINT32_MAX) {
     out.error = "the document would end past the 4 GB that its positions can reach";
     return out;
   }
-  if (!plan.unsorted) std::stable_sort(records.begin(), records.end(), NameBefore);
+  if (!OrderDirectory(plan, index, records, out.error)) return out;
 
   out.document_start = static_cast<uint32_t>(host->size());
   out.dir_start = static_cast<uint32_t>(dir_start);
   out.dir_end = plan.dir_end.value_or(static_cast<uint32_t>(dir_start + count * document::kRecordLength));
 
   ByteString& bytes = out.bytes;
-  bytes.reserve(at);
   bytes = std::move(*host);
+  bytes.reserve(at);
   bytes += Banner(plan);
   AppendLe(bytes, out.dir_end, 4);
-  bytes.append(kReservedLength, '/');
+  bytes += Reserved(plan);
   for (const state::ChapterRecord& r : records) {
     document::RecordBytes stored = document::EncodeRecord(r);
     bytes.append(stored.data(), stored.size());
@@ -154,12 +201,19 @@ WrittenDocument WriteDocument(const DocumentPlan& plan) {
   for (const Chapter& c : plan.chapters) {
     size_t from = bytes.size();
     bytes += c.body;
-    if (c.record.PageKind != state::kKindPicture)
+    if (c.listed && c.record.PageKind != state::kKindPicture)
       document::Scramble(std::span<uint8_t>(bytes.data() + from, c.body.size()), plan.key);
   }
   if (plan.cut_at && *plan.cut_at < bytes.size()) bytes.resize(*plan.cut_at);
   out.directory = std::move(records);
   return out;
+}
+
+std::optional<uint32_t> DocumentStartFor(const DocumentPlan& plan) {
+  std::string error;
+  std::optional<ByteString> host = HostBytes(plan, error);
+  if (!host) return std::nullopt;
+  return static_cast<uint32_t>(host->size());
 }
 
 std::string SaveDocument(const std::string& path, const DocumentPlan& plan) {

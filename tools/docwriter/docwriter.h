@@ -29,11 +29,21 @@ struct Chapter {
   // Stored instead of the computed position: a record that points
   // elsewhere (another chapter's data, past the end of the file).
   std::optional<uint32_t> position;
+  // Stored instead of the body's length as a picture's PictureLength.
+  std::optional<uint32_t> picture_length;
+  // The record's 20 name bytes are stored as they are in `record` (NULs
+  // included), not cut at a NUL and padded with spaces.
+  bool keep_name_bytes = false;
+  // False for a block of the data area that no record lists: its body is
+  // stored as it is, neither scrambled nor given a record.
+  bool listed = true;
 
   // A chapter of `kind` ("T", "N", "E") in a full-screen frame (rows 2 to
   // 24, columns 1 to 80), buttons between "[" and "]". No lines yet.
   static Chapter Text(std::string_view name, uint8_t kind = state::kKindText);
   static Chapter Picture(std::string_view name, ByteString pcx);
+  // Bytes of the data area that belong to no chapter, stored as they are.
+  static Chapter Unlisted(ByteString bytes);
 
   Chapter& Line(state::Bytes text);  // the bytes and a NUL
   Chapter& Line(std::string_view text) { return Line(state::AsBytes(text)); }
@@ -59,6 +69,10 @@ struct DocumentPlan {
   std::optional<ByteString> banner;  // stored banner (cut or NUL-padded to 39)
   std::optional<uint32_t> dir_end;   // stored DirEnd (absolute)
   bool unsorted = false;             // directory in the plan's order, not sorted
+  // The directory in this order: indices into `chapters`, each listed
+  // chapter exactly once. Replaces the sort.
+  std::optional<std::vector<size_t>> directory_order;
+  std::optional<ByteString> reserved;  // the 16 reserved header bytes (cut or NUL-padded)
   std::optional<size_t> cut_at;      // the file ends after this many bytes
 };
 
@@ -72,6 +86,10 @@ struct WrittenDocument {
 };
 
 WrittenDocument WriteDocument(const DocumentPlan& plan);
+
+// Where the document will start in the file: the length of the host image
+// it goes behind; nullopt when the host cannot take a document.
+std::optional<uint32_t> DocumentStartFor(const DocumentPlan& plan);
 
 // Writes the document to `path` (made executable when it has a host
 // executable). Returns the error text, empty on success.

@@ -1,6 +1,7 @@
 #include "tools/dump/chapter_dump.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "document/chapter_lookup.h"
 #include "document/container.h"
@@ -8,6 +9,11 @@
 #include "document/scramble.h"
 #include "platform/dos.h"
 #include "state/memv_vars.h"
+#include "tools/dump/document_export.h"
+
+#ifndef LISEZMOI_VERSION
+#define LISEZMOI_VERSION "0"
+#endif
 
 namespace tools {
 
@@ -208,29 +214,100 @@ std::string DescribeLine(state::Bytes t, const state::ChapterRecord& record, con
   return out;
 }
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: lisezmoi-dump [--key N] FILE [CHAPTER]\n"
+    "       lisezmoi-dump [--key N] --pictures DIR FILE\n"
+    "       lisezmoi-dump [--key N] --decompile DIR FILE\n";
+constexpr const char* kHelp =
+    "Shows what a lisezmoi document holds, ours or one built for DOS.\n"
+    "\n"
+    "  FILE                 the header and one line per directory record\n"
+    "  FILE CHAPTER         that chapter's record, tags and lines\n"
+    "  --pictures DIR FILE  every picture chapter into DIR as a PCX file\n"
+    "  --decompile DIR FILE the whole document as a source in DIR (document.lzm,\n"
+    "                       its pictures, the DOS program it is behind) that\n"
+    "                       lisezmoi-build builds back into the same file\n"
+    "  --key N              the scrambling key (default: LISEZMOI_SCRAMBLE_KEY,\n"
+    "                       else 0x9C)\n"
+    "  -h, --help           this help\n"
+    "      --version        the version\n";
+
+struct DumpArguments {
+  std::vector<std::string> files;  // FILE [CHAPTER]
+  std::string pictures, decompile;
+  std::optional<uint8_t> key;
+  bool help = false, version = false;
+};
+
+std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& args, DumpArguments& a) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-h" || arg == "--help") {
+      a.help = true;
+    } else if (arg == "--version") {
+      a.version = true;
+    } else if (arg == "--pictures" || arg == "--decompile" || arg == "--key") {
+      if (i + 1 >= args.size()) return arg + " needs a value";
+      const std::string& v = args[++i];
+      if (arg == "--key") {
+        a.key = document::ParseScrambleKey(v);
+        if (!a.key) return std::string("--key takes a number from 0 to 255, decimal or 0x-hex");
+      } else {
+        (arg == "--pictures" ? a.pictures : a.decompile) = v;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
+      return "unknown option " + arg;
+    } else {
+      a.files.push_back(arg);
+    }
+  }
+  if (a.help || a.version) return std::nullopt;
+  bool exporting = !a.pictures.empty() || !a.decompile.empty();
+  if (a.files.empty() || a.files.size() > (exporting ? 1u : 2u) || (!a.pictures.empty() && !a.decompile.empty()))
+    return std::string("wrong arguments");
+  return std::nullopt;
+}
+
+}  // namespace
+
 int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty() || args.size() > 2) {
-    err << "usage: lisezmoi-dump FILE [CHAPTER]\n";
+  DumpArguments a;
+  if (std::optional<std::string> error = ParseDumpArguments(args, a)) {
+    err << "lisezmoi-dump: " << *error << "\n" << kUsage;
     return 2;
+  }
+  if (a.help) {
+    out << kUsage << "\n" << kHelp;
+    return 0;
+  }
+  if (a.version) {
+    out << "lisezmoi-dump " << LISEZMOI_VERSION << " (documents V" << state::kVersionText << ")\n";
+    return 0;
   }
   Session s;
   document::KeyChoice key = document::ScrambleKeyFrom(s.dos);
-  if (!key.ok) {
+  if (!key.ok && !a.key) {
     err << key.error << "\n";
     return 2;
   }
-  s.vars.ScrambleKey = key.key;
-  bool banner_ok = document::OpenDocument(s.dos, args[0], s.vars);
+  s.vars.ScrambleKey = a.key.value_or(key.key);
+  const std::string& file = a.files[0];
+  if (!a.pictures.empty()) return ExtractPictures(file, s.vars.ScrambleKey, a.pictures, out, err);
+  if (!a.decompile.empty()) return DecompileTo(file, s.vars.ScrambleKey, a.decompile, out, err);
+  bool banner_ok = document::OpenDocument(s.dos, file, s.vars);
   if (!s.vars.Document.IsOpen()) {
-    err << args[0] << ": cannot open the file\n";
+    err << file << ": cannot open the file\n";
     return 1;
   }
-  if (args.size() == 1) {
+  if (a.files.size() == 1) {
     ListDirectory(s, banner_ok, out, err);
+    ReportUnreached(file, s.vars.ScrambleKey, out);
     return 0;
   }
   if (!banner_ok) err << "warning: the banner is not this reader's\n";
-  return DumpChapter(s, args[1], out, err);
+  return DumpChapter(s, a.files[1], out, err);
 }
 
 }  // namespace tools

@@ -1,7 +1,10 @@
 #pragma once
 // The inspection command: what a document holds, ours or a DOS file's.
-//   lisezmoi-dump FILE        the header and one line per directory record
+//   lisezmoi-dump FILE        the header and one line per directory record,
+//                             then the bytes no record reaches
 //   lisezmoi-dump FILE NAME   that chapter's tags and lines, codes readable
+//   lisezmoi-dump --pictures DIR FILE    the picture chapters as PCX files
+//   lisezmoi-dump --decompile DIR FILE   the document as a source
 // Text is shown in UTF-8; control bytes and in-line codes in braces.
 #include <ostream>
 #include <string>
@@ -13,7 +16,8 @@
 namespace tools {
 
 // `args` without the program's name. Returns the exit code: 0 done, 1 the
-// file or the chapter is not there, 2 a usage or setting error.
+// file or the chapter is not there (or cannot be taken apart), 2 a usage
+// or setting error.
 int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // One stored line with its in-line codes spelled out for the record's

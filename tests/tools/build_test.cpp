@@ -1,0 +1,260 @@
+// From source to document: chapters with their defaults and directives,
+// tags at their place, includes, hosts, and every mistake an author makes
+// reported with its file and line.
+#include <gtest/gtest.h>
+
+#include "tests/tools/build_helpers.h"
+#include "tools/build/record_fields.h"
+
+namespace tools {
+namespace {
+
+constexpr const char* kSummary = ":: Sommaire\n  Le sommaire\n";
+
+// "abab...": a text of n bytes that no run compresses.
+std::string Alternating(size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += i % 2 ? 'b' : 'a';
+  return s;
+}
+
+TEST(Build, APlainChapterNeedsOnlyItsNameAndText) {
+  BuildResult r = BuildMain(":: Sommaire\n\n  Bienvenue.\n\n\n:: Décor\n  un\n{}\n\n");
+  ASSERT_TRUE(r.ok) << Messages(r);
+  ReadBack doc(r.document);
+  ASSERT_TRUE(doc.opened);
+  ASSERT_TRUE(doc.Load("Sommaire"));
+  // A leading blank line is text; the blank lines before the next chapter
+  // are not.
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"", "  Bienvenue.", "\xFE"}));
+  state::ChapterRecord expected = DefaultRecord();
+  expected.ChapterName.Assign(std::string_view("Sommaire            "));
+  expected.ChapterPosition = doc.Chapter().ChapterPosition;
+  expected.PictureLength = doc.Chapter().PictureLength;
+  EXPECT_TRUE(static_cast<const state::ChapterRecord&>(doc.Chapter()) == expected);
+  // Names are stored in code page 850; {} keeps an empty last line.
+  ASSERT_TRUE(doc.Load("Décor"));
+  EXPECT_EQ(doc.Chapter().ChapterName.Str(), "D\x82" "cor               ");
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"  un", "", "\xFE"}));
+}
+
+TEST(Build, DirectivesSetEveryFieldOfTheRecord) {
+  BuildResult r = BuildMain(std::string(kSummary) +
+                            ":: Note\n"
+                            "@kind popup\n@frame 1 8,15 16,65\n@shadow yes\n@frame-colours 7F 70\n"
+                            "@text-colour black on lightgray\n@button-colours 0x011E 4E\n@printable no\n"
+                            "@counter none\n@title-at 8,18 70\n@markers < > shown\n@reserved 7\n"
+                            "  <Sommaire>\n");
+  ASSERT_TRUE(r.ok) << Messages(r);
+  ReadBack doc(r.document);
+  ASSERT_TRUE(doc.Load("Note"));
+  const state::ChapterDescriptor& c = doc.Chapter();
+  EXPECT_EQ(c.PageKind, 'N');
+  EXPECT_EQ(std::vector<int>({c.FrameKind, c.FrameShadow, c.FrameTop, c.FrameLeft, c.FrameBottom, c.FrameRight}),
+            std::vector<int>({1, 1, 8, 15, 16, 65}));
+  EXPECT_EQ(std::vector<int>({c.FrameAttrTopLeft, c.FrameAttrBottomRight, c.TextAttr, c.ButtonAttr,
+                              c.SelectedButtonAttr, c.Printable}),
+            std::vector<int>({0x7F, 0x70, 0x70, 0x011E, 0x4E, 0}));
+  EXPECT_EQ(std::vector<int>({c.CounterRow, c.CounterColumn, c.CounterAttr, c.TitleRow, c.TitleColumn, c.TitleAttr}),
+            std::vector<int>({0, 0, 0, 8, 18, 0x70}));
+  EXPECT_EQ(std::vector<int>({c.ButtonOpen, c.ButtonClose, c.MarkersShown, c.Reserved}),
+            std::vector<int>({'<', '>', 1, 7}));
+}
+
+TEST(Build, DefaultsApplyToTheChaptersThatFollow) {
+  BuildResult r = BuildMain(":: Sommaire\n@default text-colour 4F\n:: Deux\n@text-colour 2A\n:: Trois\n");
+  ASSERT_TRUE(r.ok) << Messages(r);
+  ReadBack doc(r.document);
+  for (auto [name, attr] : {std::pair{"Sommaire", 0x1F}, {"Deux", 0x2A}, {"Trois", 0x4F}}) {
+    ASSERT_TRUE(doc.Load(name));
+    EXPECT_EQ(doc.Chapter().TextAttr, attr) << name;
+  }
+}
+
+TEST(Build, TagsAreWrittenWhereTheyStandAndReadAsTheReaderReadsThem) {
+  std::string aliases;
+  for (int i = 1; i <= 10; ++i) aliases += "@alias A" + std::to_string(i) + "==Sommaire\n";
+  BuildResult r = BuildMain(std::string(kSummary) +
+                            ":: Chapitre\n"
+                            "@title  Le titre {}\n@author Moi\n@date 2024-06-01\n@previous Sommaire\n"
+                            "  une ligne\n"
+                            "@next Sommaire\n@note Sommaire\n@keybar\n@page-length 60\n@tag XYZ rien\n" +
+                            aliases);
+  ASSERT_TRUE(r.ok) << Messages(r);
+  ReadBack doc(r.document);
+  ASSERT_TRUE(doc.Load("Chapitre"));
+  const state::ChapterDescriptor& c = doc.Chapter();
+  EXPECT_EQ(c.Title.Str(), " Le titre ");
+  EXPECT_EQ(c.Author.Str(), "Moi");
+  EXPECT_EQ(c.ChapterDate.Str(), "2024-06-01");
+  EXPECT_EQ(c.PrevChapter.Str(), "Sommaire            ");
+  EXPECT_EQ(c.NextChapter.Str(), "Sommaire            ");
+  EXPECT_EQ(c.NoteChapter.Str(), "Sommaire");
+  EXPECT_TRUE(doc.vars.Window.BarShown);
+  EXPECT_EQ(c.PageLength, 60);
+  EXPECT_EQ(c.Aliases[0].Name.Str(), "A1                  ");
+  EXPECT_EQ(c.Aliases[9].Name.Str(), "A10                 ") << "the tenth alias is AL0";
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"  une ligne", "\xFE"}));
+  EXPECT_NE(BuildMain(std::string(kSummary) + ":: C\n" + aliases + "@alias B==Sommaire\n").ok, true);
+}
+
+TEST(Build, IncludesAreReadFromTheIncludingFilesDirectory) {
+  BuildResult r = Build({{"doc/main.lzm", ":: Sommaire\n  [Un]\n@include part/one.lzm\n"},
+                         {"doc/part/one.lzm", ":: Un\n  [Deux]\n@include ../two.lzm\n"},
+                         {"doc/two.lzm", ":: Deux\n  [Sommaire]\n"}});
+  ASSERT_TRUE(r.ok) << Messages(r);
+  ReadBack doc(r.document);
+  EXPECT_TRUE(doc.Load("Deux"));
+
+  BuildResult cycle = Build({{"doc/main.lzm", ":: Sommaire\n@include a.lzm\n"}, {"doc/a.lzm", "@include main.lzm\n"}});
+  EXPECT_EQ(Messages(cycle), "doc/a.lzm:1: error: \"doc/main.lzm\" includes itself\n");
+  BuildResult missing = BuildMain(":: Sommaire\n@include nowhere.lzm\n");
+  EXPECT_EQ(Messages(missing), "doc/main.lzm:2: error: cannot read \"doc/nowhere.lzm\"\n");
+}
+
+// Every mistake, with its message at its file and line. @tolerant builds
+// the document anyway.
+TEST(Build, AuthorMistakesAreReportedWhereTheyAre) {
+  struct Case {
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {":: Sommaire\n:: Sommaire\n",
+       "doc/main.lzm:2: error: a chapter named \"Sommaire\" comes before, at doc/main.lzm:1"},
+      {":: Sommaire\n:: Un nom bien trop long\n",
+       "doc/main.lzm:2: error: the chapter name \"Un nom bien trop long\" is 21 bytes long; a name holds at most 20"},
+      {":: Sommaire\n  voir [Ailleurs]\n",
+       "doc/main.lzm:2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter"},
+      {":: Sommaire\n\n  voir [ici|Là-bas]\n",
+       "doc/main.lzm:3: error: the button \"ici\" leads to \"Là-bas\", which is not a chapter"},
+      {":: Sommaire\n  [pas fermé\n", "doc/main.lzm:2: error: the button \"pas fermé\" is not closed on its line"},
+      {":: Accueil\n", "doc/main.lzm: error: no chapter is named \"Sommaire\": the reader's summary key and its start need it"},
+      {":: Sommaire\n@frame 2 1,1 25,81\n", "doc/main.lzm:2: error: the frame (1,1)-(25,81) is off the 80 x 25 screen"},
+      {"@default frame 0 0,0 27,81\n:: Sommaire\n",
+       "doc/main.lzm:1: error: the frame (0,0)-(27,81) is off the 80 x 25 screen"},
+      {":: Sommaire\n@frame 1 5,5 6,40\n", "doc/main.lzm:2: error: the frame (5,5)-(6,40) leaves no room for text"},
+      {":: Sommaire\n@counter 26,1 1B\n", "doc/main.lzm:2: error: the line counter at (26,1) is off the 80 x 25 screen"},
+      {":: Sommaire\n" + Alternating(220) + "\n",
+       "doc/main.lzm:2: error: this line is 220 bytes long once stored; the reader cuts lines after 219"},
+      {":: Sommaire\n@background 7\n", "doc/main.lzm:2: error: background 7 needs a chapter named \"Fond007\""},
+      {":: Sommaire\n@next Suite\n", "doc/main.lzm:2: error: this tag leads to \"Suite\", which is not a chapter"},
+      {":: Sommaire\n@alias Aide==Aide/Help\n",
+       "doc/main.lzm:2: error: the alias \"Aide\" leads to \"Aide/Help\", which is not a chapter"},
+      {":: Sommaire\n@previous Un nom bien trop long\n",
+       "doc/main.lzm:2: error: the name \"Un nom bien trop long\" is 21 bytes long; a chapter name holds at most 20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    BuildResult r = BuildMain(c.source);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(Messages(r).find(c.message + "\n"), std::string::npos) << Messages(r);
+    BuildResult tolerant = BuildMain("@tolerant\n" + c.source);
+    EXPECT_TRUE(tolerant.ok) << Messages(tolerant);
+    EXPECT_NE(Messages(tolerant).find(": warning: "), std::string::npos);
+  }
+}
+
+TEST(Build, WhatIsRightIsNotAMistake) {
+  // Long runs compress under the limit; an alias resolves a button; the
+  // background chapter exists; a frame of style 0 may cover the screen.
+  BuildResult r = BuildMain(":: Sommaire\n@alias Aide==Sommaire\n  " + std::string(600, '=') +
+                            " [Aide]\n:: Décor\n@background 12\n:: Fond012\n@frame none\n");
+  EXPECT_TRUE(r.ok) << Messages(r);
+  EXPECT_EQ(Messages(r), "");
+}
+
+TEST(Build, SyntaxErrorsAreErrorsEvenWhenTolerant) {
+  struct Case {
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {"@tolerant\n:: Sommaire\n  prix 3 €\n", "doc/main.lzm:3:10: error: U+20AC \"€\" has no place in code page 850"},
+      {"@tolerant\n:: Sommaire\n@titel X\n", "doc/main.lzm:3:1: error: unknown directive @titel"},
+      {"@tolerant\n  du texte\n", "doc/main.lzm:2: error: text outside a chapter"},
+      {"@tolerant\n@frame 2 1,1 24,80\n", "doc/main.lzm:2: error: @frame belongs to a chapter (@default frame"},
+      {"@tolerant\n:: Sommaire\n@frame 2 1,1\n", "doc/main.lzm:3: error: @frame: expected STYLE TOP,LEFT BOTTOM,RIGHT"},
+      {"@tolerant\n:: Sommaire\n@text-colour pink\n", "doc/main.lzm:3: error: @text-colour: expected one colour"},
+      {"@tolerant\n:: Sommaire\n@alias sans égal\n", "doc/main.lzm:3:8: error: an alias is written NAME==TARGET"},
+      {"@tolerant\n:: Sommaire\n@keybar oui\n", "doc/main.lzm:3:9: error: @keybar takes no value"},
+      {"@tolerant\n:: Sommaire\n@title a{x00}\n", "doc/main.lzm:3:9: error: a line cannot hold a NUL byte"},
+      {"@tolerant\n:: Sommaire\n@slot 1\n:: B\n", "doc/main.lzm:4: error: when one chapter has a @slot, every chapter needs one"},
+      {"@tolerant\n:: Sommaire\n@data-of Rien\n", "doc/main.lzm:3: error: @data-of names no chapter of this document"},
+      {"@tolerant\n:: Image\n@picture logo.png\n", "doc/main.lzm:3: error: cannot read the picture \"doc/logo.png\""},
+      {"@tolerant\n:: Image\n@kind picture\n  une ligne\n", "doc/main.lzm:4: error: a picture chapter has no lines"},
+      {"@tolerant\n::\n", "doc/main.lzm:2: error: a chapter needs a name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    BuildResult r = BuildMain(c.source);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(Messages(r).find(c.message), std::string::npos) << Messages(r);
+  }
+}
+
+TEST(Build, TheDocumentGoesBehindItsHost) {
+  auto start = [](BuildOptions options, const std::string& source = kSummary) {
+    BuildResult r = BuildMain(source, std::move(options));
+    EXPECT_TRUE(r.ok) << Messages(r);
+    return r.document.document_start;
+  };
+  BuildOptions stub;
+  stub.host = HostChoice{HostChoice::Kind::kMzStub, {}, {}, 600};
+  EXPECT_EQ(start(stub), 600u);
+  EXPECT_EQ(start({}, "@reader mz-stub 1024\n" + std::string(kSummary)), 0u) << "the options win";
+  BuildOptions from_source;
+  from_source.read = FromMemory({{"doc/main.lzm", "@reader mz-stub 1024\n" + std::string(kSummary)}});
+  EXPECT_EQ(BuildDocument("doc/main.lzm", from_source).document.document_start, 1024u);
+
+  // A reader by file: its image ends where its MZ header says.
+  BuildOptions reader;
+  reader.host = HostChoice{HostChoice::Kind::kReader, "doc/reader.exe", {}, 0};
+  ByteString exe = MzStub(700);
+  BuildResult behind = Build({{"doc/main.lzm", kSummary}, {"doc/reader.exe", std::string(exe.begin(), exe.end()) + "old"}},
+                             reader);
+  ASSERT_TRUE(behind.ok) << Messages(behind);
+  EXPECT_EQ(behind.document.document_start, 700u);
+
+  BuildOptions none;
+  none.host = HostChoice{HostChoice::Kind::kReader, {}, {}, 0};
+  EXPECT_EQ(Messages(BuildMain(kSummary, none)),
+            "doc/main.lzm: error: no reader to put the document behind: name one (--reader FILE), or ask for "
+            "--mz-stub or --bare\n");
+  BuildOptions text;
+  text.host = HostChoice{HostChoice::Kind::kReader, "doc/main.lzm", {}, 0};
+  EXPECT_NE(Messages(BuildMain(kSummary, text)).find("neither an ELF nor an MZ"), std::string::npos);
+}
+
+TEST(Build, TheKeyComesFromTheOptionsThenTheSourceThenTheSetting) {
+  auto key = [](std::optional<uint8_t> option, const std::string& source) {
+    BuildOptions o;
+    o.key = option;
+    o.fallback_key = 0x11;
+    BuildResult r = BuildMain(source + kSummary, o);
+    EXPECT_TRUE(r.ok) << Messages(r);
+    // The first stored byte of the only chapter is its first byte XOR the key.
+    return static_cast<uint8_t>(r.document.bytes[r.document.directory[0].ChapterPosition] ^ ' ');
+  };
+  EXPECT_EQ(key(0x22, "@key 0x33\n"), 0x22);
+  EXPECT_EQ(key(std::nullopt, "@key 0x33\n"), 0x33);
+  EXPECT_EQ(key(std::nullopt, ""), 0x11);
+}
+
+// The complete example of the format's documentation builds as it stands.
+TEST(Build, TheDocumentedExampleBuilds) {
+  std::optional<ByteString> doc = ReadWholeFile(LISEZMOI_FORMAT_DOC);
+  ASSERT_TRUE(doc);
+  std::string text(doc->begin(), doc->end());
+  size_t from = text.find("```\n");
+  ASSERT_NE(from, std::string::npos);
+  from += 4;
+  std::string example = text.substr(from, text.find("```\n", from) - from);
+  BuildResult r = BuildMain(example);
+  EXPECT_TRUE(r.ok) << Messages(r);
+  EXPECT_EQ(Messages(r), "");
+  ReadBack read(r.document);
+  ASSERT_TRUE(read.Load("Premier"));
+  EXPECT_EQ(read.Chapter().Author.Str(), "Marie Dupont");
+}
+
+}  // namespace
+}  // namespace tools

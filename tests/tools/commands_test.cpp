@@ -1,0 +1,172 @@
+// The two commands as their users meet them: options, help, exit codes,
+// messages, and the files they write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/document/document_fixture.h"
+#include "tools/build/build_command.h"
+#include "tools/docwriter/docwriter.h"
+#include "tools/dump/chapter_dump.h"
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+Outcome Run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
+            const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  int code = command(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+Outcome BuildCommand(const std::vector<std::string>& args, CommandEnvironment env = {}) {
+  std::ostringstream out, err;
+  int code = RunBuild(args, out, err, env);
+  return {code, out.str(), err.str()};
+}
+
+Outcome DumpCommand(const std::vector<std::string>& args) { return Run(RunDump, args); }
+
+// A directory of its own for the test, removed at its end.
+struct TempDir {
+  TempDir() : path(testdoc::TempPath("dir")) { fs::create_directories(path); }
+  ~TempDir() { fs::remove_all(path); }
+  std::string File(const std::string& name, const std::string& text = {}) const {
+    std::string p = path + "/" + name;
+    if (!text.empty()) std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+  std::string path;
+};
+
+std::string Read(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(BuildCommand, HelpVersionAndUsage) {
+  Outcome help = BuildCommand({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--reader FILE"), std::string::npos);
+  Outcome version = BuildCommand({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_NE(version.out.find("lisezmoi-build "), std::string::npos);
+  EXPECT_NE(version.out.find("documents V2.48"), std::string::npos);
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{}, {"doc.lzm"}, {"a.lzm", "b.lzm", "-o", "x"}, {"--frobnicate"}, {"--key", "300", "a", "-o", "b"}}) {
+    Outcome o = BuildCommand(wrong);
+    EXPECT_EQ(o.code, 2) << o.err;
+    EXPECT_NE(o.err.find("usage: lisezmoi-build"), std::string::npos);
+  }
+  Outcome bad_key = BuildCommand({"--check", "a.lzm"}, {"", std::nullopt, std::string("zz")});
+  EXPECT_EQ(bad_key.code, 2);
+  EXPECT_NE(bad_key.err.find("LISEZMOI_SCRAMBLE_KEY=\"zz\" is not a key"), std::string::npos);
+}
+
+TEST(BuildCommand, BuildsBehindTheReaderNextToItOrSaysWhatIsWrong) {
+  TempDir dir;
+  std::string source = dir.File("doc.lzm", ":: Sommaire\n  [Introduction]\n:: Introduction\n  Bonjour\n");
+  // A stand-in for the reader beside the command: an MZ program will do.
+  ByteString stub = MzStub(1000);
+  std::string reader = dir.File(kReaderName, std::string(stub.begin(), stub.end()));
+  CommandEnvironment env{dir.path + "/lisezmoi-build", std::nullopt, std::nullopt};
+  EXPECT_EQ(FindDefaultReader(env), reader);
+  Outcome built = BuildCommand({source, "-o", dir.path + "/out"}, env);
+  ASSERT_EQ(built.code, 0) << built.err;
+  std::string out = Read(dir.path + "/out");
+  EXPECT_EQ(out.substr(0, 1000), std::string(stub.begin(), stub.end()));
+  EXPECT_EQ(out.substr(1000, 13), "VELUMAR V2.48");
+  EXPECT_NE(fs::status(dir.path + "/out").permissions() & fs::perms::owner_exec, fs::perms::none);
+
+  // On PATH when not beside it; none at all is an error, unless the
+  // document goes elsewhere.
+  CommandEnvironment on_path{"/nowhere/lisezmoi-build", "/also/nowhere:" + dir.path, std::nullopt};
+  EXPECT_EQ(FindDefaultReader(on_path), reader);
+  CommandEnvironment nothing{"/nowhere/lisezmoi-build", std::nullopt, std::nullopt};
+  Outcome missing = BuildCommand({source, "-o", dir.path + "/out2"}, nothing);
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("no reader to put the document behind"), std::string::npos);
+  EXPECT_EQ(BuildCommand({"--bare", source, "-o", dir.path + "/bare"}, nothing).code, 0);
+  EXPECT_EQ(Read(dir.path + "/bare").substr(0, 13), "VELUMAR V2.48");
+  EXPECT_EQ(BuildCommand({"--mz-stub", source, "-o", dir.path + "/stub"}, nothing).code, 0);
+  EXPECT_EQ(Read(dir.path + "/stub").substr(0, 2), "MZ");
+
+  std::string wrong = dir.File("wrong.lzm", ":: Sommaire\n  [Ailleurs]\n@frobnicate\n");
+  Outcome errors = BuildCommand({"--check", wrong}, nothing);
+  EXPECT_EQ(errors.code, 1);
+  EXPECT_EQ(errors.err, wrong + ":3:1: error: unknown directive @frobnicate (a text line that starts with \"@\" is written {x40}...)\n" +
+                            wrong + ":2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter\n");
+  EXPECT_FALSE(fs::exists(dir.path + "/wrong"));
+}
+
+TEST(DumpCommand, HelpAndVersion) {
+  Outcome help = DumpCommand({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--decompile DIR FILE"), std::string::npos);
+  EXPECT_NE(DumpCommand({"--version"}).out.find("lisezmoi-dump "), std::string::npos);
+  EXPECT_EQ(DumpCommand({"--decompile", "d"}).code, 2);
+  EXPECT_EQ(DumpCommand({"--pictures", "d", "--decompile", "e", "f"}).code, 2);
+}
+
+DocumentPlan WithPicturesAndJunk() {
+  DocumentPlan plan;
+  plan.host = Host::kExecutable;
+  plan.executable = MzStub(800);
+  plan.executable[100] = 0x42;  // a DOS program of its own, not the writer's stub
+  plan.chapters = {Chapter::Text("Sommaire").Line("  [Logo]").End(),
+                   Chapter::Picture("Logo", ByteString(state::AsBytes("\x0A\x05\x01 a picture"))),
+                   Chapter::Unlisted(ByteString(state::AsBytes("junk"))),
+                   Chapter::Picture("Logo 2", ByteString(state::AsBytes("\x0A\x05\x01 another")))};
+  return plan;
+}
+
+TEST(DumpCommand, ListsTheBytesNoRecordReaches) {
+  TempDir dir;
+  std::string doc = dir.path + "/doc.exe";
+  ASSERT_EQ(SaveDocument(doc, WithPicturesAndJunk()), "");
+  Outcome list = DumpCommand({doc});
+  EXPECT_EQ(list.code, 0);
+  EXPECT_NE(list.out.find("warning: 4 bytes at "), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find(" are reached by no record\n"), std::string::npos);
+}
+
+TEST(DumpCommand, ExtractsPicturesAndDecompilesIntoADirectory) {
+  TempDir dir;
+  std::string doc = dir.path + "/doc.exe";
+  ASSERT_EQ(SaveDocument(doc, WithPicturesAndJunk()), "");
+
+  Outcome pictures = DumpCommand({"--pictures", dir.path + "/pics", doc});
+  ASSERT_EQ(pictures.code, 0) << pictures.err;
+  EXPECT_EQ(Read(dir.path + "/pics/Logo.pcx"), "\x0A\x05\x01 a picture");
+  EXPECT_EQ(Read(dir.path + "/pics/Logo_2.pcx"), "\x0A\x05\x01 another");
+  EXPECT_NE(pictures.out.find("2 pictures"), std::string::npos);
+
+  Outcome decompiled = DumpCommand({"--decompile", dir.path + "/src", doc});
+  ASSERT_EQ(decompiled.code, 0) << decompiled.err;
+  EXPECT_NE(decompiled.out.find("they build back into the same file"), std::string::npos);
+  EXPECT_NE(decompiled.err.find("note: 4 bytes at"), std::string::npos) << decompiled.err;
+  std::string source = Read(dir.path + "/src/document.lzm");
+  EXPECT_NE(source.find("@reader reader.exe\n"), std::string::npos) << source;
+  EXPECT_NE(source.find(":: Logo\n@picture Logo.pcx\n"), std::string::npos) << source;
+  EXPECT_EQ(Read(dir.path + "/src/reader.exe").size(), 800u);
+
+  Outcome rebuilt = BuildCommand({dir.path + "/src/document.lzm", "-o", dir.path + "/again.exe"});
+  ASSERT_EQ(rebuilt.code, 0) << rebuilt.err;
+  EXPECT_EQ(Read(dir.path + "/again.exe"), Read(doc));
+
+  Outcome not_a_document = DumpCommand({"--decompile", dir.path + "/x", dir.File("text", std::string("#!\x64\0\x01\0", 6) + std::string(200, 'x'))});
+  EXPECT_EQ(not_a_document.code, 1);
+  EXPECT_NE(not_a_document.err.find("neither an MZ nor an ELF"), std::string::npos) << not_a_document.err;
+}
+
+}  // namespace
+}  // namespace tools

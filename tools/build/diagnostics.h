@@ -1,0 +1,46 @@
+#pragma once
+// What the build says about a source: errors, author mistakes and warnings,
+// each with the file and line (and column where it helps) it is about.
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct Location {
+  std::string file;
+  int line = 0;    // 0: the file as a whole
+  int column = 0;  // 0: the line as a whole
+};
+
+struct Diagnostic {
+  enum class Kind {
+    kError,    // the source cannot be built
+    kMistake,  // what an author gets wrong; @tolerant makes it a warning
+    kWarning,
+  };
+  Kind kind = Kind::kError;
+  Location where;
+  std::string message;
+};
+
+class Diagnostics {
+ public:
+  void Error(Location where, std::string message) { Add(Diagnostic::Kind::kError, std::move(where), std::move(message)); }
+  void Mistake(Location where, std::string message) { Add(Diagnostic::Kind::kMistake, std::move(where), std::move(message)); }
+  void Warning(Location where, std::string message) { Add(Diagnostic::Kind::kWarning, std::move(where), std::move(message)); }
+
+  // With `tolerant`, mistakes do not stop the build.
+  bool Failed(bool tolerant) const;
+  const std::vector<Diagnostic>& All() const { return all_; }
+
+ private:
+  void Add(Diagnostic::Kind kind, Location where, std::string message) {
+    all_.push_back({kind, std::move(where), std::move(message)});
+  }
+  std::vector<Diagnostic> all_;
+};
+
+// "file:line:column: error: message", the way compilers say it.
+std::string FormatDiagnostic(const Diagnostic& d, bool tolerant);
+
+}  // namespace tools

@@ -1,0 +1,131 @@
+#include "tools/dump/document_export.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/codepage.h"
+#include "tools/docwriter/docwriter.h"
+#include "tools/dump/data_layout.h"
+#include "tools/dump/decompiler.h"
+
+namespace tools {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> WriteFile(const fs::path& path, const ByteString& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) return "cannot write " + path.string();
+  return std::nullopt;
+}
+
+bool MakeDirectory(const std::string& directory, std::ostream& err) {
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  if (ec || !fs::is_directory(directory)) {
+    err << directory << ": cannot make the directory\n";
+    return false;
+  }
+  return true;
+}
+
+std::string Utf8(state::Bytes text) {
+  std::string out;
+  for (uint8_t b : text) platform::AppendUtf8(out, platform::ToUnicode(platform::CodePage::k850, b));
+  return out;
+}
+
+std::optional<ByteString> Load(const std::string& document, std::ostream& err) {
+  std::optional<ByteString> bytes = ReadWholeFile(document);
+  if (!bytes) err << document << ": cannot open the file\n";
+  return bytes;
+}
+
+}  // namespace
+
+std::string PictureFileName(state::Bytes chapter_name, std::set<std::string>& used) {
+  std::string base;
+  for (uint8_t b : chapter_name) {
+    bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' || b == '_';
+    base += plain ? static_cast<char>(b) : '_';
+  }
+  while (!base.empty() && base.back() == '_') base.pop_back();
+  if (base.empty()) base = "picture";
+  std::string name = base + ".pcx";
+  for (int n = 2; used.count(name); ++n) name = base + "-" + std::to_string(n) + ".pcx";
+  used.insert(name);
+  return name;
+}
+
+int ExtractPictures(const std::string& document, uint8_t key, const std::string& directory, std::ostream& out,
+                    std::ostream& err) {
+  std::optional<ByteString> file = Load(document, err);
+  if (!file) return 1;
+  LayoutResult layout = AnalyseLayout(*file, key);
+  if (!layout.layout) {
+    err << document << ": " << layout.error << "\n";
+    return 1;
+  }
+  if (!MakeDirectory(directory, err)) return 1;
+  std::set<std::string> used;
+  int written = 0;
+  for (const RecordLayout& r : layout.layout->records) {
+    if (r.record.PageKind != state::kKindPicture) continue;
+    std::string name = Utf8(r.record.ChapterName.View());
+    if (!r.extent) {
+      err << "warning: the picture \"" << name << "\" lies outside the document's data\n";
+      continue;
+    }
+    std::string file_name = PictureFileName(r.record.ChapterName.View(), used);
+    ByteString bytes(state::Bytes(*file).substr(r.extent->from, r.extent->Size()));
+    if (auto error = WriteFile(fs::path(directory) / file_name, bytes)) {
+      err << *error << "\n";
+      return 1;
+    }
+    if (bytes.size() < r.record.PictureLength)
+      err << "warning: the picture \"" << name << "\" is cut by the end of the file\n";
+    out << name << " -> " << (fs::path(directory) / file_name).string() << " (" << bytes.size() << " bytes)\n";
+    ++written;
+  }
+  out << written << (written == 1 ? " picture\n" : " pictures\n");
+  return 0;
+}
+
+int DecompileTo(const std::string& document, uint8_t key, const std::string& directory, std::ostream& out,
+                std::ostream& err) {
+  std::optional<ByteString> file = Load(document, err);
+  if (!file) return 1;
+  Decompiled d = Decompile(*file, key);
+  if (!d.error.empty()) {
+    err << document << ": " << d.error << "\n";
+    return 1;
+  }
+  if (!MakeDirectory(directory, err)) return 1;
+  if (auto error = WriteFile(fs::path(directory) / kDecompiledSource, ByteString(state::AsBytes(d.source)))) {
+    err << *error << "\n";
+    return 1;
+  }
+  for (const SideFile& f : d.files)
+    if (auto error = WriteFile(fs::path(directory) / f.name, f.bytes)) {
+      err << *error << "\n";
+      return 1;
+    }
+  for (const std::string& note : d.notes) err << (d.verified ? "note: " : "warning: ") << note << "\n";
+  out << (fs::path(directory) / kDecompiledSource).string() << " and " << d.files.size()
+      << (d.files.size() == 1 ? " file" : " files") << (d.verified ? ": they build back into the same file\n" : "\n");
+  return d.verified ? 0 : 1;
+}
+
+void ReportUnreached(const std::string& document, uint8_t key, std::ostream& out) {
+  std::optional<ByteString> file = ReadWholeFile(document);
+  if (!file) return;
+  LayoutResult layout = AnalyseLayout(*file, key);
+  if (!layout.layout) return;
+  for (const ByteSpan& s : layout.layout->unreached)
+    out << "warning: " << s.Size() << " bytes at " << s.from << " to " << s.to << " are reached by no record\n";
+}
+
+}  // namespace tools
