@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/scramble.h"
+#include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal_backend.h"
 #include "startup/vlmshow.h"
@@ -25,7 +26,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::Machine pc(*backend);
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The shell hands over UTF-8; the reader compares chapter names in its
+  // code page.
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const std::basic_string<uint8_t> bytes = platform::ToCodePage(platform::CodePage::k850, argv[i]);
+    arguments.emplace_back(bytes.begin(), bytes.end());
+  }
   int code = 0;
   try {
     code = startup::RunProgram(pc, arguments);

@@ -121,5 +121,14 @@ TEST(ReaderSample, BarArrowHeldRepeatsRightClickPagesUpBarEscGoesBack) {
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
 }
 
+TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {"Décor"}, ReaderEnv({})));
+  ASSERT_TRUE(s.WaitForText("chapitre Fond001."));
+  ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+}
+
 }  // namespace
 }  // namespace e2e
