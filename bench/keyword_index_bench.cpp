@@ -9,19 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "document/chapter_lookup.h"
-#include "document/container.h"
-#include "lists/keyword_index.h"
-#include "lists/list_window.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "tests/lists/index_modules.h"
 #include "tools/docwriter/docwriter.h"
-#include "view/buttons.h"
-#include "view/devices.h"
-#include "view/memv_more.h"
-#include "view/show_chapter.h"
-#include "view/viewer_input.h"
-#include "view/virtual.h"
 
 namespace {
 
@@ -48,27 +37,10 @@ struct Document {
   std::string path;
 };
 
-// The index and what it stands on, over a headless machine with a mouse.
-struct Rig {
-  platform::HeadlessBackend backend;
-  platform::Machine pc{backend};
-  view::Devices d{pc};
-  state::MemvVars vars;
-  view::MemvMore more{d, vars};
-  view::Virtual image{d, vars, more};
-  view::ScreenReaderUi ui{d, vars, more};
-  document::ChapterLookup lookup{pc.dos, vars, ui};
-  view::Buttons buttons{d, vars, image};
-  view::ViewerInput input{d, vars, more, image, buttons};
-  lists::ListWindow window{d, vars, input};
-  lists::KeywordList index{d, vars, more, window, lookup};
+// The index and what it stands on, with the benchmark's document open.
+struct Rig : lists::IndexModules {
+  explicit Rig(const std::string& path) { open = Open(path); }
   bool open = false;
-
-  explicit Rig(const std::string& path) {
-    open = document::OpenDocument(pc.dos, path, vars);
-    d.qvideo.InstallBiosReadKey();
-    d.souris.MouseReset();
-  }
 };
 
 Document& TheDocument() {

@@ -5,10 +5,8 @@
 
 #include <unistd.h>
 
-#include "document/container.h"
-#include "lists/keyword_index.h"
+#include "tests/lists/index_modules.h"
 #include "tests/lists/list_helpers.h"
-#include "view/show_chapter.h"
 
 namespace lists {
 namespace {
@@ -205,20 +203,9 @@ TEST(KeywordIndex, EntryThatAnAliasSendsNowhereLeavesThePage) {
   EXPECT_EQ(message.find("n'est pas"), std::string::npos) << "the lookup is silent";
 }
 
-// The index over a headless machine without the rest of the reader.
-struct IndexRig {
-  platform::HeadlessBackend backend;
-  platform::Machine pc{backend};
-  view::Devices d{pc};
-  state::MemvVars vars;
-  view::MemvMore more{d, vars};
-  view::Virtual image{d, vars, more};
-  view::ScreenReaderUi ui{d, vars, more};
-  document::ChapterLookup lookup{pc.dos, vars, ui};
-  view::Buttons buttons{d, vars, image};
-  view::ViewerInput input{d, vars, more, image, buttons};
-  ListWindow window{d, vars, input};
-  KeywordList index{d, vars, more, window, lookup};
+// The index over a headless machine without the rest of the reader, on a
+// document of these chapters.
+struct IndexRig : IndexModules {
   std::string path;
   tools::WrittenDocument written;
 
@@ -228,9 +215,7 @@ struct IndexRig {
     plan.chapters = std::move(chapters);
     written = tools::WriteDocument(plan);
     EXPECT_EQ(tools::SaveDocument(path, plan), "");
-    EXPECT_TRUE(document::OpenDocument(pc.dos, path, vars));
-    d.qvideo.InstallBiosReadKey();
-    d.souris.MouseReset();
+    EXPECT_TRUE(Open(path));
   }
   ~IndexRig() { ::unlink(path.c_str()); }
 };

@@ -1,0 +1,46 @@
+#pragma once
+// The keyword index and the modules it stands on, over a headless machine
+// with a mouse, without the rest of the reader: for the index's own tests
+// and its benchmark.
+#include <string>
+
+#include "document/chapter_lookup.h"
+#include "document/container.h"
+#include "lists/keyword_index.h"
+#include "lists/list_window.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/machine.h"
+#include "view/buttons.h"
+#include "view/devices.h"
+#include "view/memv_more.h"
+#include "view/show_chapter.h"
+#include "view/viewer_input.h"
+#include "view/virtual.h"
+
+namespace lists {
+
+struct IndexModules {
+  platform::HeadlessBackend backend;
+  platform::Machine pc{backend};
+  view::Devices d{pc};
+  state::MemvVars vars;
+  view::MemvMore more{d, vars};
+  view::Virtual image{d, vars, more};
+  view::ScreenReaderUi ui{d, vars, more};
+  document::ChapterLookup lookup{pc.dos, vars, ui};
+  view::Buttons buttons{d, vars, image};
+  view::ViewerInput input{d, vars, more, image, buttons};
+  ListWindow window{d, vars, input};
+  KeywordList index{d, vars, more, window, lookup};
+
+  // Opens the document as the viewer does at start, with the key reader
+  // installed and the mouse reset. FALSE when it does not open.
+  bool Open(const std::string& path) {
+    const bool opened = document::OpenDocument(pc.dos, path, vars);
+    d.qvideo.InstallBiosReadKey();
+    d.souris.MouseReset();
+    return opened;
+  }
+};
+
+}  // namespace lists
