@@ -275,7 +275,9 @@ bool Memv::ConfirmQuit() {
     d_.souris.SetPointerColumns(160, 464);
     d_.souris.SetPointerRows(96, 104);
   }
-  d_.fonction.FlushKeyboard();
+  // The prompt empties the keyboard itself as it starts. Emptying it here
+  // as well would only widen the moment in which an answer typed as soon
+  // as the prompt shows is thrown away.
   const uint8_t answer = d_.fonction.ChooseOneOfTwo(14, 32, 14, 44, 0x7F, 0x70, 'O', 'N');
   const bool leave = answer == 'O';
   if (leave) {

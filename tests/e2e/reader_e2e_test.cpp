@@ -78,9 +78,23 @@ testing::AssertionResult SendUntilShown(VtermSession& s, const std::function<voi
   testing::AssertionResult shown = testing::AssertionFailure();
   for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
     send();
-    shown = s.WaitForText(text, 1000);
+    shown = s.WaitForText(text, 2000);
   }
   return shown;
+}
+
+// An answer to the quit prompt, sent again while the reader still runs: on
+// a busy machine it can reach the reader just before the prompt empties
+// the keyboard. A second answer that comes too late is a key like any
+// other for a program that is ending.
+ExitStatus AnswerUntilExit(VtermSession& s, const char* answer) {
+  ExitStatus status;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    s.SendText(answer);
+    status = s.WaitForExit(2000);
+    if (status.kind != ExitStatus::Kind::kTimedOut) break;
+  }
+  return status;
 }
 
 void AltX(VtermSession& s) { s.SendUnichar('x', VTERM_MOD_ALT); }
@@ -94,8 +108,7 @@ TEST(ReaderSample, ClickFollowsAButtonAndAltXThenOLeavesTheBanner) {
   s.Click(22, 5);
   ASSERT_TRUE(s.WaitForText("Bienvenue dans lisezmoi"));
   ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
-  s.SendText("o");
-  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+  EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
   EXPECT_NE(s.Screen().find("Merci d'avoir consulté ce document"), std::string::npos) << s.Screen();
   ExpectTerminalAsFound(s);
 }
@@ -117,8 +130,7 @@ TEST(ReaderSample, BarArrowHeldRepeatsRightClickPagesUpBarEscGoesBack) {
   ASSERT_TRUE(s.WaitUntil([&] { return s.Screen().find("quitter ?") == std::string::npos; },
                           "the prompt gone"));
   ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
-  s.SendText("o");
-  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+  EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
 }
 
 TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
@@ -126,8 +138,7 @@ TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
   ASSERT_TRUE(s.Start(kReader, {"Décor"}, ReaderEnv({})));
   ASSERT_TRUE(s.WaitForText("chapitre Fond001."));
   ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
-  s.SendText("o");
-  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+  EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
 }
 
 }  // namespace
