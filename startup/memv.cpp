@@ -240,11 +240,7 @@ void Memv::GoToChapter() {
 void Memv::GoBack() {
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
   if (c.PageKind == state::kKindPopup && !vars_.PopupSaves.empty()) {
-    if (c.TitleRow > 0) {
-      uint8_t attr = static_cast<uint8_t>(c.TitleAttr);
-      attr = static_cast<uint8_t>((attr >> 4) * 16 + (attr >> 4));
-      d_.grafik.WriteAt(c.Title, c.TitleRow, c.TitleColumn, attr);
-    }
+    show_.EraseTitle(c);
     document::ReleaseLines(vars_);
     RestorePage();
     image_.RedrawWindow();

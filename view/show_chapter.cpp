@@ -10,17 +10,23 @@ constexpr uint16_t kBackgroundPause = 4;
 constexpr uint16_t kChapterPause = 5;
 }  // namespace
 
-void ChapterShow::EraseTitle() {
-  const state::ChapterDescriptor& old = vars_.CurrentChapter;
-  if (!vars_.Displaying() || old.TitleRow == 0 || old.TitleRow != vars_.FoundRecord.TitleRow) return;
-  uint8_t attr = static_cast<uint8_t>(old.TitleAttr);
+void ChapterShow::EraseTitle(const state::ChapterDescriptor& chapter) {
+  if (chapter.TitleRow == 0) return;
+  // Written again in its background colour, without blinking.
+  uint8_t attr = static_cast<uint8_t>(chapter.TitleAttr);
   if (attr > 127) attr -= 128;
   attr = static_cast<uint8_t>((attr >> 4) * 16 + (attr >> 4));
-  d_.grafik.WriteAt(old.Title, old.TitleRow, old.TitleColumn, attr);
+  d_.grafik.WriteAt(chapter.Title, chapter.TitleRow, chapter.TitleColumn, attr);
+}
+
+// A title on the row the next chapter writes its own is erased first.
+void ChapterShow::EraseReplacedTitle() {
+  const state::ChapterDescriptor& old = vars_.CurrentChapter;
+  if (vars_.Displaying() && old.TitleRow == vars_.FoundRecord.TitleRow) EraseTitle(old);
 }
 
 void ChapterShow::LoadChapter(uint32_t position) {
-  EraseTitle();
+  EraseReplacedTitle();
   lookup_.LoadChapter(position);
   const state::ViewState& v = vars_.View;
   d_.qvideo.SetCursor(v.CursorColumn, v.CursorRow);

@@ -34,10 +34,12 @@ class ChapterShow {
   // Replaces the chapter on screen by the one at `position`, whose record
   // is in FoundRecord.
   void ShowChapter(uint32_t position);
+  // Writes the chapter's title row, if it has one, in its background colour.
+  void EraseTitle(const state::ChapterDescriptor& chapter);
 
  private:
   void LoadChapter(uint32_t position);
-  void EraseTitle();
+  void EraseReplacedTitle();
   void ShowBackground(uint8_t n);
 
   Devices& d_;

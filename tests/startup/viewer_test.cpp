@@ -130,6 +130,27 @@ TEST(Viewer, BackFromAPopupRestoresLineAndButtonExactly) {
   EXPECT_EQ(other, 0x1F);
 }
 
+TEST(Viewer, BackFromAPopupErasesItsBlinkingTitle) {
+  tools::Chapter note = tools::Chapter::Text("Note", 'N');
+  note.Tag("TIT", "Titre de la note").Line("dans la note").End();
+  note.record.FrameTop = 8, note.record.FrameBottom = 12, note.record.FrameLeft = 20,
+  note.record.FrameRight = 50;
+  note.record.TitleRow = 1, note.record.TitleColumn = 10, note.record.TitleAttr = 0x9E;
+  ReaderFixture r({Page("Sommaire", {"[Note]"}), note});
+  std::string shown;
+  uint8_t while_open = 0, after = 0;
+  r.backend.Char('\r');
+  r.Keep(shown, 1, 10, 16);
+  r.KeepAttr(while_open, 1, 10);
+  r.backend.Char(27);
+  r.KeepAttr(after, 1, 10);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(shown, "Titre de la note");
+  EXPECT_EQ(while_open, 0x9E);
+  EXPECT_EQ(after, 0x11) << "blue on blue, not blinking";
+}
+
 TEST(Viewer, BackgroundChapterIsDrawnUnderTheChapter) {
   tools::Chapter backdrop = Page("Fond007", {std::string(78, '%'), std::string(78, '%')});
   tools::Chapter small = Page("Sommaire", {"devant"});
