@@ -26,8 +26,9 @@ void Video::SetCursorShape(uint8_t start, uint8_t end) {
 }
 
 void Video::SetCursorPosition(int row, int column) {
-  cursor_row_ = std::clamp(row, 0, 255);
-  cursor_column_ = std::clamp(column, 0, 255);
+  constexpr int kFarthest = 0x10000;
+  cursor_row_ = std::clamp(row, 0, kFarthest);
+  cursor_column_ = std::clamp(column, 0, kFarthest);
   ++generation_;
 }
 

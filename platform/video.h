@@ -42,6 +42,9 @@ class Video {
   // int 10h functions 01h, 02h, 03h.
   void SetCursorShape(uint8_t start, uint8_t end);
   CursorShape GetCursorShape() const { return shape_; }
+  // Any position a window's frame can name is kept as given (0-based, up to
+  // a frame word's range), so that a program reading the cursor back finds
+  // the row it set even off the screen; writes there change nothing.
   void SetCursorPosition(int row, int column);
   int CursorRow() const { return cursor_row_; }
   int CursorColumn() const { return cursor_column_; }

@@ -41,6 +41,26 @@ TEST_F(Paging, DownWalksToTheLastRowThenScrollsOneLine) {
   EXPECT_EQ(Top(), "Ligne 2  ");
 }
 
+// A frame far below the screen shows nothing, but moving through its
+// lines keeps the same model as on the screen: no step before the first
+// line, none past the last.
+TEST_F(Paging, AFrameBelowTheScreenScrollsLikeAnyOther) {
+  Frame(300, 1, 310, 80);
+  LoadNumbered(30);
+  Press(kEventDown);
+  Press(kEventDown);
+  EXPECT_EQ(vars.View.CursorRow, vars.Window.Bottom);
+  EXPECT_EQ(vars.View.StartLine, 3u);
+  for (int k = 0; k < 4; ++k) Press(kEventUp);
+  EXPECT_EQ(vars.View.StartLine, 1u);
+  EXPECT_EQ(vars.View.CurrentLineNumber, 1u);
+  EXPECT_EQ(vars.View.CursorRow, vars.Window.Top);
+  Press(kEventEnd);
+  Press(kEventPgUp);
+  Press(kEventHome);
+  EXPECT_EQ(vars.View.StartLine, 1u);
+}
+
 TEST_F(Paging, ShortChapterNeverScrolls) {
   LoadNumbered(5);
   for (int k = 0; k < 10; ++k) Press(kEventDown);
