@@ -1,7 +1,7 @@
 #include "view/buttons.h"
 
 #include "document/line_store.h"
-#include "script/analexi.h"
+#include "view/line_walk.h"
 
 namespace view {
 
@@ -83,56 +83,33 @@ void Buttons::ActivateButton() {
   for (int k = 1; k < v.SelectedRow && line && line != v.LastLine; ++k) line = line->NextLine;
   if (!line) return;
 
-  // The line as shown: runs expanded, colour codes removed.
-  vars_.WorkLine.Assign(line->Text());
-  script::ExpandRuns(vars_.WorkLine);
-  state::FixedText<264>& work = vars_.WorkLine;
-  size_t n = work.Length(), kept = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (work[i] == kColourCode) {
-      ++i;  // the code and the attribute after it
-      continue;
-    }
-    work[kept++] = work[i];
-  }
-  for (size_t i = kept; i < n; ++i) work[i] = 0;
-
+  // The selected button is the one whose opening marker is drawn in the
+  // selected column; its hidden target, if it has one, is read as the
+  // chapter name: runs expanded, colour codes left out.
   const uint8_t open = static_cast<uint8_t>(vars_.CurrentChapter.ButtonOpen);
   const uint8_t close = static_cast<uint8_t>(vars_.CurrentChapter.ButtonClose);
-  int state = 0, cells = 0;
-  std::optional<size_t> hidden_at;
-  size_t end = kept;
-  for (size_t i = 0; i < kept; ++i) {
-    const uint8_t b = work[i];
-    if (b == open) {
-      state = 1;
-      ++cells;
-      if (cells == v.SelectedColumn) state = 2;
-    } else if (b == close) {
-      if (state == 2 || state == 4) {
-        end = i;
-        break;
-      }
-      state = 0;
-      ++cells;
-    } else if (b == kHiddenTarget && state == 1) {
-      state = 3;
-    } else if (b == kHiddenTarget && state == 2) {
-      state = 4;
-      hidden_at = i;
-    } else if (state <= 2) {
-      ++cells;
+  int cells = 0;
+  bool selected = false, hidden = false;
+  std::basic_string<uint8_t> target;
+  WalkLine(line->Text(), open, close, [&](const LinePiece& p) {
+    if (p.kind == LinePiece::kOpen) {
+      selected = cells + 1 == v.SelectedColumn;
+    } else if (p.kind == LinePiece::kClose && selected) {
+      return false;
+    } else if (p.kind == LinePiece::kHiddenMark && selected) {
+      hidden = true;
+    } else if (hidden && p.kind == LinePiece::kRun) {
+      target.append(static_cast<size_t>(p.count), p.value);
+    } else if (hidden && p.kind != LinePiece::kColour) {
+      target.push_back(p.kind == LinePiece::kTab ? kTab : p.value);
     }
-  }
+    cells += p.count;
+    return true;
+  });
   if (!jump_) return;
-  if (hidden_at) {
-    state::Bytes target = work.View().substr(*hidden_at + 1, end - *hidden_at - 1);
-    std::basic_string<uint8_t> copy(target);  // the jump's lookup reuses WorkLine
-    jump_(copy, true);
-  } else {
-    std::basic_string<uint8_t> copy(v.TargetName.View());
-    jump_(copy, true);
-  }
+  // The jump's lookup reuses the work line, so the name is passed as a copy.
+  if (!hidden) target.assign(v.TargetName.View());
+  jump_(target, true);
 }
 
 bool Buttons::ClickButton(int row, int column) {

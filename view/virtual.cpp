@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/line_store.h"
+#include "view/line_walk.h"
 
 namespace view {
 
@@ -59,52 +60,35 @@ void Virtual::RenderLine(int row, bool blank) {
   state::Bytes src;
   if (!blank && vars_.View.CurrentLine) {
     src = vars_.View.CurrentLine->Text();
-    src = src.substr(0, std::min<size_t>(src.size(), 264));
   }
   uint8_t* out = Cell(ImageOffset(row, 1));
   int cells = 0;
   uint8_t attr = text_attr, outer = text_attr;
-  enum { kOutside, kInside, kHidden } state = kOutside;
   auto put = [&](uint8_t ch, uint8_t a) {
     if (cells >= state::kImageCells) return;
     out[2 * cells] = ch;
     out[2 * cells + 1] = a;
     ++cells;
   };
+  const auto marker_attr = [&](uint8_t a) { return c.MarkersShown == 0 ? Invisible(a) : a; };
 
-  for (size_t i = 0; i < src.size() && cells < state::kImageCells; ++i) {
-    const uint8_t b = src[i];
-    if (b == kColourCode) {
-      if (i + 1 >= src.size()) break;  // a code cut off ends the line
-      uint8_t x = src[++i];
-      if (x != kColourCode) {
-        attr = x;
-      } else {
-        if (i + 1 >= src.size()) break;
-        attr = src[++i] == kColourCode ? kColourCode : 0;
-      }
-      if (mono) attr = kMonoText;
-    } else if (b == kTab) {
-      for (int k = 0; k < 4; ++k) put(' ', attr);
-    } else if (b == kRun) {
-      if (i + 2 >= src.size()) break;
-      uint8_t n = src[i + 1], ch = src[i + 2];
-      i += 2;
-      for (int k = 0; k < n; ++k) put(ch, attr);
-    } else if (b == open) {
-      state = kInside;
-      outer = attr;
-      put(open, c.MarkersShown == 0 ? Invisible(attr) : attr);
-      attr = button_attr;
-    } else if (b == close) {
-      state = kOutside;
-      attr = outer;
-      put(close, c.MarkersShown == 0 ? Invisible(attr) : attr);
-    } else {
-      if (state == kInside && b == kHiddenTarget) state = kHidden;
-      if (state != kHidden) put(b, attr);
+  WalkLine(src, open, close, [&](const LinePiece& p) {
+    switch (p.kind) {
+      case LinePiece::kColour: attr = mono ? kMonoText : p.value; break;
+      case LinePiece::kOpen:
+        outer = attr;
+        put(open, marker_attr(attr));
+        attr = button_attr;
+        break;
+      case LinePiece::kClose:
+        attr = outer;
+        put(close, marker_attr(attr));
+        break;
+      default:
+        for (int k = 0; k < p.count; ++k) put(p.value, attr);
     }
-  }
+    return cells < state::kImageCells;
+  });
   while (cells < state::kImageCells) put(' ', attr);
 }
 

@@ -177,6 +177,33 @@ TEST_F(ButtonsTest, ActivateFollowsTheHiddenNameOrTheVisibleText) {
   EXPECT_EQ(jumped[1], "bbbVingt et un carac") << "the first 20 characters of the visible text";
 }
 
+// Whatever comes before a button on its line, Enter follows the button
+// drawn in the selected cell.
+TEST_F(ButtonsTest, ActivateFollowsTheButtonDrawnWhereverItStands) {
+  struct Case {
+    const char* line;
+    int tabs;  // Tab presses
+    const char* target;
+  };
+  const Case cases[] = {
+      {"[B\xF0Y]\t[A\xF0X][C\xF0Z]", 2, "X"},              // a tab takes four cells
+      {"\t[Voir\xF0" "Cible]", 1, "Cible"},
+      {"\x0D\x0D\x41[Un\xF0U] [Deux\xF0" "D]", 2, "D"},    // 0Dh 0Dh c shows no c
+      {"\xFF\x05-[Un\xF0U][Deux\xF0" "D]", 2, "D"},          // a run of five cells
+      {"[Un\xF0\xFF\x03xy]", 1, "xxxy"},                     // a run in the hidden name
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> jumped;
+    buttons.SetJump([&](state::Bytes name, bool) { jumped.emplace_back(name.begin(), name.end()); });
+    buttons.Deselect();
+    Load({c.line});
+    for (int k = 0; k < c.tabs; ++k) buttons.SelectButton(false);
+    buttons.ActivateButton();
+    ASSERT_EQ(jumped.size(), 1u) << c.line;
+    EXPECT_EQ(jumped[0], c.target) << c.line;
+  }
+}
+
 TEST_F(ButtonsTest, ClicksOnTheTextOrOpeningMarkerSelectOnTheClosingOneNot) {
   Load({"xx [Un] [Deux] yy"});
   // Window column 2 is image cell 1: "xx [Un] [Deux]" starts at screen column 2.
