@@ -1,7 +1,5 @@
 #include "lists/chapter_info.h"
 
-#include <cstdio>
-
 #include "platform/codepage.h"
 
 namespace lists {
@@ -12,10 +10,6 @@ constexpr uint8_t kLabelAttr = 0x70, kValueAttr = 0x7F;
 constexpr int kTitleRow = 11, kAuthorRow = 12, kCountRow = 13;
 // The columns of the letters O and N in the question.
 constexpr int kYesColumn = 68, kNoColumn = 72;
-
-std::basic_string<uint8_t> Cp850(std::string_view utf8) {
-  return platform::ToCodePage(platform::CodePage::k850, utf8);
-}
 
 }  // namespace
 
@@ -28,7 +22,7 @@ void ChapterInfo::DrawLabels(bool ask) {
   g.WriteAt("Nombre de lignes", kCountRow, 5, kLabelAttr);
   g.WriteAt("Imprimable", kCountRow, 29, kLabelAttr);
   if (ask) {
-    static const std::basic_string<uint8_t> question = Cp850("Infos supplémentaires [O]/[N]");
+    static const std::basic_string<uint8_t> question = platform::Cp850("Infos supplémentaires [O]/[N]");
     g.WriteAt(state::Bytes(question), kCountRow, 45, kLabelAttr);
   }
 }
@@ -39,16 +33,12 @@ void ChapterInfo::DrawValues() {
   g.WriteAt(c.Title, kTitleRow, 14, kValueAttr);
   g.WriteAt(c.Author, kAuthorRow, 14, kValueAttr);
   g.WriteAt(c.ChapterDate, kAuthorRow, 64, kValueAttr);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%6u", static_cast<unsigned>(vars_.View.LineCount));
-  vars_.NumberText.Assign(std::string_view(digits));
-  g.WriteAt(vars_.NumberText, kCountRow, 22, kValueAttr);
+  g.WriteAt(state::AsBytes(view::RightAligned(vars_.View.LineCount)), kCountRow, 22, kValueAttr);
   g.WriteAt(c.Printable != 0 ? "Oui" : "Non", kCountRow, 40, kValueAttr);
 }
 
 bool ChapterInfo::ChapterInfoBox() {
-  more_.PushCursor();
-  d_.qvideo.CopyScreen(vars_.ChapterBuffer, false);
+  more_.SaveScreen();
   const bool ask = !vars_.CurrentChapter.NoteChapter.Empty();
   DrawLabels(ask);
   DrawValues();
@@ -63,8 +53,7 @@ bool ChapterInfo::ChapterInfoBox() {
     d_.fonction.WaitKeyOrClick();
   }
 
-  d_.qvideo.CopyScreen(vars_.ChapterBuffer, true);
-  more_.PopCursor();
+  more_.RestoreScreen();
   return chosen;
 }
 

@@ -20,9 +20,7 @@ void History::PushHistory() {
   e.SelectedColumn = static_cast<uint16_t>(v.SelectedColumn);
   e.SelectedRow = static_cast<uint16_t>(v.SelectedRow);
   e.HorizontalOffset = static_cast<uint16_t>(v.HorizontalOffset);
-  v.StartLine = 1;
-  v.SelectedColumn = v.SelectedRow = 0;
-  v.HorizontalOffset = 0;
+  v.ToTop();
 }
 
 void History::Reselect() {
@@ -32,9 +30,7 @@ void History::Reselect() {
 
 void History::ShowSummary() {
   state::ViewState& v = vars_.View;
-  v.StartLine = 1;
-  v.SelectedColumn = v.SelectedRow = 0;
-  v.HorizontalOffset = 0;
+  v.ToTop();
   v.CursorColumn = vars_.Window.Left;
   v.CursorRow = vars_.Window.Top;
   uint32_t position = 0;

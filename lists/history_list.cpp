@@ -9,8 +9,7 @@ constexpr std::string_view kTitle = "      Historique       ";
 }
 
 bool HistoryListBox::HistoryList() {
-  more_.PushCursor();
-  d_.qvideo.CopyScreen(vars_.ChapterBuffer, false);
+  more_.SaveScreen();
   window_.Draw(state::AsBytes(kTitle));
 
   const int n = std::clamp(vars_.HistoryCount, 0, state::MemvVars::kHistorySize);
@@ -19,8 +18,7 @@ bool HistoryListBox::HistoryList() {
   });
   if (chosen > 0) vars_.HistoryCount = static_cast<int>(chosen);
 
-  d_.qvideo.CopyScreen(vars_.ChapterBuffer, true);
-  more_.PopCursor();
+  more_.RestoreScreen();
   return chosen > 0;
 }
 

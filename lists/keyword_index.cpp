@@ -19,9 +19,8 @@ void KeywordList::ReadName(uint32_t i) {
 
 bool KeywordList::KeywordIndex(uint32_t& position) {
   static const std::basic_string<uint8_t> title =
-      platform::ToCodePage(platform::CodePage::k850, " Mots-Clés répertoriés ");
-  more_.PushCursor();
-  d_.qvideo.CopyScreen(vars_.ChapterBuffer, false);
+      platform::Cp850(" Mots-Clés répertoriés ");
+  more_.SaveScreen();
   window_.Draw(state::Bytes(title));
 
   // Only the records that lie within the file are listed: a damaged
@@ -39,8 +38,7 @@ bool KeywordList::KeywordIndex(uint32_t& position) {
     found_ = lookup_.FindChapter(name.View(), false, position);
   }
 
-  d_.qvideo.CopyScreen(vars_.ChapterBuffer, true);
-  more_.PopCursor();
+  more_.RestoreScreen();
   return chosen > 0;
 }
 

@@ -42,7 +42,6 @@ class ListWindow {
   // empty list is ignored. Starts at entry 1 on the first row.
   uint32_t Choose(uint32_t count, const ShowEntry& show);
 
-  int Row() const { return row_; }
   uint32_t Current() const { return current_; }
 
  private:

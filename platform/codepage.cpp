@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace platform {
 
@@ -102,15 +103,17 @@ std::pair<char32_t, size_t> DecodeUtf8(std::string_view s) {
   return {c, n};
 }
 
-std::basic_string<uint8_t> ToCodePage(CodePage page, std::string_view utf8) {
-  static const Glyphs k850(CodePage::k850, false), k437(CodePage::k437, false);
-  const Glyphs& glyphs = page == CodePage::k437 ? k437 : k850;
+std::basic_string<uint8_t> ToCodePage(CodePage page, std::string_view text, bool utf8) {
   std::basic_string<uint8_t> out;
-  while (!utf8.empty()) {
-    auto [c, n] = DecodeUtf8(utf8);
-    if (n == 0) n = utf8.size();
-    out += c < 0x80 ? static_cast<uint8_t>(c) : glyphs.FromUnicode(c).value_or('?');
-    utf8.remove_prefix(n);
+  while (!text.empty()) {
+    char32_t c = static_cast<uint8_t>(text[0]);
+    size_t n = 1;
+    if (utf8) {
+      std::tie(c, n) = DecodeUtf8(text);
+      if (n == 0) c = U'\uFFFD', n = text.size();  // cut short at the end
+    }
+    out += c < 0x80 ? static_cast<uint8_t>(c) : FromUnicode(page, c).value_or('?');
+    text.remove_prefix(n);
   }
   return out;
 }
@@ -129,12 +132,11 @@ Glyphs::Glyphs(CodePage page, bool ascii_only) : page_(page) {
   }
 }
 
-std::optional<uint8_t> Glyphs::FromUnicode(char32_t c) const {
+std::optional<uint8_t> FromUnicode(CodePage page, char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
-  // The PC's glyphs of the control bytes count too (1Eh is the up triangle).
-  for (int b = 1; b < 0x100; ++b)
-    if ((b < 0x20 || b >= 0x7F) && c != U' ' && ToUnicode(page_, static_cast<uint8_t>(b)) == c)
-      return static_cast<uint8_t>(b);
+  // 00h and FFh show as blanks and are never typed: the loop leaves them.
+  for (int b = 1; b < 0xFF; ++b)
+    if ((b < 0x20 || b >= 0x7F) && ToUnicode(page, static_cast<uint8_t>(b)) == c) return static_cast<uint8_t>(b);
   return std::nullopt;
 }
 

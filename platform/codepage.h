@@ -20,8 +20,6 @@ class Glyphs {
 
   std::string_view Utf8(uint8_t byte) const { return table_[byte]; }
   CodePage Page() const { return page_; }
-  // The byte of the code page that shows this code point, for typed text.
-  std::optional<uint8_t> FromUnicode(char32_t code_point) const;
 
  private:
   CodePage page_;
@@ -32,9 +30,15 @@ class Glyphs {
 char32_t ToUnicode(CodePage page, uint8_t byte);
 // Reads the code page from LISEZMOI_CODEPAGE ("437"; anything else is 850).
 CodePage CodePageFromSetting(const char* value);
-// Text written in UTF-8 (the program's own texts) as code page bytes; a
-// character the code page lacks becomes "?".
-std::basic_string<uint8_t> ToCodePage(CodePage page, std::string_view utf8);
+// The byte of the code page that shows this code point, for typed text;
+// the PC's glyphs of the control bytes count too (1Eh is the up triangle).
+std::optional<uint8_t> FromUnicode(CodePage page, char32_t code_point);
+// Text as code page bytes: UTF-8, or Latin-1 when `utf8` is false (what a
+// terminal in another locale hands over). A character the code page lacks
+// becomes "?".
+std::basic_string<uint8_t> ToCodePage(CodePage page, std::string_view text, bool utf8 = true);
+// The program's own texts, written in UTF-8, in the code page its screens use.
+inline std::basic_string<uint8_t> Cp850(std::string_view utf8) { return ToCodePage(CodePage::k850, utf8); }
 // Decodes one UTF-8 sequence at the start of s: the code point and its
 // length, or length 0 when s holds only the start of a sequence. An invalid
 // byte decodes as U+FFFD of length 1.

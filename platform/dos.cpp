@@ -37,21 +37,17 @@ Dos::~Dos() {
 }
 
 int Dos::Open(std::string_view path, OpenMode mode) {
-  if (files_.size() >= kMaxFiles) return -kTooManyFiles;
-  int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
-  std::string name(path);
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return DosError(errno);
-  int handle = kFirstHandle;
-  while (files_.count(handle)) ++handle;
-  files_[handle] = fd;
-  return handle;
+  const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
+  return OpenHandle(path, flags);
 }
 
-int Dos::Create(std::string_view path) {
+int Dos::Create(std::string_view path) { return OpenHandle(path, O_RDWR | O_CREAT | O_TRUNC); }
+
+// The lowest free handle for the file opened with `flags`, or an error code.
+int Dos::OpenHandle(std::string_view path, int flags) {
   if (files_.size() >= kMaxFiles) return -kTooManyFiles;
   std::string name(path);
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return DosError(errno);
   int handle = kFirstHandle;
   while (files_.count(handle)) ++handle;
@@ -109,11 +105,6 @@ int Dos::Close(int handle) {
 int Dos::Delete(std::string_view path) {
   std::string name(path);
   return ::unlink(name.c_str()) == 0 ? 0 : DosError(errno);
-}
-
-int Dos::Rename(std::string_view from, std::string_view to) {
-  std::string a(from), b(to);
-  return std::rename(a.c_str(), b.c_str()) == 0 ? 0 : DosError(errno);
 }
 
 std::optional<std::string> Dos::GetEnv(std::string_view name) const {

@@ -42,11 +42,9 @@ class Dos {
   int64_t Seek(int handle, int64_t offset, SeekOrigin origin);
   int Close(int handle);
   int Delete(std::string_view path);
-  int Rename(std::string_view from, std::string_view to);
   size_t OpenHandles() const { return files_.size(); }
 
   // The environment strings ("NAME=value"), as the program received them.
-  const std::vector<std::string>& Environment() const { return environment_; }
   void SetEnvironment(std::vector<std::string> strings) { environment_ = std::move(strings); }
   std::optional<std::string> GetEnv(std::string_view name) const;
 
@@ -56,6 +54,7 @@ class Dos {
   void SetProgramPath(std::string path) { program_path_ = std::move(path); }
 
  private:
+  int OpenHandle(std::string_view path, int flags);
   int version_ = 622;
   std::map<int, int> files_;  // DOS handle -> POSIX descriptor
   std::vector<std::string> environment_;

@@ -61,7 +61,7 @@ class MouseDriver {
   bool visible_ = false;
   uint8_t buttons_ = 0;
   uint8_t latched_ = 0;  // pressed since the last read
-  int x_ = 320, y_ = 100;
+  int x_ = 320, y_ = 96;
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
   TextPointer text_pointer_{};
 };

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "document/scramble.h"
-#include "platform/codepage.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal_backend.h"
 #include "startup/vlmshow.h"
@@ -26,11 +25,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::Machine pc(*backend);
-  // The shell hands over UTF-8; the reader compares chapter names in its
-  // code page.
+  // The shell hands over text in the terminal's encoding; the reader
+  // compares chapter names in its code page.
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
-    const std::basic_string<uint8_t> bytes = platform::ToCodePage(platform::CodePage::k850, argv[i]);
+    const std::basic_string<uint8_t> bytes = backend->UserText(argv[i]);
     arguments.emplace_back(bytes.begin(), bytes.end());
   }
   int code = 0;
@@ -41,7 +40,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lisezmoi: %s\n", e.what());
     return 70;
   }
-  pc.Flush();
   backend->Shutdown();
   return code;
 }

@@ -33,10 +33,6 @@ constexpr FatalText kAlteredText[] = {
     {12, "de distribution."},
 };
 
-std::basic_string<uint8_t> Cp850(std::string_view utf8) {
-  return platform::ToCodePage(platform::CodePage::k850, utf8);
-}
-
 }  // namespace
 
 Memv::Memv(view::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes)
@@ -106,7 +102,7 @@ void Memv::RunViewer() {
   // The program's entry refuses a bad key before the screen is taken; a
   // machine set up otherwise (a test) is told in a box.
   const document::KeyChoice key = document::ScrambleKeyFrom(d_.pc.dos);
-  if (!key.ok) more_.MessageBox('E', Cp850(key.error));
+  if (!key.ok) more_.MessageBox('E', platform::Cp850(key.error));
   vars_.ScrambleKey = key.key;
 
   if (d_.souris.MousePresent) {
@@ -121,19 +117,13 @@ void Memv::RunViewer() {
   d_.souris.SetPointerVisible(false);
 }
 
-void Memv::ResetView() {
-  vars_.View.StartLine = 1;
-  vars_.View.SelectedRow = vars_.View.SelectedColumn = 0;
-  vars_.View.HorizontalOffset = 0;
-}
-
 bool Memv::ShowFirstChapter() {
   vars_.Window.BarShown = false;
   if (!lookup_.FindChapter(state::kSummaryName, true, SummaryPosition)) {
     d_.souris.SetPointerVisible(false);
     return false;
   }
-  ResetView();
+  vars_.View.ToTop();
   if (lookup_.FindChapter(vars_.StartChapterName.View(), false, StartPosition)) {
     vars_.FoundRecord.Background = static_cast<uint8_t>(vars_.StartBackground & 0xFF);
     show_.ShowChapter(StartPosition);
@@ -212,7 +202,7 @@ void Memv::GoToChapter() {
   switch (vars_.FoundRecord.PageKind) {
     case state::kKindPopup:
       SavePage();
-      ResetView();
+      vars_.View.ToTop();
       show_.ShowChapter(target);
       break;
     case state::kKindPicture:
@@ -251,7 +241,7 @@ void Memv::GoBack() {
   } else if (vars_.HistoryCount > 0) {
     history_.PopHistory();
   } else {
-    ResetView();
+    vars_.View.ToTop();
     vars_.HistoryCount = 0;
     uint32_t position = 0;
     if (lookup_.FindChapter(state::kSummaryName, true, position)) show_.ShowChapter(position);
@@ -279,7 +269,7 @@ bool Memv::ConfirmQuit() {
   if (leave) {
     d_.fonction.FlushKeyboard();
     d_.grafik.WriteAt("     Un instant S.V.P.....     ", 13, 24, 0x7F);
-    const std::basic_string<uint8_t> cleaning = Cp850(" Je fais le ménage en mémoire. ");
+    const std::basic_string<uint8_t> cleaning = platform::Cp850(" Je fais le ménage en mémoire. ");
     d_.grafik.WriteAt(state::Bytes(cleaning), 14, 24, 0x7F);
     ReleaseSavedPages();
     document::ReleaseLines(vars_);
@@ -293,7 +283,7 @@ bool Memv::ConfirmQuit() {
 
 void Memv::ShowFatalMessage(int code) {
   auto lines = [&](std::span<const FatalText> texts, int column) {
-    for (const FatalText& t : texts) d_.grafik.WriteAt(state::Bytes(Cp850(t.text)), t.row, column, 0x70);
+    for (const FatalText& t : texts) d_.grafik.WriteAt(state::Bytes(platform::Cp850(t.text)), t.row, column, 0x70);
   };
   switch (code) {
     case kOldDos:
@@ -301,9 +291,9 @@ void Memv::ShowFatalMessage(int code) {
       lines(kOldDosText, 24);
       break;
     case kProgramNotFound: {
-      state::FixedText<65> text(Cp850(" Fichier :"));
+      state::FixedText<65> text(platform::Cp850(" Fichier :"));
       text.Append(vars_.ProgramPath.View());
-      text.Append(Cp850(" Non-Trouvé!!!"));
+      text.Append(platform::Cp850(" Non-Trouvé!!!"));
       more_.MessageBox('H', text.View(), 65);
       break;
     }

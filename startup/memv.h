@@ -55,7 +55,6 @@ class Memv {
   void MainLoop();
   void GoBack();
   bool ConfirmQuit();
-  void ResetView();
   void SavePage();
   void RestorePage();
   void ReleaseSavedPages();

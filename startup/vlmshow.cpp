@@ -68,9 +68,7 @@ class Vlmshow {
 
  private:
   void DrawClosingBanner() {
-    auto text = [](std::string_view utf8) {
-      return platform::ToCodePage(platform::CodePage::k850, utf8);
-    };
+    const auto text = platform::Cp850;
     view::Grafik& g = d_.grafik;
     g.DrawBox(2, 10, 3, 60, 0x1F, 0x1F, 0x10, 1, 1);
     g.WriteAt(state::Bytes(text("Merci d'avoir consulté ce document. À bientôt !")), 3, 15, 0x10);

@@ -74,7 +74,6 @@ struct MemvVars {
   bool PrintFailed = false;
   bool ShiftHeld = false;
   bool ListMode = false;
-  bool KeyBar = false;
 
   TextWindow Window;
   // The off-screen grid the chapter's lines are rendered into: 27 rows of

@@ -33,6 +33,14 @@ struct ViewState {
   // Where to go next: written by buttons, scripts and lookups.
   NameText TargetName;
   uint32_t TargetChapter = 0;  // position of the chapter the last lookup found
+
+  // The next chapter read starts at its first line, unscrolled, with no
+  // button selected.
+  void ToTop() {
+    StartLine = 1;
+    SelectedRow = SelectedColumn = 0;
+    HorizontalOffset = 0;
+  }
 };
 
 }  // namespace state

@@ -4,6 +4,11 @@
 
 namespace view {
 
+std::string RightAligned(uint32_t n) {
+  std::string digits = std::to_string(n);
+  return digits.size() < 6 ? std::string(6 - digits.size(), ' ') + digits : digits;
+}
+
 namespace {
 
 // Row 25: the keys and the mouse hit areas of the bottom bar, in code page
@@ -29,6 +34,16 @@ void MemvMore::PushCursor() {
   d_.qvideo.GetCursor(w.cursor_stack[w.cursor_depth].column, w.cursor_stack[w.cursor_depth].row);
 }
 
+void MemvMore::SaveScreen() {
+  PushCursor();
+  d_.qvideo.CopyScreen(vars_.ChapterBuffer, false);
+}
+
+void MemvMore::RestoreScreen() {
+  d_.qvideo.CopyScreen(vars_.ChapterBuffer, true);
+  PopCursor();
+}
+
 void MemvMore::PopCursor() {
   state::TextWindow& w = vars_.Window;
   if (w.cursor_depth <= 0) return;
@@ -48,12 +63,6 @@ void MemvMore::DrawBar() {
 }
 
 namespace {
-
-// n in decimal, right-aligned in a field of six (more digits when needed).
-std::string RightAligned(uint32_t n) {
-  std::string digits = std::to_string(n);
-  return digits.size() < 6 ? std::string(6 - digits.size(), ' ') + digits : digits;
-}
 
 constexpr uint8_t kPrintableMark = 0x9E;
 

@@ -2,11 +2,15 @@
 // The viewer's screen furniture: the cursor stack, the bottom bar and the
 // centred message box.
 #include <cstdint>
+#include <string>
 
 #include "state/memv_vars.h"
 #include "view/devices.h"
 
 namespace view {
+
+// n in decimal, right-aligned in a field of six (more digits when needed).
+std::string RightAligned(uint32_t n);
 
 class MemvMore {
  public:
@@ -14,6 +18,10 @@ class MemvMore {
 
   void PushCursor();
   void PopCursor();
+  // A box or list drawn over the page: the screen and the cursor are kept
+  // before it, and put back as they were when it goes.
+  void SaveScreen();
+  void RestoreScreen();
   void DrawBar();
   // The line counter of the chapter: n right-aligned in six characters.
   void ShowLineNumber(uint32_t n);

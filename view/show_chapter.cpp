@@ -38,9 +38,7 @@ void ChapterShow::ShowBackground(uint8_t n) {
   state::ViewState& v = vars_.View;
   const uint32_t start = v.StartLine;
   const int row = v.SelectedRow, column = v.SelectedColumn, offset = v.HorizontalOffset;
-  v.StartLine = 1;
-  v.SelectedRow = v.SelectedColumn = 0;
-  v.HorizontalOffset = 0;
+  v.ToTop();
   state::NameText name = document::BackgroundName(n, vars_.NumberText);
   uint32_t at = 0;
   if (lookup_.FindChapter(name.View(), true, at)) {

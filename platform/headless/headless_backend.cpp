@@ -68,7 +68,6 @@ bool HeadlessBackend::DueNow(const Machine& machine, const Event& e) const {
 
 void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
   if (!wait) return;  // input arrives only while the program waits
-  ++waits_;
   // Observers and inspections see the screen with its changes still
   // marked, then it is presented.
   if (observer_) observer_(machine);
@@ -116,7 +115,6 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
 }
 
 void HeadlessBackend::Flush(Machine& machine) {
-  ++flushes_;
   machine.video.ClearDirty();
 }
 

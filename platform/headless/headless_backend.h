@@ -54,8 +54,6 @@ class HeadlessBackend final : public Backend {
   uint8_t InitialMode() const override { return initial_mode_; }
   void Pump(Machine& machine, bool wait, int64_t deadline_ns) override;
   void Flush(Machine& machine) override;
-  int Flushes() const { return flushes_; }
-  int Waits() const { return waits_; }
 
  private:
   struct Event {
@@ -77,8 +75,6 @@ class HeadlessBackend final : public Backend {
   int64_t stall_limit_ns_ = 30'000'000'000;
   int64_t stalled_ns_ = 0;
   std::function<void(const Machine&)> observer_;
-  int flushes_ = 0;
-  int waits_ = 0;
 };
 
 // The screen as the user would read it: row r (1-based) as UTF-8 text.

@@ -241,7 +241,7 @@ ParseResult InputParser::ParseSs3(std::string_view bytes, bool expired, uint8_t 
 // A character key by code point, as CSI-u and modifyOtherKeys report it.
 ParseResult InputParser::CodePointKey(size_t used, char32_t code_point, uint8_t flags) const {
   if (code_point < 0x80) return KeyEvent(used, CharacterKey(code_point, flags));
-  std::optional<uint8_t> byte = glyphs_.FromUnicode(code_point);
+  std::optional<uint8_t> byte = FromUnicode(glyphs_.Page(), code_point);
   return byte ? KeyEvent(used, KeyStroke{*byte, 0, flags}) : Ignored(used);
 }
 
@@ -256,7 +256,7 @@ ParseResult InputParser::ParseText(std::string_view bytes, bool expired, uint8_t
     if (c == U'\uFFFD' && n == 1) return Ignored(skip + 1);
     code_point = c, length = n;
   }
-  std::optional<uint8_t> byte = glyphs_.FromUnicode(code_point);
+  std::optional<uint8_t> byte = FromUnicode(glyphs_.Page(), code_point);
   return byte ? KeyEvent(skip + length, KeyStroke{*byte, 0, flags}) : Ignored(skip + length);
 }
 

@@ -4,6 +4,12 @@ namespace platform::terminal {
 
 namespace {
 
+// The scan code of a named key by modifier. The BIOS ranks Alt over Ctrl
+// over Shift when several are held; 0 means the combination gives no key.
+struct ScanCodes {
+  uint8_t plain, shift, ctrl, alt;
+};
+
 constexpr uint8_t kShiftCtrl = kLeftShift | kCtrl;
 
 // Indexed by NamedKey.
@@ -134,9 +140,9 @@ std::optional<KeyStroke> EditingKey(char32_t c, uint8_t flags) {
   }
 }
 
-}  // namespace
-
 ScanCodes ScanCodesOf(NamedKey key) { return kScanCodes[static_cast<int>(key)]; }
+
+}  // namespace
 
 std::optional<KeyStroke> NamedKeyStroke(NamedKey key, uint8_t flags) {
   ScanCodes s = ScanCodesOf(key);

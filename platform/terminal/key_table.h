@@ -18,12 +18,6 @@ enum class NamedKey : uint8_t {
   kBegin,    // the keypad's centre key: no DOS key, dropped
 };
 
-// The scan code of a named key by modifier. The BIOS ranks Alt over Ctrl
-// over Shift when several are held; 0 means the combination gives no key.
-struct ScanCodes {
-  uint8_t plain, shift, ctrl, alt;
-};
-ScanCodes ScanCodesOf(NamedKey key);
 // The keystroke for a named key with BIOS shift flags; nullopt when the
 // combination has no DOS key.
 std::optional<KeyStroke> NamedKeyStroke(NamedKey key, uint8_t flags);
