@@ -9,20 +9,21 @@ namespace document {
 
 uint32_t ChapterLookup::RecordCount() const {
   const state::DocumentFile& doc = vars_.Document;
-  // Unsigned, as stored: a DirEnd below DirStart gives a huge count...
-  uint32_t count = (doc.DirEnd - doc.DirStart) / kRecordLength;
-  // ...which the records actually present in the file cut down.
-  int64_t room = doc.FileLength - int64_t{doc.DirStart};
-  int64_t in_file = room > 0 ? room / kRecordLength : 0;
-  return static_cast<uint32_t>(std::min<int64_t>(count, in_file));
+  // A failed seek for the file's length leaves it negative: no record then.
+  const uint64_t file_size = doc.FileLength > 0 ? static_cast<uint64_t>(doc.FileLength) : 0;
+  return DirectoryRecordCount(doc.DirStart, doc.DirEnd, file_size);
+}
+
+void ChapterLookup::ReadRecordBytes(uint32_t k, std::span<uint8_t, kRecordLength> bytes) const {
+  std::fill(bytes.begin(), bytes.end(), 0);
+  const int handle = vars_.Document.handle;
+  const int64_t at = int64_t{vars_.Document.DirStart} + int64_t{k - 1} * kRecordLength;
+  if (dos_.Seek(handle, at, platform::SeekOrigin::kStart) >= 0) dos_.Read(handle, bytes.data(), kRecordLength);
 }
 
 void ChapterLookup::ReadRecord(uint32_t k) {
-  RecordBytes bytes{};
-  int handle = vars_.Document.handle;
-  int64_t at = int64_t{vars_.Document.DirStart} + int64_t{k - 1} * kRecordLength;
-  if (dos_.Seek(handle, at, platform::SeekOrigin::kStart) >= 0)
-    dos_.Read(handle, bytes.data(), kRecordLength);
+  RecordBytes bytes;
+  ReadRecordBytes(k, bytes);
   vars_.FoundRecord = DecodeRecord(bytes);
 }
 

@@ -5,8 +5,10 @@
 // old title before LoadChapter, and clears the window image, places the
 // cursor and draws the key bar after it.
 #include <cstdint>
+#include <span>
 
 #include "document/chapter_reader.h"
+#include "document/container.h"
 #include "document/reader_ui.h"
 #include "platform/dos.h"
 #include "state/memv_vars.h"
@@ -45,6 +47,9 @@ class ChapterLookup {
   // Reads record `k` (1-based) into FoundRecord; a record cut by the end of
   // the file reads as zeros past it.
   void ReadRecord(uint32_t k);
+  // The 66 bytes of record `k` (1-based) as stored: one seek and one read;
+  // what the file does not hold reads as zeros.
+  void ReadRecordBytes(uint32_t k, std::span<uint8_t, kRecordLength> bytes) const;
 
  private:
   void ReportNotFound(const state::NameText& key);

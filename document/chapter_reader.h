@@ -4,17 +4,14 @@
 #include <cstdint>
 #include <span>
 
+#include "document/chapter_lines.h"
 #include "document/reader_ui.h"
 #include "platform/dos.h"
 #include "state/memv_vars.h"
 
 namespace document {
 
-inline constexpr size_t kBlockSize = 12'288;      // bytes read at once
-inline constexpr size_t kMaxLinePiece = 220;      // bytes of a line before it is cut
-inline constexpr size_t kLineBufferSize = 261;    // a cut line, and its tag's expansion
-inline constexpr uint8_t kTagMark = 0xF0;
-inline constexpr uint8_t kEndMark = 0xFE;
+inline constexpr size_t kBlockSize = 12'288;  // bytes read at once
 
 class LECTMR3 {
  public:
@@ -33,7 +30,8 @@ class LECTMR3 {
  private:
   enum class Next { kGoOn, kFinished };
 
-  Next HandleLine(size_t length);
+  void TakeLine(const uint8_t* scrambled, const LineCut& cut, uint8_t key);
+  Next HandleLine(const LineCut& cut);
   void ApplyTag(size_t cut_length);
   Next StoreEndLine(size_t length);
   Next StoreText(size_t length);
@@ -42,8 +40,7 @@ class LECTMR3 {
   platform::Dos& dos_;
   state::MemvVars& vars_;
   ReaderUi& ui_;
-  bool stored_any_ = false;   // a text line of this chapter is in the list
-  bool skipped_end_ = false;  // its leading end line was passed over
+  ChapterLines lines_;  // what each line of the chapter being read is
   uint8_t line_[kLineBufferSize] = {};
 };
 

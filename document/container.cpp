@@ -1,52 +1,91 @@
 #include "document/container.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "document/little_endian.h"
 
 namespace document {
 
 namespace {
 
-uint64_t Little(std::basic_string_view<uint8_t> b, size_t at, size_t n) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < n && at + i < b.size(); ++i) v |= uint64_t{b[at + i]} << (8 * i);
-  return v;
-}
+// The fixed part of an MZ header, up to its relocation table offset: an
+// image holds at least its own header.
+constexpr int64_t kMzHeaderLength = 28;
+constexpr int64_t kMzPage = 512;
+// The banner's text up to its version; a file that starts with it is a
+// bare document.
+constexpr std::string_view kBannerStart = "VELUMAR V";
 
-uint32_t ElfImageLength(std::basic_string_view<uint8_t> h) {
+uint32_t ElfImageLength(state::Bytes h) {
   bool is64 = h.size() > 4 && h[4] == 2;
-  uint64_t shoff = is64 ? Little(h, 0x28, 8) : Little(h, 0x20, 4);
-  uint64_t shentsize = is64 ? Little(h, 0x3A, 2) : Little(h, 0x2E, 2);
-  uint64_t shnum = is64 ? Little(h, 0x3C, 2) : Little(h, 0x30, 2);
+  uint64_t shoff = is64 ? LoadLittle(h, 0x28, 8) : LoadLittle(h, 0x20, 4);
+  uint64_t shentsize = is64 ? LoadLittle(h, 0x3A, 2) : LoadLittle(h, 0x2E, 2);
+  uint64_t shnum = is64 ? LoadLittle(h, 0x3C, 2) : LoadLittle(h, 0x30, 2);
   uint64_t end = shoff + shentsize * shnum;
   return end > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(end);
 }
 
-uint32_t MzImageLength(std::basic_string_view<uint8_t> h) {
-  uint32_t last_page = static_cast<uint32_t>(Little(h, 2, 2));
-  uint32_t pages = static_cast<uint32_t>(Little(h, 4, 2));
-  // A last-page count of 0 means the last page is full.
-  return last_page == 0 ? pages * 512 : pages * 512 - (512 - last_page);
+uint32_t MzImageLength(state::Bytes h) {
+  const int64_t last_page = static_cast<int64_t>(LoadLittle(h, 2, 2));
+  const int64_t pages = static_cast<int64_t>(LoadLittle(h, 4, 2));
+  // A last-page count of 0 means the last page is full; otherwise the image
+  // ends 512 - last_page bytes before its last page does. Counted in 64
+  // bits, so that a damaged header (no page, but a last-page count) cannot
+  // wrap to a length near 4 GB; and an image is never shorter than the MZ
+  // header it begins with.
+  const int64_t image = pages * kMzPage - (last_page == 0 ? 0 : kMzPage - last_page);
+  return static_cast<uint32_t>(std::max(image, kMzHeaderLength));
 }
 
 }  // namespace
 
-std::array<uint8_t, kBannerLength> ExpectedBanner() {
-  std::array<uint8_t, kBannerLength> banner{};
-  std::string text = "VELUMAR V";
+Banner ExpectedBanner() {
+  Banner banner{};
+  std::string text(kBannerStart);
   text += state::kVersionText;
   text += " Brumelisandequorvathe";
   std::memcpy(banner.data(), text.data(), std::min(text.size(), banner.size()));
   return banner;
 }
 
-uint32_t ImageLength(std::basic_string_view<uint8_t> head) {
+Banner ComparedBanner(const Banner& stored) {
+  Banner compared = stored;
+  compared.back() = 0;
+  return compared;
+}
+
+bool BannerMatches(const Banner& stored) {
+  const Banner seen = ComparedBanner(stored);
+  const Banner expected = ExpectedBanner();
+  return std::strncmp(reinterpret_cast<const char*>(seen.data()), reinterpret_cast<const char*>(expected.data()),
+                      kBannerLength) == 0;
+}
+
+uint32_t ImageLength(state::Bytes head) {
   if (head.size() >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F')
     return ElfImageLength(head);
-  static constexpr std::string_view kBareStart = "VELUMAR V";
-  if (head.size() >= kBareStart.size() &&
-      std::memcmp(head.data(), kBareStart.data(), kBareStart.size()) == 0)
+  if (head.size() >= kBannerStart.size() && std::memcmp(head.data(), kBannerStart.data(), kBannerStart.size()) == 0)
     return 0;
   return MzImageLength(head);
+}
+
+DocumentHeader ReadHeader(state::Bytes bytes) {
+  DocumentHeader header;
+  auto copy = [&](size_t at, auto& field) {
+    if (at < bytes.size()) std::copy_n(bytes.begin() + at, std::min(field.size(), bytes.size() - at), field.begin());
+  };
+  copy(0, header.banner);
+  header.DirEnd = static_cast<uint32_t>(LoadLittle(bytes, kDirEndOffset, 4));
+  copy(kReservedOffset, header.reserved);
+  return header;
+}
+
+uint32_t DirectoryRecordCount(uint32_t dir_start, uint32_t dir_end, uint64_t file_size) {
+  const uint32_t count = (dir_end - dir_start) / kRecordLength;
+  const uint64_t room = file_size > dir_start ? file_size - dir_start : 0;
+  return static_cast<uint32_t>(std::min<uint64_t>(count, room / kRecordLength));
 }
 
 bool OpenDocument(platform::Dos& dos, std::string_view program_path, state::MemvVars& vars) {
@@ -61,20 +100,17 @@ bool OpenDocument(platform::Dos& dos, std::string_view program_path, state::Memv
   int got = dos.Read(handle, head, sizeof head);
   doc.DocumentStart = ImageLength({head, got > 0 ? static_cast<size_t>(got) : 0});
 
-  // Banner, with its last byte forced to NUL, then DirEnd; a short read
-  // leaves zeros, which fail the comparison.
-  uint8_t header[kBannerLength + 4] = {};
+  // The banner and DirEnd; the reserved bytes are never read. A short read
+  // leaves zeros, which fail the banner check.
+  uint8_t fields[kReservedOffset] = {};
   dos.Seek(handle, doc.DocumentStart, platform::SeekOrigin::kStart);
-  dos.Read(handle, header, sizeof header);
-  header[kBannerLength - 1] = 0;
-  doc.DirEnd = static_cast<uint32_t>(Little({header, sizeof header}, kBannerLength, 4));
-  doc.DirStart = doc.DocumentStart + kHeaderLength;
-  vars.WorkLine.Assign(std::basic_string_view<uint8_t>(header, kBannerLength));
-
-  std::array<uint8_t, kBannerLength> expected = ExpectedBanner();
-  // Compared as NUL-terminated texts.
-  return std::strncmp(reinterpret_cast<const char*>(header),
-                      reinterpret_cast<const char*>(expected.data()), kBannerLength) == 0;
+  dos.Read(handle, fields, sizeof fields);
+  const DocumentHeader header = ReadHeader({fields, sizeof fields});
+  doc.DirEnd = header.DirEnd;
+  doc.DirStart = DirStartOf(doc.DocumentStart);
+  const Banner compared = ComparedBanner(header.banner);
+  vars.WorkLine.Assign(state::Bytes(compared.data(), compared.size()));
+  return BannerMatches(header.banner);
 }
 
 }  // namespace document

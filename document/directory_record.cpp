@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "document/little_endian.h"
+
 namespace document {
 
 namespace {
@@ -40,9 +42,7 @@ void EachNumber(Record& r, F&& f) {
 
 template <class T>
 T Load(const RecordBytes& b, size_t at) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) v |= uint32_t{b[at + i]} << (8 * i);
-  return static_cast<T>(v);
+  return static_cast<T>(LoadLittle(state::Bytes(b.data(), b.size()), at, sizeof(T)));
 }
 
 template <class T>

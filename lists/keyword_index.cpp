@@ -8,12 +8,9 @@
 namespace lists {
 
 void KeywordList::ReadName(uint32_t i) {
-  const state::DocumentFile& doc = vars_.Document;
   auto& line = vars_.WorkLine.Array();
   line.fill(0);
-  const int64_t at = int64_t{doc.DirStart} + int64_t{i - 1} * document::kRecordLength;
-  if (d_.pc.dos.Seek(doc.handle, at, platform::SeekOrigin::kStart) >= 0)
-    d_.pc.dos.Read(doc.handle, line.data(), document::kRecordLength);
+  lookup_.ReadRecordBytes(i, std::span<uint8_t, document::kRecordLength>(line.data(), document::kRecordLength));
   std::fill(line.begin() + state::kChapterNameLength, line.end(), 0);
 }
 

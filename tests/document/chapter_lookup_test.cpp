@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/directory_record.h"
 #include "tests/document/document_fixture.h"
 
 namespace document {
@@ -182,6 +183,27 @@ TEST(FindChapter, AnUnsortedDirectoryMissesNamesButEnds) {
   EXPECT_TRUE(doc.lookup.FindChapter("B", false, position)) << "the middle record is read first";
   EXPECT_FALSE(doc.lookup.FindChapter("A", false, position)) << "searched below B, where C is";
   EXPECT_FALSE(doc.lookup.FindChapter("C", false, position)) << "searched above B, where A is";
+}
+
+// The record's bytes as the file holds them; past the end of the file,
+// zeros, whatever the buffer held before.
+TEST(ReadRecordBytes, ReadsOneRecordAsStoredAndZerosPastTheFile) {
+  tools::DocumentPlan plan = Directory(Names(3));
+  tools::WrittenDocument sound = tools::WriteDocument(plan);
+  plan.cut_at = sound.dir_start + 2 * 66 + 30;
+  OpenedDocument doc(plan);
+  RecordBytes bytes;
+  for (uint32_t k : {1u, 2u}) {
+    bytes.fill(0xAA);
+    doc.lookup.ReadRecordBytes(k, bytes);
+    EXPECT_EQ(tools::ByteString(bytes.begin(), bytes.end()), sound.bytes.substr(sound.dir_start + (k - 1) * 66, 66))
+        << k;
+  }
+  bytes.fill(0xAA);
+  doc.lookup.ReadRecordBytes(3, bytes);
+  tools::ByteString cut = sound.bytes.substr(sound.dir_start + 2 * 66, 30);
+  cut.resize(66, 0);
+  EXPECT_EQ(tools::ByteString(bytes.begin(), bytes.end()), cut);
 }
 
 TEST(FindChapter, AFileCutInsideTheDirectoryKeepsItsWholeRecords) {

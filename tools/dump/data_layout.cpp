@@ -1,29 +1,12 @@
 #include "tools/dump/data_layout.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "document/chapter_reader.h"
+#include "document/chapter_lines.h"
 
 namespace tools {
 
 namespace {
-
-constexpr size_t kTagLength = 4;
-
-uint32_t Le32(state::Bytes b, size_t at) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < 4; ++i) v |= uint32_t{b[at + i]} << (8 * i);
-  return v;
-}
-
-// The records the reader's lookup works on: the count DirEnd gives, cut to
-// the whole records that lie in the file.
-uint64_t RecordCount(const DocumentLayout& d) {
-  uint32_t count = (d.dir_end - d.dir_start) / document::kRecordLength;
-  uint64_t room = d.file_size > d.dir_start ? d.file_size - d.dir_start : 0;
-  return std::min<uint64_t>(count, room / document::kRecordLength);
-}
 
 std::optional<ByteSpan> Extent(state::Bytes file, const DocumentLayout& d, const state::ChapterRecord& r, uint8_t key) {
   uint64_t at = r.ChapterPosition;
@@ -50,23 +33,14 @@ std::vector<ByteSpan> Unreached(const DocumentLayout& d) {
 }  // namespace
 
 uint64_t ChapterEnd(state::Bytes file, uint64_t from, uint8_t key) {
-  bool stored_any = false, skipped_end = false;
+  document::ChapterLines lines;
   uint64_t i = from;
+  // A line the end of the file cuts is dropped, as the reader drops it.
   while (i < file.size()) {
-    uint64_t span = std::min<uint64_t>(file.size() - i, document::kMaxLinePiece);
-    const void* nul = std::memchr(file.data() + i, key, span);
-    if (!nul && span < document::kMaxLinePiece) break;  // a line the end of the file cuts: dropped
-    uint64_t n = nul ? static_cast<uint64_t>(static_cast<const uint8_t*>(nul) - (file.data() + i)) + 1 : span;
-    uint64_t length = nul ? n : n + 1;  // with its NUL
-    uint8_t first = file[i] ^ key;
-    i += n;
-    if (first == document::kTagMark && length > kTagLength) continue;
-    if (first == document::kEndMark) {
-      if (stored_any || skipped_end) return i;
-      skipped_end = true;
-      continue;
-    }
-    stored_any = true;
+    std::optional<document::LineCut> cut = document::CutLine(file.substr(i), key);
+    if (!cut) break;
+    i += cut->stored;
+    if (lines.Next(cut->kind) == document::LineRole::kEnd) break;
   }
   return i;
 }
@@ -81,18 +55,14 @@ LayoutResult AnalyseLayout(state::Bytes file, uint8_t key) {
                    " bytes, the document starting at " + std::to_string(d.document_start) + ")";
     return result;
   }
-  state::Bytes header = file.substr(d.document_start, document::kHeaderLength);
-  std::copy_n(header.begin(), d.banner.size(), d.banner.begin());
-  std::array<uint8_t, document::kBannerLength> expected = document::ExpectedBanner();
-  // As the reader compares it: its last byte forced to NUL, as texts.
-  std::array<uint8_t, document::kBannerLength> seen = d.banner;
-  seen.back() = 0;
-  d.banner_ok = std::strncmp(reinterpret_cast<const char*>(seen.data()), reinterpret_cast<const char*>(expected.data()),
-                             document::kBannerLength) == 0;
-  d.dir_end = Le32(header, document::kBannerLength);
-  std::copy_n(header.begin() + document::kBannerLength + 4, d.reserved.size(), d.reserved.begin());
-  d.dir_start = d.document_start + document::kHeaderLength;
-  uint64_t count = RecordCount(d);
+  const document::DocumentHeader header =
+      document::ReadHeader(file.substr(d.document_start, document::kHeaderLength));
+  d.banner = header.banner;
+  d.banner_ok = document::BannerMatches(header.banner);
+  d.dir_end = header.DirEnd;
+  d.reserved = header.reserved;
+  d.dir_start = document::DirStartOf(d.document_start);
+  const uint64_t count = document::DirectoryRecordCount(d.dir_start, d.dir_end, d.file_size);
   d.records_end = d.dir_start + count * document::kRecordLength;
   d.records.resize(count);
   for (uint64_t k = 0; k < count; ++k) {

@@ -32,8 +32,8 @@ struct DocumentLayout {
   uint64_t file_size = 0;
   uint32_t document_start = 0, dir_start = 0, dir_end = 0;
   uint64_t records_end = 0;  // the data area runs from here to the end of the file
-  std::array<uint8_t, document::kBannerLength> banner{};
-  std::array<uint8_t, 16> reserved{};
+  document::Banner banner{};
+  std::array<uint8_t, document::kReservedLength> reserved{};
   bool banner_ok = false;
   std::vector<RecordLayout> records;  // in directory order
   std::vector<ByteSpan> unreached;    // of the data area
