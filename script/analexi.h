@@ -12,12 +12,13 @@
 #include <span>
 
 #include "state/fixed_text.h"
+#include "state/line_codes.h"
 #include "state/memv_vars.h"
 
 namespace script {
 
 inline constexpr uint8_t kBlank = 0x20;  // the only blank: tabs are not
-inline constexpr uint8_t kRunEscape = 0xFF;  // FFh, count, character
+using state::kRunEscape;  // FFh, count, character
 inline constexpr uint16_t kNumbersMissing = 99;
 
 // Removes the blanks at the front; returns the length of what remains.

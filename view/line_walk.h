@@ -41,7 +41,7 @@ void WalkLine(state::Bytes line, uint8_t open, uint8_t close, Visit&& visit) {
       }
     } else if (b == kTab) {
       p = {LinePiece::kTab, ' ', 4};
-    } else if (b == kRun) {
+    } else if (b == kRunEscape) {
       if (i + 2 >= n) return;
       p = {LinePiece::kRun, line[i + 2], line[i + 1]};
       i += 2;

@@ -5,17 +5,17 @@
 // into text video memory inside the chapter's frame.
 #include <cstdint>
 
+#include "state/line_codes.h"
 #include "state/memv_vars.h"
 #include "view/devices.h"
 #include "view/memv_more.h"
 
 namespace view {
 
-// In-line codes of a chapter line.
-inline constexpr uint8_t kColourCode = 0x0D;
-inline constexpr uint8_t kTab = 0x09;
-inline constexpr uint8_t kRun = 0xFF;
-inline constexpr uint8_t kHiddenTarget = 0xF0;
+using state::kColourCode;
+using state::kHiddenTarget;
+using state::kRunEscape;
+using state::kTab;
 
 // Black-and-white attributes.
 inline constexpr uint8_t kMonoText = 0x07;

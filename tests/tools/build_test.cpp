@@ -182,6 +182,8 @@ TEST(Build, SyntaxErrorsAreErrorsEvenWhenTolerant) {
       {"@tolerant\n:: Image\n@picture logo.png\n", "doc/main.lzm:3: error: cannot read the picture \"doc/logo.png\""},
       {"@tolerant\n:: Image\n@kind picture\n  une ligne\n", "doc/main.lzm:4: error: a picture chapter has no lines"},
       {"@tolerant\n::\n", "doc/main.lzm:2: error: a chapter needs a name"},
+      {"@tolerant\n@bytes 3F 4\n", "doc/main.lzm:2: error: @bytes: expected pairs of hex digits"},
+      {"@tolerant\n@bytes 3G\n", "doc/main.lzm:2: error: @bytes: expected pairs of hex digits"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

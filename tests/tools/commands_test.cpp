@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/document/document_fixture.h"
+#include "tests/tools/host_fixtures.h"
 #include "tools/build/build_command.h"
 #include "tools/docwriter/docwriter.h"
 #include "tools/dump/chapter_dump.h"
@@ -85,7 +86,16 @@ TEST(BuildCommand, BuildsBehindTheReaderNextToItOrSaysWhatIsWrong) {
   std::string out = Read(dir.path + "/out");
   EXPECT_EQ(out.substr(0, 1000), std::string(stub.begin(), stub.end()));
   EXPECT_EQ(out.substr(1000, 13), "VELUMAR V2.48");
-  EXPECT_NE(fs::status(dir.path + "/out").permissions() & fs::perms::owner_exec, fs::perms::none);
+  // Behind a DOS program the file is none this system runs; behind an ELF
+  // reader it is, and it is made executable.
+  auto executable = [](const std::string& path) {
+    return (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+  };
+  EXPECT_FALSE(executable(dir.path + "/out"));
+  ByteString elf = ElfHost(64, 1, 128);
+  std::string linux_reader = dir.File("elf-reader", std::string(elf.begin(), elf.end()));
+  ASSERT_EQ(BuildCommand({"--reader", linux_reader, source, "-o", dir.path + "/linux"}, env).code, 0);
+  EXPECT_TRUE(executable(dir.path + "/linux"));
 
   // On PATH when not beside it; none at all is an error, unless the
   // document goes elsewhere.
@@ -106,6 +116,31 @@ TEST(BuildCommand, BuildsBehindTheReaderNextToItOrSaysWhatIsWrong) {
   EXPECT_EQ(errors.err, wrong + ":3:1: error: unknown directive @frobnicate (a text line that starts with \"@\" is written {x40}...)\n" +
                             wrong + ":2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter\n");
   EXPECT_FALSE(fs::exists(dir.path + "/wrong"));
+}
+
+// A reader whose header claims more than its file, or no image at all, is
+// refused rather than padded to its claim or dropped.
+TEST(BuildCommand, RefusesAReaderWhoseImageItsFileDoesNotHold) {
+  TempDir dir;
+  std::string source = dir.File("doc.lzm", ":: Sommaire\n  Bonjour\n");
+  struct Case {
+    const char* what;
+    ByteString reader;
+    const char* why;
+  } cases[] = {
+      {"MZ, FFFFh full pages", MzHost(0, 0xFFFF, 106),
+       "damaged or cut short: its header gives it an image of 33553920 bytes, the file holds 106\n"},
+      {"ELF, no section table", ElfHost(0, 0, 128), "an executable whose header gives it an image of 0 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string reader = dir.File("reader", std::string(c.reader.begin(), c.reader.end()));
+    Outcome o = BuildCommand({"--reader", reader, source, "-o", dir.path + "/out"});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err.find(source + ": error: the reader \"" + reader + "\" is "), 0u) << o.err;
+    EXPECT_NE(o.err.find(c.why), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir.path + "/out"));
+  }
 }
 
 TEST(DumpCommand, HelpAndVersion) {

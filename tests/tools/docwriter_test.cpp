@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/document/document_fixture.h"
+#include "tests/tools/host_fixtures.h"
 
 namespace tools {
 namespace {
@@ -81,6 +83,94 @@ TEST(DocWriter, RefusesAHostThatIsNoExecutable) {
   plan.host = Host::kExecutable;
   plan.executable = ByteString(state::AsBytes("#!/bin/sh\n"));
   EXPECT_NE(WriteDocument(plan).error, "");
+}
+
+// A header that claims more than its file, or no image at all, would have
+// the host padded to its claim or dropped: such a host is refused.
+TEST(DocWriter, RefusesAHostWhoseImageItsFileDoesNotHold) {
+  struct Case {
+    const char* what;
+    ByteString host;
+    const char* error;
+  } cases[] = {
+      {"MZ, FFFFh full pages", MzHost(0, 0xFFFF, 106),
+       "the host is damaged or cut short: its header gives it an image of 33553920 bytes, the file holds 106"},
+      {"ELF, no section table", ElfHost(0, 0, 128), "the host is an executable whose header gives it an image of 0 bytes"},
+      {"ELF, its section table past its end", ElfHost(4096, 1, 128), "an image of 4160 bytes, the file holds 128"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentPlan plan = Plan(TwoChapters());
+    plan.host = Host::kExecutable;
+    plan.executable = c.host;
+    WrittenDocument doc = WriteDocument(plan);
+    EXPECT_NE(doc.error.find(c.error), std::string::npos) << doc.error;
+    EXPECT_TRUE(doc.bytes.empty());
+    std::string error;
+    EXPECT_FALSE(DocumentStartFor(plan, error));
+    EXPECT_EQ(error, doc.error);
+  }
+  // Whatever a damaged MZ header of no pages gives, the file never holds
+  // more of the host than the host holds.
+  for (const ByteString& host : {MzHost(1, 0, 106), MzHost(0, 0, 106)}) {
+    DocumentPlan plan = Plan(TwoChapters());
+    plan.host = Host::kExecutable;
+    plan.executable = host;
+    WrittenDocument doc = WriteDocument(plan);
+    EXPECT_TRUE(!doc.error.empty() || doc.document_start <= host.size()) << doc.document_start;
+  }
+  // A header that gives exactly its file is taken whole.
+  for (const ByteString& host : {MzHost(106, 1, 106), ElfHost(64, 1, 128)}) {
+    DocumentPlan plan = Plan(TwoChapters());
+    plan.host = Host::kExecutable;
+    plan.executable = host;
+    OpenedDocument doc(plan);
+    ASSERT_TRUE(doc.opened);
+    EXPECT_EQ(doc.written.document_start, host.size());
+    EXPECT_EQ(doc.written.bytes.substr(0, host.size()), host);
+  }
+}
+
+// Only a document behind an ELF reader is a program this system runs.
+TEST(DocWriter, OnlyADocumentBehindAnElfReaderIsMadeExecutable) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    Host host;
+    ByteString executable;
+    bool runs;
+  } cases[] = {
+      {"bare", Host::kBare, {}, false},
+      {"behind the MZ stub", Host::kMzStub, {}, false},
+      {"behind a DOS program", Host::kExecutable, MzStub(700), false},
+      {"behind an ELF reader", Host::kExecutable, ElfHost(64, 1, 128), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentPlan plan = Plan(TwoChapters());
+    plan.host = c.host;
+    plan.executable = c.executable;
+    std::string path = testdoc::TempPath("saved");
+    ASSERT_EQ(SaveDocument(path, plan), "");
+    EXPECT_EQ((fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none, c.runs);
+    EXPECT_EQ(ReadWholeFile(path), WriteDocument(plan).bytes);
+    fs::remove(path);
+  }
+}
+
+TEST(DocWriter, WholeFilesAreWrittenAndReadByteForByte) {
+  ByteString bytes;
+  for (int i = 0; i < 200'000; ++i) bytes.push_back(static_cast<uint8_t>(i * 7));  // NULs, high bytes, past one read
+  std::string path = testdoc::TempPath("whole");
+  ASSERT_EQ(WriteWholeFile(path, bytes, false), "");
+  EXPECT_EQ(ReadWholeFile(path), bytes);
+  EXPECT_EQ(ReadWholeFile<char>(path), std::string(bytes.begin(), bytes.end()));
+  ASSERT_EQ(WriteWholeFile(path, state::AsBytes("ab"), false), "");
+  EXPECT_EQ(ReadWholeFile<char>(path), "ab") << "the file is replaced, not overwritten in place";
+  std::filesystem::remove(path);
+
+  EXPECT_FALSE(ReadWholeFile(path));
+  EXPECT_EQ(WriteWholeFile(path + "/x", bytes, false), "cannot write " + path + "/x");
 }
 
 TEST(DocWriter, TheDirectoryIsSortedAsUnsignedBytes) {

@@ -84,6 +84,28 @@ TEST(Dump, ShowsAChaptersTagsAndLinesWithTheirCodes) {
   std::remove(path.c_str());
 }
 
+// The pieces of a stored line at their edges: codes cut by the end of the
+// line, the three-byte colour codes, a closing marker outside a button, a
+// button opened inside another, F0h once a target is hidden, runs of a tab
+// and of a marker.
+TEST(Dump, DescribeLineSpellsOutEveryPiece) {
+  const state::ChapterRecord record = Chapter::Text("x").record;  // buttons between "[" and "]"
+  const platform::Glyphs glyphs(platform::CodePage::k850, false);
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  } cases[] = {
+      {"\x0D", "{attr cut}"},
+      {"a\x0D\x0D", "a{attr cut}"},
+      {"\x0D\x0D\x0D\x0D\x0D\x41x", "{attr 0D}{attr 00}x"},
+      {"ab\xFF\x05", "ab{run cut}"},
+      {"] [a\xF0" "b\xF0" "c]", "] {button a -> b\u2010c}"},
+      {"[a[b]\xF0", "{button a{button b}\u2010"},
+      {"[\x09\xFF\x03]]", "{button {tab}{run 3 \"]\"}}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DescribeLine(state::AsBytes(c.bytes), record, glyphs), c.shown) << c.shown;
+}
+
 TEST(Dump, ReportsWhatItCannotShow) {
   std::string path = Save(Plan(Sample()));
   EXPECT_EQ(Dump({}).code, 2);

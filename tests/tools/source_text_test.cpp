@@ -81,6 +81,8 @@ TEST(SourceText, ErrorsNameTheirColumn) {
       {"{300*a}", 1, "at most 255"},
       {"{5*a", 1, "{count*character}"},
       {"{x00}", 1, "NUL"},
+      {"a{xG1}", 2, "{x..} takes two hex digits"},
+      {"{3*x4g}", 1, "{count*character}"},
       {"\u25A0 fin", 1, "ends the chapter"},
   };
   for (const Case& c : cases) {

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "document/chapter_lookup.h"
 #include "document/chapter_reader.h"
-#include "script/analexi.h"
+#include "document/tag_line.h"
 #include "state/memv_vars.h"
 #include "tools/build/line_scanner.h"
 #include "tools/build/text_writer.h"
@@ -16,7 +17,6 @@ namespace tools {
 namespace {
 
 constexpr size_t kLongestLine = document::kMaxLinePiece - 1;  // 219 bytes and the NUL
-constexpr size_t kTagLength = 4;
 constexpr int kScreenRows = 25, kScreenColumns = 80;
 
 std::string Key(state::Bytes name) {
@@ -41,32 +41,35 @@ struct Button {
 // the visible text is what the cells show (runs expanded, a tab four
 // blanks); the hidden target loses its colour codes.
 std::vector<Button> Buttons(state::Bytes line, uint8_t open, uint8_t close) {
+  using Kind = LinePiece::Kind;
   std::vector<Button> buttons;
+  // Most lines hold no opening marker, so no button: they are passed over
+  // at once.
+  if (line.find(open) == state::Bytes::npos) return buttons;
   Button* b = nullptr;
   auto add = [&](uint8_t c, size_t n) {
-    if (!b) return;
-    (b->has_hidden ? b->hidden : b->visible).append(n, c);
+    if (b) (b->has_hidden ? b->hidden : b->visible).append(n, c);
   };
-  for (size_t i = 0; i < line.size(); ++i) {
-    uint8_t c = line[i];
-    if (c == kColourCode) {
-      i += i + 1 < line.size() && line[i + 1] == kColourCode ? 2 : 1;
-    } else if (c == kRunCode) {
-      if (i + 2 < line.size()) add(line[i + 2], line[i + 1]);
-      i += 2;
-    } else if (c == kTabCode) {
-      if (b && !b->has_hidden) add(' ', 4);
-      else add(c, 1);
-    } else if (c == open) {
-      buttons.emplace_back();
-      b = &buttons.back();
-    } else if (c == close) {
-      if (b) b->closed = true;
-      b = nullptr;
-    } else if (b && !b->has_hidden && c == kHiddenMark) {
-      b->has_hidden = true;
-    } else {
-      add(c, 1);
+  LineScanner scanner(Markers{open, close});
+  for (size_t i = 0; i < line.size();) {
+    const LinePiece p = scanner.Next(line, i);
+    i += p.length;
+    switch (p.kind) {
+      case Kind::kColour: break;
+      case Kind::kRun:
+        if (!p.cut) add(p.value, p.count);
+        break;
+      case Kind::kTab:
+        if (b && !b->has_hidden) add(' ', 4);
+        else add(p.value, 1);
+        break;
+      case Kind::kOpen: b = &buttons.emplace_back(); break;
+      case Kind::kClose:
+        b->closed = true;
+        b = nullptr;
+        break;
+      case Kind::kHide: b->has_hidden = true; break;
+      case Kind::kChar: add(p.value, 1); break;
     }
   }
   return buttons;
@@ -83,24 +86,21 @@ struct Tags {
   std::array<int, state::kAliasCount> alias_line{};
 };
 
+// What a tag line will do once the reader has read it: the same
+// expansion and split as the reader's.
 void ReadTag(state::Bytes stored, int line, Tags& tags) {
   std::array<uint8_t, document::kLineBufferSize> buffer{};
-  size_t n = std::min(stored.size(), document::kMaxLinePiece);
+  const size_t n = std::min(stored.size(), document::kMaxLinePiece);
   std::memcpy(buffer.data(), stored.data(), n);
-  script::ExpandRuns(std::span<uint8_t>(buffer));
-  size_t length = static_cast<size_t>(std::find(buffer.begin(), buffer.end(), 0) - buffer.begin());
-  if (length < kTagLength) return;
-  size_t start = length > kTagLength && buffer[kTagLength] == ' ' ? kTagLength + 1 : kTagLength;
-  state::Bytes value(buffer.data() + start, length - start);
-  std::string letters(buffer.begin() + 1, buffer.begin() + 4);
-  if (letters == "PDT" || letters == "SVT") tags.links.push_back({ByteString(value.substr(0, 20)), line});
-  if (letters == "NOT") tags.links.push_back({ByteString(value.substr(0, 20)), line});
-  if (letters[0] == 'A' && letters[1] == 'L' && letters[2] >= '0' && letters[2] <= '9') {
-    size_t entry = letters[2] == '0' ? 9 : static_cast<size_t>(letters[2] - '1');
-    size_t at = value.find(state::AsBytes("=="));
-    if (at == state::Bytes::npos) return;
-    tags.aliases[entry] = {Key(value.substr(0, at)), Key(value.substr(at + 2))};
-    tags.alias_line[entry] = line;
+  const std::optional<document::TagLine> tag = document::ExpandTagLine(buffer, n);
+  if (!tag) return;
+  if (tag->letters == "PDT" || tag->letters == "SVT" || tag->letters == "NOT")
+    tags.links.push_back({ByteString(tag->value.substr(0, 20)), line});
+  if (const std::optional<size_t> slot = document::AliasSlot(tag->letters)) {
+    const std::optional<document::AliasValue> alias = document::SplitAlias(tag->value);
+    if (!alias) return;
+    tags.aliases[*slot] = {Key(alias->name), Key(alias->target)};
+    tags.alias_line[*slot] = line;
   }
 }
 
@@ -148,7 +148,8 @@ class Checker {
       if (l.length > kLongestLine)
         doc_.diagnostics.Mistake(c.LineAt(l), "this line is " + std::to_string(l.length) +
                                                   " bytes long once stored; the reader cuts lines after 219");
-      if (!bytes.empty() && bytes[0] == kHiddenMark && bytes.size() >= kTagLength) ReadTag(bytes, l.line, tags);
+      if (!bytes.empty() && document::KindOf(bytes[0], bytes.size() + 1) == document::LineKind::kTag)
+        ReadTag(bytes, l.line, tags);
     }
     for (size_t i = 0; i < tags.aliases.size(); ++i) {
       const auto& [alias, target] = tags.aliases[i];

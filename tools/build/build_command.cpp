@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "document/scramble.h"
 #include "state/memv_vars.h"
@@ -77,20 +76,6 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Arguments
   return std::nullopt;
 }
 
-// Writes the file; one with an executable in front can be run.
-std::string SaveBytes(const std::string& path, const WrittenDocument& doc, bool executable) {
-  namespace fs = std::filesystem;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(doc.bytes.data()), static_cast<std::streamsize>(doc.bytes.size()));
-  file.close();
-  if (!file) return "cannot write " + path;
-  std::error_code ec;
-  if (executable)
-    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
-  return {};
-}
-
 }  // namespace
 
 CommandEnvironment CommandEnvironment::FromProcess() {
@@ -151,8 +136,7 @@ int RunBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
   for (const Diagnostic& d : result.diagnostics.All()) err << FormatDiagnostic(d, result.tolerant) << "\n";
   if (!result.ok) return 1;
   if (a.check) return 0;
-  bool executable = result.document.document_start > 0;
-  if (std::string error = SaveBytes(a.output, result.document, executable); !error.empty()) {
+  if (std::string error = SaveDocument(a.output, result.document); !error.empty()) {
     err << "lisezmoi-build: " << error << "\n";
     return 1;
   }

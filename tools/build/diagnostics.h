@@ -21,6 +21,10 @@ struct Diagnostic {
   Kind kind = Kind::kError;
   Location where;
   std::string message;
+
+  // An error, or a mistake when the build is not `tolerant`: it stops the
+  // build and is reported as an error.
+  bool Fails(bool tolerant) const { return kind == Kind::kError || (kind == Kind::kMistake && !tolerant); }
 };
 
 class Diagnostics {

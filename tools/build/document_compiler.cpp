@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "document/chapter_reader.h"
 #include "document/container.h"
 #include "tools/build/author_checks.h"
 #include "tools/build/picture_import.h"
@@ -11,13 +12,39 @@ namespace tools {
 
 namespace {
 
-constexpr uint8_t kEndMark = 0xFE;
-
 ByteString AsByteString(const std::string& s) { return ByteString(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+
+// Puts the reader's bytes in the plan; false when there is none, it cannot
+// be read, or a document cannot go behind it.
+bool TakeReader(const HostChoice& host, const BuildOptions& options, const Location& at, DocumentPlan& plan,
+                Diagnostics& d) {
+  plan.host = Host::kExecutable;
+  std::string path;
+  if (host.bytes) {
+    plan.executable = *host.bytes;
+  } else {
+    path = host.path.empty() ? options.default_reader : host.path;
+    if (path.empty()) {
+      d.Error(at, "no reader to put the document behind: name one (--reader FILE), or ask for --mz-stub or --bare");
+      return false;
+    }
+    std::optional<std::string> bytes = options.read(path);
+    if (!bytes) {
+      d.Error(at, "cannot read the reader \"" + path + "\"");
+      return false;
+    }
+    plan.executable = AsByteString(*bytes);
+  }
+  std::string why;
+  if (ImageLengthOf(plan.executable, why)) return true;
+  d.Error(at, (path.empty() ? std::string("the reader") : "the reader \"" + path + "\"") + " is " + why);
+  return false;
+}
 
 // Sets the plan's host; false when it cannot be had.
 bool ChooseHost(const SourceDocument& doc, const BuildOptions& options, DocumentPlan& plan, Diagnostics& d) {
-  HostChoice host = options.host.value_or(doc.host.value_or(HostChoice{}));
+  const HostChoice default_reader;
+  const HostChoice& host = options.host ? *options.host : doc.host ? *doc.host : default_reader;
   Location at = options.host || !doc.host ? Location{doc.main_file, 0, 0} : doc.host_at;
   switch (host.kind) {
     case HostChoice::Kind::kBare: plan.host = Host::kBare; return true;
@@ -27,36 +54,7 @@ bool ChooseHost(const SourceDocument& doc, const BuildOptions& options, Document
       return true;
     case HostChoice::Kind::kReader: break;
   }
-  plan.host = Host::kExecutable;
-  if (host.bytes) {
-    plan.executable = *host.bytes;
-    return true;
-  }
-  std::string path = host.path.empty() ? options.default_reader : host.path;
-  if (path.empty()) {
-    d.Error(at, "no reader to put the document behind: name one (--reader FILE), or ask for --mz-stub or --bare");
-    return false;
-  }
-  std::optional<std::string> bytes = options.read(path);
-  if (!bytes) {
-    d.Error(at, "cannot read the reader \"" + path + "\"");
-    return false;
-  }
-  plan.executable = AsByteString(*bytes);
-  return true;
-}
-
-// Where each chapter's data starts, from the document's start.
-std::vector<uint64_t> DataOffsets(const std::vector<Chapter>& chapters) {
-  uint64_t listed = 0;
-  for (const Chapter& c : chapters) listed += c.listed ? 1 : 0;
-  uint64_t at = document::kHeaderLength + listed * document::kRecordLength;
-  std::vector<uint64_t> offsets;
-  for (const Chapter& c : chapters) {
-    offsets.push_back(at);
-    at += c.body.size();
-  }
-  return offsets;
+  return TakeReader(host, options, at, plan, d);
 }
 
 class PlanBuilder {
@@ -81,7 +79,7 @@ class PlanBuilder {
       }
       c.picture_length = s.picture_length;
       c.body = std::move(s.body);
-      if (s.end_line) c.body += ByteString{kEndMark, 0};
+      if (s.end_line) c.body += ByteString{document::kEndMark, 0};
       if (s.picture_file) Picture(s, c);
       sources_.push_back(&s);
       index_.push_back(plan_.chapters.size());
@@ -91,7 +89,7 @@ class PlanBuilder {
 
   // Positions and the directory order, once every chapter's size is known.
   void Places(uint32_t document_start) {
-    std::vector<uint64_t> offsets = DataOffsets(plan_.chapters);
+    const std::vector<uint64_t> offsets = LayOut(plan_.chapters).data;
     std::unordered_map<std::string, uint64_t> data_at;
     for (size_t k = 0; k < sources_.size(); ++k) {
       if (sources_[k]->keep_name_bytes) continue;  // a name with a NUL names nothing
@@ -167,8 +165,9 @@ BuildResult CompileSource(SourceDocument doc, const BuildOptions& options) {
   bool host_ok = ChooseHost(doc, options, plan, doc.diagnostics);
   PlanBuilder builder(doc, options, plan);
   builder.Chapters();
-  std::optional<uint32_t> start = host_ok ? DocumentStartFor(plan) : std::nullopt;
-  if (host_ok && !start) doc.diagnostics.Error({doc.main_file, 0, 0}, "the reader is neither an ELF nor an MZ executable");
+  std::string host_error;
+  std::optional<uint32_t> start = host_ok ? DocumentStartFor(plan, host_error) : std::nullopt;
+  if (host_ok && !start) doc.diagnostics.Error({doc.main_file, 0, 0}, host_error);
   if (start) {
     builder.Places(*start);
     if (doc.dir_end) {

@@ -3,10 +3,12 @@
 // (FFh, count, character) when that is shorter, in pieces of at most 255.
 // Authors never write the escapes; the writer of sources must know the
 // rule to give back exactly what a document holds.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "state/line_codes.h"
 #include "tools/build/line_scanner.h"
 
 namespace tools {
@@ -21,11 +23,21 @@ inline constexpr size_t kLongestRun = 255;
 bool CompressesRuns(uint8_t kind);
 
 // Whether a run of `c` may be compressed: a button marker must stay a
-// marker, which a run's characters are not.
-bool Compressible(uint8_t c, const Markers& markers);
+// marker, which a run's characters are not. Inline: the compiler asks for
+// every piece of literal text it stores.
+inline bool Compressible(uint8_t c, const Markers& markers) { return c != markers.open && c != markers.close; }
 
 // Appends `count` copies of `c` as stored: run escapes of at most 255 while
-// at least kShortestRun remain, then the rest as it is.
-void AppendRun(ByteString& out, uint8_t c, size_t count);
+// at least kShortestRun remain, then the rest as it is. Inline: the
+// compiler stores every piece of literal text with it, most of them one
+// character long.
+inline void AppendRun(ByteString& out, uint8_t c, size_t count) {
+  while (count >= kShortestRun) {
+    const auto piece = static_cast<uint8_t>(std::min(count, kLongestRun));
+    out += {state::kRunEscape, piece, c};
+    count -= piece;
+  }
+  for (; count > 0; --count) out.push_back(c);
+}
 
 }  // namespace tools

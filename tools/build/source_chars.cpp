@@ -6,13 +6,11 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "state/line_codes.h"
 
 namespace tools {
 
 namespace {
-
-constexpr uint8_t kHiddenMark = 0xF0;
-constexpr uint8_t kRunEscape = 0xFF;
 
 // (code point, byte) for every byte that has a character, sorted by code
 // point for the reverse search.
@@ -25,7 +23,7 @@ struct Table {
   Table() {
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<uint8_t>(b);
-      if (byte < 0x20 || byte == kHiddenMark || byte == kRunEscape) continue;
+      if (byte < 0x20 || byte == state::kHiddenTarget || byte == state::kRunEscape) continue;
       char32_t c = platform::ToUnicode(platform::CodePage::k850, byte);
       chars[byte] = c;
       platform::AppendUtf8(utf8[byte], c);

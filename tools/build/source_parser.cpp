@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tools/build/record_fields.h"
 #include "tools/build/source_chars.h"
 #include "tools/build/tag_directives.h"
 #include "tools/build/text_compiler.h"
 #include "tools/build/values.h"
+#include "tools/docwriter/docwriter.h"
 
 namespace tools {
 
@@ -50,19 +49,17 @@ std::string Resolve(const std::string& from_file, std::string_view name) {
 
 std::optional<ByteString> HexBytes(std::string_view text) {
   ByteString out;
-  int high = -1;
+  unsigned high = 0;
+  bool have_high = false;  // a digit waits for the second of its pair
   for (char c : text) {
     if (c == ' ' || c == '\t') continue;
-    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (v < 0) return std::nullopt;
-    if (high < 0) {
-      high = v;
-    } else {
-      out.push_back(static_cast<uint8_t>(high * 16 + v));
-      high = -1;
-    }
+    std::optional<unsigned> v = HexDigit(c);
+    if (!v) return std::nullopt;
+    if (have_high) out.push_back(static_cast<uint8_t>(high * 16 + *v));
+    else high = *v;
+    have_high = !have_high;
   }
-  if (high >= 0) return std::nullopt;
+  if (have_high) return std::nullopt;
   return out;
 }
 
@@ -343,14 +340,7 @@ Location SourceChapter::At(const std::string& field) const {
 }
 
 ReadFile ReadFromDisk() {
-  return [](const std::string& path) -> std::optional<std::string> {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return std::move(text).str();
-  };
+  return [](const std::string& path) { return ReadWholeFile<char>(path); };
 }
 
 SourceDocument ParseSource(const std::string& main_file, const ReadFile& read) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/chapter_reader.h"
 #include "state/chapter.h"
 #include "tools/build/source_chars.h"
 #include "tools/build/text_writer.h"
@@ -111,7 +112,7 @@ CompiledTag CompileTagDirective(std::string_view name, std::string_view value, i
     case Value::kAny: break;
   }
   if (out.error) return out;
-  out.line.push_back(kHiddenMark);
+  out.line.push_back(document::kTagMark);
   out.line += letters;
   if (!bytes.empty()) {
     out.line.push_back(' ');
@@ -121,7 +122,7 @@ CompiledTag CompileTagDirective(std::string_view name, std::string_view value, i
 }
 
 std::optional<std::string> DescribeTagLine(state::Bytes line, int& aliases) {
-  if (line.size() < 4 || line[0] != kHiddenMark) return std::nullopt;
+  if (line.size() < 4 || line[0] != document::kTagMark) return std::nullopt;
   state::Bytes letters = line.substr(1, 3), rest = line.substr(4);
   // Only "letters, a space, a value" or "letters" alone are what a
   // directive writes.

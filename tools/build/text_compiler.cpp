@@ -1,5 +1,6 @@
 #include "tools/build/text_compiler.h"
 
+#include "document/chapter_reader.h"
 #include "platform/codepage.h"
 #include "tools/build/source_chars.h"
 #include "tools/build/values.h"
@@ -7,8 +8,6 @@
 namespace tools {
 
 namespace {
-
-constexpr uint8_t kEndMark = 0xFE;
 
 // Builds the stored bytes: literal characters wait in `pending` so that a
 // run of them can be compressed; everything else is written at once.
@@ -41,8 +40,7 @@ class Output {
 
  private:
   void Flush() {
-    if (count_ < kShortestRun) bytes_.append(count_, pending_);
-    else if (context_.compress && Compressible(pending_, context_.markers)) AppendRun(bytes_, pending_, count_);
+    if (context_.compress && Compressible(pending_, context_.markers)) AppendRun(bytes_, pending_, count_);
     else bytes_.append(count_, pending_);
     count_ = 0;
   }
@@ -74,20 +72,21 @@ struct Cursor {
   }
 };
 
+// Two hex digits.
 std::optional<uint8_t> HexByte(std::string_view s) {
   if (s.size() != 2) return std::nullopt;
-  std::optional<uint32_t> v = ParseNumber(std::string("0x") + std::string(s), 0xFF);
-  if (!v) return std::nullopt;
-  return static_cast<uint8_t>(*v);
+  std::optional<unsigned> high = HexDigit(s[0]), low = HexDigit(s[1]);
+  if (!high || !low) return std::nullopt;
+  return static_cast<uint8_t>(*high * 16 + *low);
 }
 
 void WriteColour(Output& out, uint8_t attr) {
-  out.Fixed(kColourCode);
-  if (attr == kColourCode) {
-    out.Fixed(kColourCode);
-    out.Fixed(kColourCode);
+  out.Fixed(state::kColourCode);
+  if (attr == state::kColourCode) {
+    out.Fixed(state::kColourCode);
+    out.Fixed(state::kColourCode);
   } else if (attr == 0) {
-    out.Fixed(kColourCode);
+    out.Fixed(state::kColourCode);
     out.Fixed(kZeroColourFiller);
   } else {
     out.Fixed(attr);
@@ -121,17 +120,17 @@ class Compiler {
     if (c == '}') return Fail(cur_.column, "a lone \"}\": write \"}}\" for a brace");
     if (c == '\t') {
       cur_.Next();
-      return out_.Fixed(kTabCode);
+      return out_.Fixed(state::kTab);
     }
     if (c == '|' && out_.Scanner().HidesNext()) {
       cur_.Next();
-      return out_.Fixed(kHiddenMark);
+      return out_.Fixed(state::kHiddenTarget);
     }
     size_t column = cur_.column;
     char32_t ch = cur_.Next();
     std::optional<uint8_t> b = LiteralByte(ch);
     if (!b) return Fail(column, WhyNotLiteral(ch));
-    if (context_.text_line && out_.Empty() && *b == kEndMark)
+    if (context_.text_line && out_.Empty() && *b == document::kEndMark)
       return Fail(column, "a line that starts with \"\u25A0\" (FEh) ends the chapter: write {xFE} if you mean it");
     out_.Literal(*b);
   }
@@ -158,7 +157,7 @@ class Compiler {
 
   void Named(std::string_view inner, size_t column) {
     if (inner.empty()) return out_.Break();
-    if (inner == "tab") return out_.Fixed(kTabCode);
+    if (inner == "tab") return out_.Fixed(state::kTab);
     if (inner.size() == 3 && (inner[0] == 'x' || inner[0] == 'X')) {
       std::optional<uint8_t> b = HexByte(inner.substr(1));
       if (!b) return Fail(column, "{x..} takes two hex digits");
@@ -205,7 +204,7 @@ class Compiler {
     }
     cur_.column += CharCount(cur_.text.substr(cur_.at, rest.at + 1 - cur_.at));
     cur_.at = rest.at + 1;
-    out_.Fixed(kRunCode);
+    out_.Fixed(state::kRunEscape);
     out_.Fixed(static_cast<uint8_t>(*count));
     out_.Fixed(*b);
     return true;

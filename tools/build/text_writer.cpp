@@ -2,14 +2,13 @@
 
 #include <vector>
 
+#include "document/chapter_reader.h"
 #include "tools/build/source_chars.h"
 #include "tools/build/values.h"
 
 namespace tools {
 
 namespace {
-
-constexpr uint8_t kEndMark = 0xFE;
 
 struct Token {
   enum Kind { kLiteral, kRun, kCode } kind;
@@ -33,16 +32,16 @@ Token Code(std::string text) { return Token{Token::kCode, 0, 0, std::move(text)}
 // the end of the line, or one the compiler would write otherwise, is
 // written byte by byte.
 std::pair<std::string, size_t> ColourCode(state::Bytes data, size_t i) {
-  if (i + 1 >= data.size()) return {RawByte(kColourCode), 1};
+  if (i + 1 >= data.size()) return {RawByte(state::kColourCode), 1};
   uint8_t x = data[i + 1];
   // Attribute 0 is written in three bytes; 0Dh and a NUL (in a name) is not a code.
-  if (x == 0) return {RawByte(kColourCode), 1};
-  if (x != kColourCode) return {std::string("{") + Hex(x, 2) + "}", 2};
-  if (i + 2 >= data.size()) return {RawByte(kColourCode) + RawByte(kColourCode), 2};
+  if (x == 0) return {RawByte(state::kColourCode), 1};
+  if (x != state::kColourCode) return {std::string("{") + Hex(x, 2) + "}", 2};
+  if (i + 2 >= data.size()) return {RawByte(state::kColourCode) + RawByte(state::kColourCode), 2};
   uint8_t y = data[i + 2];
-  if (y == kColourCode) return {"{0D}", 3};
+  if (y == state::kColourCode) return {"{0D}", 3};
   if (y == kZeroColourFiller) return {"{00}", 3};
-  return {RawByte(kColourCode) + RawByte(kColourCode) + RawByte(y), 3};
+  return {RawByte(state::kColourCode) + RawByte(state::kColourCode) + RawByte(y), 3};
 }
 
 std::vector<Token> Tokenize(state::Bytes data, const Markers& markers) {
@@ -55,21 +54,21 @@ std::vector<Token> Tokenize(state::Bytes data, const Markers& markers) {
   };
   while (i < data.size()) {
     uint8_t b = data[i];
-    if (b == kColourCode) {
+    if (b == state::kColourCode) {
       auto [text, n] = ColourCode(data, i);
       tokens.push_back(Code(std::move(text)));
       take(n);
-    } else if (b == kRunCode) {
+    } else if (b == state::kRunEscape) {
       // Inside a button's visible text a written "|" would hide the rest:
       // a run of them stays a run.
       if (i + 2 >= data.size()) for (size_t k = i; k < data.size(); ++k) tokens.push_back(Code(RawByte(data[k])));
       else if (data[i + 2] == '|' && scanner.HidesNext()) tokens.push_back(Code(RunText('|', data[i + 1])));
       else tokens.push_back(Token{Token::kRun, data[i + 2], data[i + 1], {}});
       take(std::min<size_t>(3, data.size() - i));
-    } else if (b == kTabCode) {
+    } else if (b == state::kTab) {
       tokens.push_back(Code("{tab}"));
       take(1);
-    } else if (b == kHiddenMark && scanner.HidesNext()) {
+    } else if (b == state::kHiddenTarget && scanner.HidesNext()) {
       tokens.push_back(Code("|"));
       take(1);
     } else if (b == '|' && scanner.HidesNext()) {
@@ -100,7 +99,7 @@ std::string GroupText(const std::vector<Token>& tokens, size_t from, size_t to, 
   ByteString stored;
   for (size_t k = from; k < to; ++k) {
     total += tokens[k].count;
-    if (tokens[k].kind == Token::kRun) stored += ByteString{kRunCode, static_cast<uint8_t>(tokens[k].count), c};
+    if (tokens[k].kind == Token::kRun) stored += ByteString{state::kRunEscape, static_cast<uint8_t>(tokens[k].count), c};
     else stored.push_back(c);
   }
   ByteString policy;
@@ -132,7 +131,7 @@ std::string GroupText(const std::vector<Token>& tokens, size_t from, size_t to, 
 void GuardStart(std::vector<Token>& tokens, const WriteContext& context) {
   if (tokens.empty() || tokens[0].kind == Token::kCode) return;
   uint8_t b = tokens[0].byte;
-  bool guard = context.text_line ? (b == ':' || b == '@' || b == kEndMark) : context.name && b == ' ';
+  bool guard = context.text_line ? (b == ':' || b == '@' || b == document::kEndMark) : context.name && b == ' ';
   if (!guard) return;
   tokens[0] = Code(tokens[0].kind == Token::kRun ? RunText(b, tokens[0].count) : RawByte(b));
 }
@@ -143,7 +142,7 @@ void GuardStart(std::vector<Token>& tokens, const WriteContext& context) {
 std::optional<std::string> PlainText(state::Bytes bytes, const WriteContext& context) {
   if (bytes.empty() || bytes.back() == ' ') return std::nullopt;
   uint8_t first = bytes[0];
-  if (context.text_line && (first == ':' || first == '@' || first == kEndMark)) return std::nullopt;
+  if (context.text_line && (first == ':' || first == '@' || first == document::kEndMark)) return std::nullopt;
   if (context.name && first == ' ') return std::nullopt;
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);

@@ -10,13 +10,6 @@ constexpr std::string_view kColourNames[16] = {
     "black",    "blue",      "green",      "cyan",      "red",     "magenta",      "brown",  "lightgray",
     "darkgray", "lightblue", "lightgreen", "lightcyan", "lightred", "lightmagenta", "yellow", "white"};
 
-std::optional<unsigned> HexDigit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-  return std::nullopt;
-}
-
 std::optional<uint32_t> ParseDigits(std::string_view digits, unsigned base, uint32_t max) {
   if (digits.empty() || digits.size() > 10) return std::nullopt;
   uint64_t value = 0;
@@ -40,6 +33,13 @@ std::optional<uint8_t> ColourName(std::string_view word) {
 }
 
 }  // namespace
+
+std::optional<unsigned> HexDigit(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  return std::nullopt;
+}
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
   std::vector<std::string_view> words;

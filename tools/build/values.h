@@ -12,6 +12,9 @@
 
 namespace tools {
 
+// The value of one hex digit, either case; nullopt for any other character.
+std::optional<unsigned> HexDigit(char c);
+
 // Whitespace-separated words of a directive's arguments.
 std::vector<std::string_view> SplitWords(std::string_view text);
 

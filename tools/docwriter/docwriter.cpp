@@ -20,31 +20,31 @@ void AppendLe(ByteString& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// The executable the document goes behind, cut to the image length the
-// reader will compute for it.
-std::optional<ByteString> HostBytes(const DocumentPlan& plan, std::string& error) {
+constexpr size_t kHeadLength = 64;  // enough of a file for its image length
+
+// The length of the host's image, which goes in front of the document: what
+// the reader computes from the file's header.
+std::optional<uint32_t> HostLength(const DocumentPlan& plan, std::string& error) {
   switch (plan.host) {
-    case Host::kBare: return ByteString{};
+    case Host::kBare: return 0;
     case Host::kMzStub:
       if (plan.stub_length < kMzHeaderLength) {
         error = "an MZ stub needs at least 32 bytes";
         return std::nullopt;
       }
-      return MzStub(plan.stub_length);
+      return plan.stub_length;
     case Host::kExecutable: break;
   }
-  const ByteString& exe = plan.executable;
-  bool elf = exe.size() >= 4 && exe[0] == 0x7F && exe[1] == 'E' && exe[2] == 'L' && exe[3] == 'F';
-  bool mz = exe.size() >= 2 && exe[0] == 'M' && exe[1] == 'Z';
-  if (!elf && !mz) {
-    error = "the host is neither an ELF nor an MZ executable";
-    return std::nullopt;
-  }
-  ByteString host = exe;
-  // A document already behind the image is replaced; a short file is
-  // padded to the length its header claims.
-  host.resize(document::ImageLength(state::Bytes(exe.data(), std::min<size_t>(exe.size(), 64))));
-  return host;
+  std::string why;
+  std::optional<uint32_t> length = ImageLengthOf(plan.executable, why);
+  if (!length) error = "the host is " + why;
+  return length;
+}
+
+// The first `length` bytes of the file: the host's image.
+void AppendHost(ByteString& out, const DocumentPlan& plan, uint32_t length) {
+  if (plan.host == Host::kMzStub) out += MzStub(length);
+  else if (plan.host == Host::kExecutable) out.append(plan.executable, 0, length);
 }
 
 ByteString Banner(const DocumentPlan& plan) {
@@ -154,43 +154,54 @@ Chapter& Chapter::End() {
   return *this;
 }
 
+PlanLayout LayOut(const std::vector<Chapter>& chapters) {
+  uint64_t listed = 0;
+  for (const Chapter& c : chapters) listed += c.listed ? 1 : 0;
+  PlanLayout layout;
+  layout.dir_end = document::kHeaderLength + listed * document::kRecordLength;
+  layout.data.reserve(chapters.size());
+  uint64_t at = layout.dir_end;
+  for (const Chapter& c : chapters) {
+    layout.data.push_back(at);
+    at += c.body.size();
+  }
+  layout.end = at;
+  return layout;
+}
+
 WrittenDocument WriteDocument(const DocumentPlan& plan) {
   WrittenDocument out;
-  std::optional<ByteString> host = HostBytes(plan, out.error);
-  if (!host) return out;
+  std::optional<uint32_t> host_length = HostLength(plan, out.error);
+  if (!host_length) return out;
 
-  uint64_t count = 0;
-  for (const Chapter& c : plan.chapters) count += c.listed ? 1 : 0;
-  const uint64_t dir_start = host->size() + uint64_t{document::kHeaderLength};
-  uint64_t at = dir_start + count * document::kRecordLength;  // the first chapter's data
+  const uint64_t start = *host_length;
+  const PlanLayout layout = LayOut(plan.chapters);
+  if (start + layout.end > UINT32_MAX) {
+    out.error = "the document would end past the 4 GB that its positions can reach";
+    return out;
+  }
   std::vector<state::ChapterRecord> records;
   std::vector<size_t> index(plan.chapters.size(), SIZE_MAX);  // chapter -> its record
   for (size_t i = 0; i < plan.chapters.size(); ++i) {
     const Chapter& c = plan.chapters[i];
-    if (c.listed) {
-      state::ChapterRecord r = c.record;
-      if (!c.keep_name_bytes) state::SetPaddedName(r.ChapterName, c.record.ChapterName.View());
-      r.ChapterPosition = c.position.value_or(static_cast<uint32_t>(at));
-      if (r.PageKind == state::kKindPicture)
-        r.PictureLength = c.picture_length.value_or(static_cast<uint32_t>(c.body.size()));
-      index[i] = records.size();
-      records.push_back(r);
-    }
-    at += c.body.size();
-  }
-  if (at > UINT32_MAX) {
-    out.error = "the document would end past the 4 GB that its positions can reach";
-    return out;
+    if (!c.listed) continue;
+    state::ChapterRecord r = c.record;
+    if (!c.keep_name_bytes) state::SetPaddedName(r.ChapterName, c.record.ChapterName.View());
+    r.ChapterPosition = c.position.value_or(static_cast<uint32_t>(start + layout.data[i]));
+    if (r.PageKind == state::kKindPicture)
+      r.PictureLength = c.picture_length.value_or(static_cast<uint32_t>(c.body.size()));
+    index[i] = records.size();
+    records.push_back(r);
   }
   if (!OrderDirectory(plan, index, records, out.error)) return out;
 
-  out.document_start = static_cast<uint32_t>(host->size());
-  out.dir_start = static_cast<uint32_t>(dir_start);
-  out.dir_end = plan.dir_end.value_or(static_cast<uint32_t>(dir_start + count * document::kRecordLength));
+  out.document_start = static_cast<uint32_t>(start);
+  out.dir_start = static_cast<uint32_t>(start + document::kHeaderLength);
+  out.dir_end = plan.dir_end.value_or(static_cast<uint32_t>(start + layout.dir_end));
 
   ByteString& bytes = out.bytes;
-  bytes = std::move(*host);
-  bytes.reserve(at);
+  bytes.reserve(start + layout.end);
+  AppendHost(bytes, plan, *host_length);
   bytes += Banner(plan);
   AppendLe(bytes, out.dir_end, 4);
   bytes += Reserved(plan);
@@ -209,27 +220,41 @@ WrittenDocument WriteDocument(const DocumentPlan& plan) {
   return out;
 }
 
-std::optional<uint32_t> DocumentStartFor(const DocumentPlan& plan) {
-  std::string error;
-  std::optional<ByteString> host = HostBytes(plan, error);
-  if (!host) return std::nullopt;
-  return static_cast<uint32_t>(host->size());
+// Bytes after the image (a document already behind it) are left out, and
+// so replaced.
+std::optional<uint32_t> ImageLengthOf(state::Bytes executable, std::string& why) {
+  if (!IsElf(executable) && !IsMz(executable)) {
+    why = "neither an ELF nor an MZ executable";
+    return std::nullopt;
+  }
+  const uint32_t length = document::ImageLength(executable.substr(0, kHeadLength));
+  if (length == 0) {
+    why = "an executable whose header gives it an image of 0 bytes: the document would take the program's place";
+    return std::nullopt;
+  }
+  if (length > executable.size()) {
+    why = "damaged or cut short: its header gives it an image of " + std::to_string(length) + " bytes, the file holds " +
+          std::to_string(executable.size());
+    return std::nullopt;
+  }
+  return length;
+}
+
+std::optional<uint32_t> DocumentStartFor(const DocumentPlan& plan, std::string& error) {
+  return HostLength(plan, error);
+}
+
+bool IsElf(state::Bytes f) { return f.size() >= 4 && f[0] == 0x7F && f[1] == 'E' && f[2] == 'L' && f[3] == 'F'; }
+bool IsMz(state::Bytes f) { return f.size() >= 2 && f[0] == 'M' && f[1] == 'Z'; }
+
+std::string SaveDocument(const std::string& path, const WrittenDocument& doc) {
+  return WriteWholeFile(path, doc.bytes, doc.document_start > 0 && IsElf(doc.bytes));
 }
 
 std::string SaveDocument(const std::string& path, const DocumentPlan& plan) {
   WrittenDocument doc = WriteDocument(plan);
   if (!doc.error.empty()) return doc.error;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(doc.bytes.data()), static_cast<std::streamsize>(doc.bytes.size()));
-  file.close();
-  if (!file) return "cannot write " + path;
-  if (plan.host == Host::kExecutable) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
-  }
-  return {};
+  return SaveDocument(path, doc);
 }
 
 ByteString MzStub(uint32_t length) {
@@ -254,14 +279,36 @@ ByteString MzStub(uint32_t length) {
   return stub;
 }
 
-std::optional<ByteString> ReadWholeFile(const std::string& path) {
+std::string WriteWholeFile(const std::string& path, state::Bytes bytes, bool executable) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) return "cannot write " + path;
+  if (executable) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+  }
+  return {};
+}
+
+template <class Char>
+std::optional<std::basic_string<Char>> ReadWholeFile(const std::string& path) {
+  static_assert(sizeof(Char) == 1);
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
-  ByteString bytes;
+  std::basic_string<Char> bytes;
+  std::error_code ec;
+  if (uintmax_t size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(size);
   char chunk[1 << 16];
   while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
-    bytes.append(reinterpret_cast<const uint8_t*>(chunk), static_cast<size_t>(file.gcount()));
+    bytes.append(reinterpret_cast<const Char*>(chunk), static_cast<size_t>(file.gcount()));
+  if (file.bad()) return std::nullopt;
   return bytes;
 }
+
+template std::optional<std::basic_string<uint8_t>> ReadWholeFile<uint8_t>(const std::string& path);
+template std::optional<std::basic_string<char>> ReadWholeFile<char>(const std::string& path);
 
 }  // namespace tools

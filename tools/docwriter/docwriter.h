@@ -87,19 +87,48 @@ struct WrittenDocument {
 
 WrittenDocument WriteDocument(const DocumentPlan& plan);
 
-// Where the document will start in the file: the length of the host image
-// it goes behind; nullopt when the host cannot take a document.
-std::optional<uint32_t> DocumentStartFor(const DocumentPlan& plan);
+// Where everything of a plan's document lies, counted from the document's
+// start: the header, one record per listed chapter, then every chapter's
+// data in plan order.
+struct PlanLayout {
+  uint64_t dir_end = 0;        // the end of the records
+  std::vector<uint64_t> data;  // where each chapter's data starts
+  uint64_t end = 0;            // the end of the document
+};
+PlanLayout LayOut(const std::vector<Chapter>& chapters);
 
-// Writes the document to `path` (made executable when it has a host
-// executable). Returns the error text, empty on success.
+// The length of an executable's image, from its header: where a document
+// behind it starts. nullopt when it cannot take a document (it is no ELF or
+// MZ file, or its header gives an image of 0 bytes or of more bytes than
+// the file holds), with `why` worded to follow "the host is".
+std::optional<uint32_t> ImageLengthOf(state::Bytes executable, std::string& why);
+
+// Where the document will start in the file: the length of the host image
+// it goes behind. nullopt, and the error text, when the host cannot take a
+// document.
+std::optional<uint32_t> DocumentStartFor(const DocumentPlan& plan, std::string& error);
+
+// Whether a file starts with an ELF or an MZ header.
+bool IsElf(state::Bytes file);
+bool IsMz(state::Bytes file);
+
+// Writes the document to `path`. Only a document behind an ELF reader, a
+// program this system runs, is made executable; one behind a DOS program
+// is a plain file here. Returns the error text, empty on success.
+std::string SaveDocument(const std::string& path, const WrittenDocument& doc);
 std::string SaveDocument(const std::string& path, const DocumentPlan& plan);
 
 // A DOS program of `length` bytes (at least 32) that only exits, its MZ
 // header describing exactly that length.
 ByteString MzStub(uint32_t length);
 
-// The whole file, or nullopt when it cannot be read.
-std::optional<ByteString> ReadWholeFile(const std::string& path);
+// Writes `bytes` to `path`, replacing what was there; `executable` adds
+// the execute permissions. Returns the error text, empty on success.
+std::string WriteWholeFile(const std::string& path, state::Bytes bytes, bool executable);
+
+// The whole file, as bytes (uint8_t) or as text (char), or nullopt when it
+// cannot be read.
+template <class Char = uint8_t>
+std::optional<std::basic_string<Char>> ReadWholeFile(const std::string& path);
 
 }  // namespace tools

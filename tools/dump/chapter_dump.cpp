@@ -9,6 +9,8 @@
 #include "document/scramble.h"
 #include "platform/dos.h"
 #include "state/memv_vars.h"
+#include "tools/build/line_scanner.h"
+#include "tools/build/values.h"
 #include "tools/dump/document_export.h"
 
 #ifndef LISEZMOI_VERSION
@@ -18,23 +20,6 @@
 namespace tools {
 
 namespace {
-
-constexpr uint8_t kColourCode = 0x0D;
-constexpr uint8_t kTab = 0x09;
-constexpr uint8_t kRun = 0xFF;
-constexpr uint8_t kHiddenMark = 0xF0;
-
-std::string Hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
-
-std::string Utf8(state::Bytes text, const platform::Glyphs& glyphs) {
-  std::string out;
-  for (uint8_t b : text) out += glyphs.Utf8(b);
-  return out;
-}
 
 // One byte of text: its glyph, braces doubled, control bytes in hex.
 void AppendByte(std::string& out, uint8_t b, const platform::Glyphs& glyphs) {
@@ -50,7 +35,7 @@ class ConsoleUi : public document::ReaderUi {
  public:
   ConsoleUi(std::ostream& err, const platform::Glyphs& glyphs) : err_(err), glyphs_(glyphs) {}
   void ShowLineNumber(uint32_t) override {}
-  void MessageBox(char, state::Bytes text) override { err_ << "message: " << Utf8(text, glyphs_) << "\n"; }
+  void MessageBox(char, state::Bytes text) override { err_ << "message: " << Utf8Text(text, glyphs_) << "\n"; }
   void SaveScreen() override {}
   void RestoreScreen() override {}
 
@@ -70,7 +55,7 @@ void ListHeader(Session& s, bool banner_ok, uint32_t records, std::ostream& out)
   out << "document at " << d.DocumentStart << ", DirStart " << d.DirStart << ", DirEnd " << d.DirEnd
       << ", file of " << d.FileLength << " bytes: " << records << " records\n";
   if (!banner_ok)
-    out << "warning: the banner is not this reader's: \"" << Utf8(s.vars.WorkLine.View(), s.glyphs)
+    out << "warning: the banner is not this reader's: \"" << Utf8Text(s.vars.WorkLine.View(), s.glyphs)
         << "\"\n";
   if (d.DirEnd < d.DirStart) out << "warning: DirEnd is below DirStart\n";
   if (d.DirEnd > d.FileLength) out << "warning: DirEnd is past the end of the file\n";
@@ -97,7 +82,7 @@ void ListDirectory(Session& s, bool banner_ok, std::ostream& out, std::ostream& 
 void ShowTags(const Session& s, std::ostream& out) {
   const state::ChapterDescriptor& c = s.vars.CurrentChapter;
   auto show = [&](const char* tag, state::Bytes value) {
-    if (!value.empty()) out << tag << "  \"" << Utf8(value, s.glyphs) << "\"\n";
+    if (!value.empty()) out << tag << "  \"" << Utf8Text(value, s.glyphs) << "\"\n";
   };
   show("PDT", c.PrevChapter.View());
   show("SVT", c.NextChapter.View());
@@ -109,8 +94,8 @@ void ShowTags(const Session& s, std::ostream& out) {
   for (size_t i = 0; i < c.Aliases.size(); ++i) {
     const state::ChapterAlias& a = c.Aliases[i];
     if (a.Name.Empty()) continue;
-    out << "AL" << (i + 1) % 10 << "  \"" << Utf8(a.Name.View(), s.glyphs) << "\" == \""
-        << Utf8(a.Target.View(), s.glyphs) << "\"\n";
+    out << "AL" << (i + 1) % 10 << "  \"" << Utf8Text(a.Name.View(), s.glyphs) << "\" == \""
+        << Utf8Text(a.Target.View(), s.glyphs) << "\"\n";
   }
   if (c.PageLength) out << "NBL  " << c.PageLength << "\n";
 }
@@ -159,7 +144,7 @@ int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ost
 
 std::string DescribeRecord(const state::ChapterRecord& r, const platform::Glyphs& glyphs) {
   // One glyph a byte: the name fills its 20 columns even when a NUL ends it.
-  std::string out = Utf8(r.ChapterName.View(), glyphs);
+  std::string out = Utf8Text(r.ChapterName.View(), glyphs);
   out.append(state::kChapterNameLength - r.ChapterName.Length(), ' ');
   out += "  ";
   AppendByte(out, r.PageKind, glyphs);
@@ -177,38 +162,35 @@ std::string DescribeRecord(const state::ChapterRecord& r, const platform::Glyphs
   return out;
 }
 
-std::string DescribeLine(state::Bytes t, const state::ChapterRecord& record, const platform::Glyphs& glyphs) {
-  const uint8_t open = static_cast<uint8_t>(record.ButtonOpen);
-  const uint8_t close = static_cast<uint8_t>(record.ButtonClose);
+std::string Utf8Text(state::Bytes text, const platform::Glyphs& glyphs) {
   std::string out;
-  bool inside = false, hidden = false;
-  for (size_t i = 0; i < t.size(); ++i) {
-    uint8_t b = t[i];
-    if (b == kColourCode) {
-      if (i + 1 >= t.size() || (t[i + 1] == kColourCode && i + 2 >= t.size())) return out + "{attr cut}";
-      uint8_t attr = t[i + 1] != kColourCode ? t[i + 1] : t[i + 2] == kColourCode ? kColourCode : 0;
-      out += "{attr " + Hex(attr, 2) + "}";
-      i += t[i + 1] != kColourCode ? 1 : 2;
-    } else if (b == kTab) {
-      out += "{tab}";
-    } else if (b == kRun) {
-      if (i + 2 >= t.size()) return out + "{run cut}";
-      out += "{run " + std::to_string(t[i + 1]) + " \"";
-      AppendByte(out, t[i + 2], glyphs);
-      out += "\"}";
-      i += 2;
-    } else if (b == open) {
-      inside = true;
-      hidden = false;
-      out += "{button ";
-    } else if (b == close && inside) {
-      inside = hidden = false;
-      out += "}";
-    } else if (inside && !hidden && b == kHiddenMark) {
-      hidden = true;
-      out += " -> ";
-    } else {
-      AppendByte(out, b, glyphs);
+  for (uint8_t b : text) out += glyphs.Utf8(b);
+  return out;
+}
+
+std::string DescribeLine(state::Bytes t, const state::ChapterRecord& record, const platform::Glyphs& glyphs) {
+  using Kind = LinePiece::Kind;
+  LineScanner scanner(Markers{static_cast<uint8_t>(record.ButtonOpen), static_cast<uint8_t>(record.ButtonClose)});
+  std::string out;
+  for (size_t i = 0; i < t.size();) {
+    const LinePiece p = scanner.Next(t, i);
+    i += p.length;
+    switch (p.kind) {
+      case Kind::kColour:
+        if (p.cut) return out + "{attr cut}";
+        out += "{attr " + Hex(p.value, 2) + "}";
+        break;
+      case Kind::kTab: out += "{tab}"; break;
+      case Kind::kRun:
+        if (p.cut) return out + "{run cut}";
+        out += "{run " + std::to_string(p.count) + " \"";
+        AppendByte(out, p.value, glyphs);
+        out += "\"}";
+        break;
+      case Kind::kOpen: out += "{button "; break;
+      case Kind::kClose: out += "}"; break;
+      case Kind::kHide: out += " -> "; break;
+      case Kind::kChar: AppendByte(out, p.value, glyphs); break;
     }
   }
   return out;

@@ -20,6 +20,9 @@ namespace tools {
 // or setting error.
 int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// Code page 850 text in UTF-8, one glyph a byte.
+std::string Utf8Text(state::Bytes text, const platform::Glyphs& glyphs);
+
 // One stored line with its in-line codes spelled out for the record's
 // button markers: {attr 1E}, {tab}, {run 5 "*"}, {button Suite -> Chap2},
 // {xNN} for other control bytes, "{{" for a brace.

@@ -21,12 +21,8 @@ namespace tools {
 namespace {
 
 constexpr size_t kHexPerLine = 32;
-constexpr uint8_t kEndMark = 0xFE;
 constexpr std::string_view kReservedFill = "////////////////";
 constexpr const char* kVirtualDir = "decompiled/";
-
-bool IsElf(state::Bytes f) { return f.size() >= 4 && f[0] == 0x7F && f[1] == 'E' && f[2] == 'L' && f[3] == 'F'; }
-bool IsMz(state::Bytes f) { return f.size() >= 2 && f[0] == 'M' && f[1] == 'Z'; }
 
 std::string Signed(int64_t n) { return (n < 0 ? "-" : "+") + std::to_string(n < 0 ? -n : n); }
 
@@ -151,6 +147,7 @@ class Decompiler {
       head_ += "@default " + std::string(f.name) + " " + best->first + "\n";
       ApplyRecordDirective(f.name, best->first, base_);
     }
+    base_fields_ = DescribeRecordFields(base_);
     DirectoryOrder();
     head_ += "\n";
   }
@@ -190,11 +187,11 @@ class Decompiler {
 
   std::string Fields(const state::ChapterRecord& r, bool own_picture) const {
     std::string out;
-    std::vector<RecordDirective> base = DescribeRecordFields(base_);
     for (const RecordDirective& f : DescribeRecordFields(r)) {
       if (own_picture && f.name == "kind" && r.PageKind == state::kKindPicture) continue;
-      auto same = std::find_if(base.begin(), base.end(), [&](const RecordDirective& b) { return b.name == f.name; });
-      if (same == base.end() || same->args != f.args) out += "@" + std::string(f.name) + " " + f.args + "\n";
+      auto same = std::find_if(base_fields_.begin(), base_fields_.end(),
+                               [&](const RecordDirective& b) { return b.name == f.name; });
+      if (same == base_fields_.end() || same->args != f.args) out += "@" + std::string(f.name) + " " + f.args + "\n";
     }
     return out;
   }
@@ -256,7 +253,7 @@ class Decompiler {
       at = nul + 1;
     }
     std::string out;
-    if (lines.empty() || lines.back() != ByteString{kEndMark}) out += "@no-end\n";
+    if (lines.empty() || lines.back() != ByteString{document::kEndMark}) out += "@no-end\n";
     else lines.pop_back();
     WriteContext text;
     text.markers = {static_cast<uint8_t>(r.ButtonOpen), static_cast<uint8_t>(r.ButtonClose)};
@@ -281,7 +278,8 @@ class Decompiler {
   std::vector<Item> items_;
   std::vector<size_t> pointing_;
   std::map<uint64_t, size_t> owner_at_;  // position -> the record that owns the data there
-  state::ChapterRecord base_;
+  state::ChapterRecord base_;                 // the record the defaults give
+  std::vector<RecordDirective> base_fields_;  // its fields, written out
   bool slots_ = false;
   std::string head_;
   std::vector<SideFile> files_;

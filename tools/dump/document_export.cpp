@@ -1,10 +1,10 @@
 #include "tools/dump/document_export.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/codepage.h"
 #include "tools/docwriter/docwriter.h"
+#include "tools/dump/chapter_dump.h"
 #include "tools/dump/data_layout.h"
 #include "tools/dump/decompiler.h"
 
@@ -14,12 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> WriteFile(const fs::path& path, const ByteString& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) return "cannot write " + path.string();
-  return std::nullopt;
+// Writes one file of the export; false, with the reason on `err`, when it
+// cannot be written.
+bool Export(const fs::path& path, state::Bytes bytes, std::ostream& err) {
+  std::string error = WriteWholeFile(path.string(), bytes, false);
+  if (!error.empty()) err << error << "\n";
+  return error.empty();
 }
 
 bool MakeDirectory(const std::string& directory, std::ostream& err) {
@@ -30,12 +30,6 @@ bool MakeDirectory(const std::string& directory, std::ostream& err) {
     return false;
   }
   return true;
-}
-
-std::string Utf8(state::Bytes text) {
-  std::string out;
-  for (uint8_t b : text) platform::AppendUtf8(out, platform::ToUnicode(platform::CodePage::k850, b));
-  return out;
 }
 
 std::optional<ByteString> Load(const std::string& document, std::ostream& err) {
@@ -70,21 +64,19 @@ int ExtractPictures(const std::string& document, uint8_t key, const std::string&
     return 1;
   }
   if (!MakeDirectory(directory, err)) return 1;
+  const platform::Glyphs glyphs(platform::CodePage::k850, false);
   std::set<std::string> used;
   int written = 0;
   for (const RecordLayout& r : layout.layout->records) {
     if (r.record.PageKind != state::kKindPicture) continue;
-    std::string name = Utf8(r.record.ChapterName.View());
+    std::string name = Utf8Text(r.record.ChapterName.View(), glyphs);
     if (!r.extent) {
       err << "warning: the picture \"" << name << "\" lies outside the document's data\n";
       continue;
     }
     std::string file_name = PictureFileName(r.record.ChapterName.View(), used);
-    ByteString bytes(state::Bytes(*file).substr(r.extent->from, r.extent->Size()));
-    if (auto error = WriteFile(fs::path(directory) / file_name, bytes)) {
-      err << *error << "\n";
-      return 1;
-    }
+    state::Bytes bytes = state::Bytes(*file).substr(r.extent->from, r.extent->Size());
+    if (!Export(fs::path(directory) / file_name, bytes, err)) return 1;
     if (bytes.size() < r.record.PictureLength)
       err << "warning: the picture \"" << name << "\" is cut by the end of the file\n";
     out << name << " -> " << (fs::path(directory) / file_name).string() << " (" << bytes.size() << " bytes)\n";
@@ -104,15 +96,9 @@ int DecompileTo(const std::string& document, uint8_t key, const std::string& dir
     return 1;
   }
   if (!MakeDirectory(directory, err)) return 1;
-  if (auto error = WriteFile(fs::path(directory) / kDecompiledSource, ByteString(state::AsBytes(d.source)))) {
-    err << *error << "\n";
-    return 1;
-  }
+  if (!Export(fs::path(directory) / kDecompiledSource, state::AsBytes(d.source), err)) return 1;
   for (const SideFile& f : d.files)
-    if (auto error = WriteFile(fs::path(directory) / f.name, f.bytes)) {
-      err << *error << "\n";
-      return 1;
-    }
+    if (!Export(fs::path(directory) / f.name, f.bytes, err)) return 1;
   for (const std::string& note : d.notes) err << (d.verified ? "note: " : "warning: ") << note << "\n";
   out << (fs::path(directory) / kDecompiledSource).string() << " and " << d.files.size()
       << (d.files.size() == 1 ? " file" : " files") << (d.verified ? ": they build back into the same file\n" : "\n");
