@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/build/build_command.h"
+#include "tools/authoring/build_command.h"
 #include "tools/dump/chapter_dump.h"
 
 namespace {

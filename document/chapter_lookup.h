@@ -11,7 +11,7 @@
 #include "document/container.h"
 #include "document/reader_ui.h"
 #include "platform/dos.h"
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 
 namespace document {
 
@@ -57,7 +57,7 @@ class ChapterLookup {
   platform::Dos& dos_;
   state::MemvVars& vars_;
   ReaderUi& ui_;
-  LECTMR3 reader_;
+  ChapterReader reader_;
 };
 
 // The name of background chapter `n`: "Fond" and n in 3 digits ("Fond007"),

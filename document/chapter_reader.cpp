@@ -7,7 +7,7 @@
 
 #include "document/line_store.h"
 #include "document/tag_line.h"
-#include "script/analexi.h"
+#include "script/lexer.h"
 
 namespace document {
 
@@ -40,7 +40,7 @@ void SetAlias(state::ChapterAlias& alias, state::Bytes value) {
 
 }  // namespace
 
-void LECTMR3::ReadChapter(int file, std::span<uint8_t> buffer) {
+void ChapterReader::ReadChapter(int file, std::span<uint8_t> buffer) {
   lines_ = ChapterLines{};
   int64_t block_start = dos_.Seek(file, 0, platform::SeekOrigin::kCurrent);
   if (block_start < 0 || buffer.empty()) return;
@@ -64,12 +64,12 @@ void LECTMR3::ReadChapter(int file, std::span<uint8_t> buffer) {
   }
 }
 
-void LECTMR3::TakeLine(const uint8_t* scrambled, const LineCut& cut, uint8_t key) {
+void ChapterReader::TakeLine(const uint8_t* scrambled, const LineCut& cut, uint8_t key) {
   for (size_t k = 0; k < cut.stored; ++k) line_[k] = scrambled[k] ^ key;
   line_[cut.stored] = 0;  // a 220-byte piece gets its NUL here
 }
 
-LECTMR3::Next LECTMR3::HandleLine(const LineCut& cut) {
+ChapterReader::Next ChapterReader::HandleLine(const LineCut& cut) {
   switch (lines_.Next(cut.kind)) {
     case LineRole::kTag: ApplyTag(cut.length); return Next::kGoOn;
     case LineRole::kPassedEnd: return Next::kGoOn;
@@ -79,7 +79,7 @@ LECTMR3::Next LECTMR3::HandleLine(const LineCut& cut) {
   return StoreText(cut.length);
 }
 
-void LECTMR3::ApplyTag(size_t cut_length) {
+void ChapterReader::ApplyTag(size_t cut_length) {
   std::optional<TagLine> line = ExpandTagLine(line_, cut_length);
   if (!line) return;
   state::ChapterDescriptor& c = vars_.CurrentChapter;
@@ -107,7 +107,7 @@ void LECTMR3::ApplyTag(size_t cut_length) {
   }
 }
 
-LECTMR3::Next LECTMR3::StoreEndLine(size_t length) {
+ChapterReader::Next ChapterReader::StoreEndLine(size_t length) {
   // The end line is kept at the window's width (only its mark and NUL are
   // ever read); never shorter than what was read, never past the buffer.
   size_t stored = static_cast<size_t>(std::clamp<int64_t>(vars_.WindowWidth, static_cast<int64_t>(length),
@@ -117,7 +117,7 @@ LECTMR3::Next LECTMR3::StoreEndLine(size_t length) {
   return Next::kFinished;
 }
 
-LECTMR3::Next LECTMR3::StoreText(size_t length) {
+ChapterReader::Next ChapterReader::StoreText(size_t length) {
   if (!AppendLine(vars_, line_, length)) return OutOfMemory();
   state::ViewState& v = vars_.View;
   ++v.LineCount;
@@ -129,7 +129,7 @@ LECTMR3::Next LECTMR3::StoreText(size_t length) {
   return Next::kGoOn;
 }
 
-LECTMR3::Next LECTMR3::OutOfMemory() {
+ChapterReader::Next ChapterReader::OutOfMemory() {
   ui_.MessageBox('E', state::AsBytes(kNoMemory));
   ReleaseLines(vars_);
   return Next::kFinished;

@@ -7,15 +7,15 @@
 #include "document/chapter_lines.h"
 #include "document/reader_ui.h"
 #include "platform/dos.h"
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 
 namespace document {
 
 inline constexpr size_t kBlockSize = 12'288;  // bytes read at once
 
-class LECTMR3 {
+class ChapterReader {
  public:
-  LECTMR3(platform::Dos& dos, state::MemvVars& vars, ReaderUi& ui) : dos_(dos), vars_(vars), ui_(ui) {}
+  ChapterReader(platform::Dos& dos, state::MemvVars& vars, ReaderUi& ui) : dos_(dos), vars_(vars), ui_(ui) {}
 
   // Reads the chapter that starts at `file`'s current position, one block of
   // `buffer.size()` bytes per seek (a line cut by the block's end is read

@@ -9,7 +9,7 @@
 
 #include "platform/dos.h"
 #include "state/fixed_text.h"
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 
 namespace document {
 

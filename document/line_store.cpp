@@ -7,12 +7,6 @@ namespace document {
 
 static_assert(NodeSizeFor(1) == 32 && NodeSizeFor(221) == 256);
 
-state::Bytes LineNode::Text() const {
-  const void* nul = std::memchr(LineText(), 0, TextLength);
-  size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - LineText()) : TextLength;
-  return {LineText(), n};
-}
-
 void ResetLineList(state::MemvVars& vars) {
   state::ViewState& v = vars.View;
   v.FirstLine = v.LastLine = v.CurrentLine = v.StartLineRef = nullptr;

@@ -11,23 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "state/memv_vars.h"
+#include "state/line_node.h"
+#include "state/shared_state.h"
 
 namespace document {
 
-// A node is this header followed by the line's bytes in the same block.
-struct LineNode {
-  LineNode* PrevLine;
-  LineNode* NextLine;
-  uint16_t NodeSize;    // bytes allocated for the node, header included
-  uint16_t TextLength;  // bytes of LineText, its NUL included
-
-  // The line as read: its bytes and the NUL that ends them.
-  uint8_t* LineText() { return reinterpret_cast<uint8_t*>(this + 1); }
-  const uint8_t* LineText() const { return reinterpret_cast<const uint8_t*>(this + 1); }
-  // The text up to its NUL.
-  state::Bytes Text() const;
-};
+using state::LineNode;
 
 inline constexpr size_t kParagraph = state::LineHeap::kParagraph;
 inline constexpr size_t kLineHeaderSize = sizeof(LineNode);

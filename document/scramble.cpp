@@ -1,6 +1,6 @@
 #include "document/scramble.h"
 
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 
 namespace document {
 

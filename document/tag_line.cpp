@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "script/analexi.h"
+#include "script/lexer.h"
 
 namespace document {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/build/document_compiler.h"
-#include "tools/build/text_compiler.h"
-#include "tools/build/text_writer.h"
+#include "tools/authoring/document_compiler.h"
+#include "tools/authoring/text_compiler.h"
+#include "tools/authoring/text_writer.h"
 
 namespace {
 

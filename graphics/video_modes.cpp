@@ -3,9 +3,9 @@
 namespace graphics {
 
 void VideoModes::SetVideoMode(uint8_t mode) {
-  souris_.HidePointerForOutput();
+  mouse_.HidePointerForOutput();
   pc_.video.SetMode(mode);
-  souris_.RestorePointerAfterOutput();
+  mouse_.RestorePointerAfterOutput();
 }
 
 void VideoModes::DetectAdapter() {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "view/souris.h"
+#include "screen/mouse.h"
 
 namespace graphics {
 
@@ -16,7 +16,7 @@ struct VideoAdapter {
 
 class VideoModes {
  public:
-  VideoModes(platform::Machine& pc, view::Souris& souris) : pc_(pc), souris_(souris) {}
+  VideoModes(platform::Machine& pc, screen::Mouse& mouse) : pc_(pc), mouse_(mouse) {}
 
   // Setting a mode clears the screen, as the BIOS does.
   void SetVideoMode(uint8_t mode);
@@ -31,7 +31,7 @@ class VideoModes {
   bool ProbeCrtc(uint16_t index_port);
 
   platform::Machine& pc_;
-  view::Souris& souris_;
+  screen::Mouse& mouse_;
   VideoAdapter adapter_;
 };
 

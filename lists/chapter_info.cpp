@@ -14,7 +14,7 @@ constexpr int kYesColumn = 68, kNoColumn = 72;
 }  // namespace
 
 void ChapterInfo::DrawLabels(bool ask) {
-  view::Grafik& g = d_.grafik;
+  screen::Boxes& g = d_.boxes;
   g.DrawBox(10, 3, 5, 74, 0x7F, 0x7F, 0x70, 1, 1);
   g.WriteAt("Titre  :", kTitleRow, 5, kLabelAttr);
   g.WriteAt("Auteur :", kAuthorRow, 5, kLabelAttr);
@@ -28,7 +28,7 @@ void ChapterInfo::DrawLabels(bool ask) {
 }
 
 void ChapterInfo::DrawValues() {
-  view::Grafik& g = d_.grafik;
+  screen::Boxes& g = d_.boxes;
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
   g.WriteAt(c.Title, kTitleRow, 14, kValueAttr);
   g.WriteAt(c.Author, kAuthorRow, 14, kValueAttr);
@@ -38,22 +38,22 @@ void ChapterInfo::DrawValues() {
 }
 
 bool ChapterInfo::ChapterInfoBox() {
-  more_.SaveScreen();
+  furniture_.SaveScreen();
   const bool ask = !vars_.CurrentChapter.NoteChapter.Empty();
   DrawLabels(ask);
   DrawValues();
 
   bool chosen = false;
   if (ask) {
-    const uint8_t answer = d_.fonction.ChooseOneOfTwo(kCountRow, kYesColumn, kCountRow, kNoColumn,
+    const uint8_t answer = d_.waits.ChooseOneOfTwo(kCountRow, kYesColumn, kCountRow, kNoColumn,
                                                       kValueAttr, kLabelAttr, 'O', 'N');
-    chosen = view::Fonction::UpperCase(answer) == 'O';
-    d_.fonction.FlushKeyboard();
+    chosen = screen::Waits::UpperCase(answer) == 'O';
+    d_.waits.FlushKeyboard();
   } else {
-    d_.fonction.WaitKeyOrClick();
+    d_.waits.WaitKeyOrClick();
   }
 
-  more_.RestoreScreen();
+  furniture_.RestoreScreen();
   return chosen;
 }
 

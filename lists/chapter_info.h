@@ -2,16 +2,16 @@
 // The chapter information box: the descriptive tags of the chapter on
 // screen over the page, and, when the chapter names a further-information
 // chapter, the offer to open it.
-#include "state/memv_vars.h"
-#include "view/devices.h"
-#include "view/memv_more.h"
+#include "state/shared_state.h"
+#include "screen/devices.h"
+#include "view/furniture.h"
 
 namespace lists {
 
 class ChapterInfo {
  public:
-  ChapterInfo(view::Devices& devices, state::MemvVars& vars, view::MemvMore& more)
-      : d_(devices), vars_(vars), more_(more) {}
+  ChapterInfo(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more)
+      : d_(devices), vars_(vars), furniture_(more) {}
 
   // Shows the box and waits for the user; the screen and the cursor are
   // restored exactly afterwards. TRUE only when the chapter has a NOT tag
@@ -22,9 +22,9 @@ class ChapterInfo {
   void DrawLabels(bool ask);
   void DrawValues();
 
-  view::Devices& d_;
+  screen::Devices& d_;
   state::MemvVars& vars_;
-  view::MemvMore& more_;
+  view::Furniture& furniture_;
 };
 
 }  // namespace lists

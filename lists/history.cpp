@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "view/virtual.h"
+#include "view/window_image.h"
 
 namespace lists {
 
@@ -62,9 +62,9 @@ void History::PopHistory() {
   } else {
     ShowSummary();
   }
-  d_.qvideo.SetCursor(v.CursorColumn, v.CursorRow);
+  d_.text_screen.SetCursor(v.CursorColumn, v.CursorRow);
   --vars_.HistoryCount;
-  more_.ShowCounters(v.CurrentLineNumber, v.LineCount);
+  furniture_.ShowCounters(v.CurrentLineNumber, v.LineCount);
 }
 
 }  // namespace lists

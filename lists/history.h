@@ -2,17 +2,17 @@
 // The history: the chapters the user came from, each with its exact place,
 // so that going back returns there. At most 50 entries; the oldest falls off.
 #include "document/chapter_lookup.h"
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 #include "view/buttons.h"
-#include "view/show_chapter.h"
+#include "view/chapter_show.h"
 
 namespace lists {
 
 class History {
  public:
-  History(state::MemvVars& vars, view::Devices& devices, view::MemvMore& more,
+  History(state::MemvVars& vars, screen::Devices& devices, view::Furniture& more,
           view::Buttons& buttons, view::ChapterShow& show, document::ChapterLookup& lookup)
-      : vars_(vars), d_(devices), more_(more), buttons_(buttons), show_(show), lookup_(lookup) {}
+      : vars_(vars), d_(devices), furniture_(more), buttons_(buttons), show_(show), lookup_(lookup) {}
 
   // Records the chapter being left and resets the view for the next one.
   void PushHistory();
@@ -27,8 +27,8 @@ class History {
   void ShowSummary();
 
   state::MemvVars& vars_;
-  view::Devices& d_;
-  view::MemvMore& more_;
+  screen::Devices& d_;
+  view::Furniture& furniture_;
   view::Buttons& buttons_;
   view::ChapterShow& show_;
   document::ChapterLookup& lookup_;

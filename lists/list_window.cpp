@@ -28,7 +28,7 @@ static_assert(sizeof kFooter == 19);
 }  // namespace
 
 void ListWindow::Draw(state::Bytes title) {
-  view::Grafik& g = d_.grafik;
+  screen::Boxes& g = d_.boxes;
   g.DrawBox(kFrameRow, kFrameColumn, kFrameHeight, kFrameWidth, 0x7F, 0x7F, 0x70, 1, 1);
   g.RepeatAt(' ', kTitleRow, kBarColumn, kBarAttr, kBarWidth);
   g.WriteAt(title.substr(0, std::min<size_t>(title.size(), 23)), kTitleRow, kTitleColumn, kBarAttr);
@@ -38,7 +38,7 @@ void ListWindow::Draw(state::Bytes title) {
 
 void ListWindow::Marker(uint8_t ch) {
   const uint8_t cell[1] = {ch};
-  d_.grafik.WriteAt(state::Bytes(cell, 1), row_, kListMarkerColumn, kMarkerAttr);
+  d_.boxes.WriteAt(state::Bytes(cell, 1), row_, kListMarkerColumn, kMarkerAttr);
 }
 
 // Always all 20 cells: a name that ends early leaves no trace of the entry
@@ -47,7 +47,7 @@ void ListWindow::WriteEntry(state::Bytes name) {
   std::array<uint8_t, kListEntryWidth> cells;
   cells.fill(' ');
   for (size_t i = 0; i < name.size() && i < cells.size() && name[i] != 0; ++i) cells[i] = name[i];
-  d_.grafik.WriteAt(state::Bytes(cells.data(), cells.size()), row_, kListEntryColumn, kListEntryAttr);
+  d_.boxes.WriteAt(state::Bytes(cells.data(), cells.size()), row_, kListEntryColumn, kListEntryAttr);
 }
 
 void ListWindow::Fill(uint32_t count, const ShowEntry& show) {
@@ -70,8 +70,8 @@ void ListWindow::ShowLast(uint32_t count, const ShowEntry& show) {
 
 void ListWindow::Scroll(bool up) {
   const int height = kListLastRow - kListFirstRow + 1;
-  if (up) d_.qvideo.ScrollUp(1, kBarWidth, height, kBarColumn, kListFirstRow);
-  else d_.qvideo.ScrollDown(1, kBarWidth, height, kBarColumn, kListFirstRow);
+  if (up) d_.text_screen.ScrollUp(1, kBarWidth, height, kBarColumn, kListFirstRow);
+  else d_.text_screen.ScrollDown(1, kBarWidth, height, kBarColumn, kListFirstRow);
 }
 
 void ListWindow::StepDown(int steps, uint32_t count, const ShowEntry& show) {

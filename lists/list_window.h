@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "state/memv_vars.h"
-#include "view/devices.h"
+#include "state/shared_state.h"
+#include "screen/devices.h"
 #include "view/viewer_input.h"
 
 namespace lists {
@@ -26,7 +26,7 @@ class ListWindow {
   // Draws entry i (1-based) on the current row, through WriteEntry.
   using ShowEntry = std::function<void(uint32_t i)>;
 
-  ListWindow(view::Devices& devices, state::MemvVars& vars, view::ViewerInput& input)
+  ListWindow(screen::Devices& devices, state::MemvVars& vars, view::ViewerInput& input)
       : d_(devices), vars_(vars), input_(input) {}
 
   // The empty window with its title (up to 23 characters) and footer.
@@ -53,7 +53,7 @@ class ListWindow {
   void StepUp(int steps, const ShowEntry& show);
   void Scroll(bool up);
 
-  view::Devices& d_;
+  screen::Devices& d_;
   state::MemvVars& vars_;
   view::ViewerInput& input_;
   uint32_t current_ = 1;    // entry on the current row

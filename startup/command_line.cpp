@@ -1,6 +1,6 @@
 #include "startup/command_line.h"
 
-#include "view/fonction.h"
+#include "screen/waits.h"
 
 namespace startup {
 
@@ -48,7 +48,7 @@ void ReadCommandLine(std::span<const std::string> arguments, state::MemvVars& va
     std::string argument = whole.substr(0, kArgumentCapacity);
     vars.StartChapterName.Assign(argument);
     std::string upper = argument;
-    for (char& c : upper) c = static_cast<char>(view::Fonction::UpperCase(static_cast<uint8_t>(c)));
+    for (char& c : upper) c = static_cast<char>(screen::Waits::UpperCase(static_cast<uint8_t>(c)));
     if (upper == "/CGA") {
       vars.SnowFree = true;
     } else if (upper == "/NB") {

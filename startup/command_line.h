@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 
 namespace startup {
 

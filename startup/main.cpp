@@ -8,7 +8,7 @@
 #include "document/scramble.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal_backend.h"
-#include "startup/vlmshow.h"
+#include "startup/program.h"
 
 int main(int argc, char** argv) {
   // A scrambling key that is not a number is a mistake to say, before the

@@ -6,19 +6,18 @@
 #include <cstdint>
 
 #include "state/chapter.h"
-
-namespace document {
-struct LineNode;
-}
+#include "state/line_node.h"
 
 namespace state {
 
 struct ViewState {
   // The line list (document/line_store.h keeps it).
-  document::LineNode* FirstLine = nullptr;  // null exactly when the list is empty
-  document::LineNode* LastLine = nullptr;   // normally the chapter's end line
-  document::LineNode* CurrentLine = nullptr;   // line on the hidden cursor's row
-  document::LineNode* StartLineRef = nullptr;  // line on the window's top row
+  // Written by the line store, the chapter reader and the scrolling code;
+  // read by every walker of the lines.
+  state::LineNode* FirstLine = nullptr;  // null exactly when the list is empty
+  state::LineNode* LastLine = nullptr;   // normally the chapter's end line
+  state::LineNode* CurrentLine = nullptr;   // line on the hidden cursor's row
+  state::LineNode* StartLineRef = nullptr;  // line on the window's top row
   // Before a chapter is read: the line the view is to start at.
   uint32_t StartLine = 1;
   uint32_t LineCount = 0;  // text lines; the end line is not counted

@@ -79,7 +79,7 @@ void Buttons::Deselect() {
 void Buttons::ActivateButton() {
   state::ViewState& v = vars_.View;
   if (v.SelectedRow == 0) return;
-  document::LineNode* line = v.StartLineRef;
+  state::LineNode* line = v.StartLineRef;
   for (int k = 1; k < v.SelectedRow && line && line != v.LastLine; ++k) line = line->NextLine;
   if (!line) return;
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "state/memv_vars.h"
-#include "view/virtual.h"
+#include "state/shared_state.h"
+#include "view/window_image.h"
 
 namespace view {
 
@@ -15,7 +15,7 @@ class Buttons {
   // How a button is followed: the page view's jump to a named chapter.
   using Jump = std::function<void(state::Bytes name, bool report)>;
 
-  Buttons(Devices& devices, state::MemvVars& vars, Virtual& image)
+  Buttons(screen::Devices& devices, state::MemvVars& vars, WindowImage& image)
       : d_(devices), vars_(vars), image_(image) {}
   void SetJump(Jump jump) { jump_ = std::move(jump); }
 
@@ -35,9 +35,9 @@ class Buttons {
  private:
   void SelectAt(int offset, const state::FixedText<78>& text);
 
-  Devices& d_;
+  screen::Devices& d_;
   state::MemvVars& vars_;
-  Virtual& image_;
+  WindowImage& image_;
   Jump jump_;
 };
 

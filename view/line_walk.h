@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "state/fixed_text.h"
-#include "view/virtual.h"
+#include "view/window_image.h"
 
 namespace view {
 

@@ -2,10 +2,10 @@
 
 namespace view {
 
-PageView::PageView(Devices& devices, state::MemvVars& vars, MemvMore& more, Virtual& image,
+PageView::PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
                    Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
                    document::ChapterLookup& lookup)
-    : d_(devices), vars_(vars), more_(more), image_(image), buttons_(buttons),
+    : d_(devices), vars_(vars), furniture_(more), image_(image), buttons_(buttons),
       scrolling_(scrolling), input_(input), lookup_(lookup) {
   buttons_.SetJump([this](state::Bytes name, bool report) { Jump(name, report); });
 }
@@ -25,9 +25,9 @@ void PageView::Jump(state::Bytes name, bool report) {
 int PageView::ShowPage() {
   if (vars_.HiddenLoad || vars_.PrintRequest) {
     if (vars_.CurrentChapter.PageKind != state::kKindScript && vars_.ScreenOn) {
-      more_.PushCursor();
+      furniture_.PushCursor();
       image_.ShowImage();
-      more_.PopCursor();
+      furniture_.PopCursor();
     }
     // Printing a loaded chapter comes with the print subsystem.
     return kGoBack;
@@ -41,23 +41,23 @@ int PageView::ShowPage() {
       // viewer goes back from them.
       default: return kGoBack;
     }
-    d_.qvideo.HideCursor();
+    d_.text_screen.HideCursor();
   }
   return pending_;
 }
 
 void PageView::PopupPass() {
-  more_.PushCursor();
+  furniture_.PushCursor();
   image_.ShowImage();
-  more_.PopCursor();
+  furniture_.PopCursor();
   pending_ = 0;
   scrolling_.ScrollCommand(input_.GetCommand(vars_.View.CursorRow), pending_);
 }
 
 void PageView::TextPass() {
-  more_.PushCursor();
+  furniture_.PushCursor();
   image_.ShowImage();
-  more_.PopCursor();
+  furniture_.PopCursor();
   pending_ = 0;
   int event = input_.GetCommand(vars_.View.CursorRow);
   if (vars_.ShiftHeld && event == kEventUp) event = kEventPrevious;

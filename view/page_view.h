@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "document/chapter_lookup.h"
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 #include "view/buttons.h"
 #include "view/scrolling.h"
 #include "view/viewer_input.h"
-#include "view/virtual.h"
+#include "view/window_image.h"
 
 namespace view {
 
@@ -31,7 +31,7 @@ class PageView {
   // What the lists and boxes give back: TRUE when the user chose.
   using ListBox = std::function<bool()>;
 
-  PageView(Devices& devices, state::MemvVars& vars, MemvMore& more, Virtual& image,
+  PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
            Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
            document::ChapterLookup& lookup);
 
@@ -49,10 +49,10 @@ class PageView {
   void PopupPass();
   void Dispatch(int event);
 
-  Devices& d_;
+  screen::Devices& d_;
   state::MemvVars& vars_;
-  MemvMore& more_;
-  Virtual& image_;
+  Furniture& furniture_;
+  WindowImage& image_;
   Buttons& buttons_;
   Scrolling& scrolling_;
   ViewerInput& input_;

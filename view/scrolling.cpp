@@ -11,7 +11,7 @@ int Scrolling::Bottom() const { return vars_.Window.Top + image_.VisibleLines() 
 // dropped the selection, the next (or previous) button in the window chosen.
 void Scrolling::EndMove(int x, int y, bool show, bool backward) {
   state::ViewState& v = vars_.View;
-  d_.qvideo.SetCursor(x, y);
+  d_.text_screen.SetCursor(x, y);
   v.CursorColumn = x;
   v.CursorRow = y;
   if (v.SelectedRow == 0) {
@@ -19,16 +19,16 @@ void Scrolling::EndMove(int x, int y, bool show, bool backward) {
     v.TargetName.Clear();
     if (show) buttons_.SelectButton(backward);
   }
-  d_.qvideo.HideCursor();
+  d_.text_screen.HideCursor();
 }
 
 void Scrolling::LineDown(bool show, bool render) {
   state::ViewState& v = vars_.View;
   int x, y;
-  d_.qvideo.GetCursor(x, y);
-  d_.qvideo.HideCursor();
+  d_.text_screen.GetCursor(x, y);
+  d_.text_screen.HideCursor();
   for (;;) {
-    document::LineNode* line = v.CurrentLine;
+    state::LineNode* line = v.CurrentLine;
     if (!line || line == v.LastLine || !line->NextLine || line->NextLine == v.LastLine) break;
     v.CurrentLine = line->NextLine;
     ++v.CurrentLineNumber;
@@ -50,11 +50,11 @@ void Scrolling::LineDown(bool show, bool render) {
 
 void Scrolling::LineUp(bool show) {
   state::ViewState& v = vars_.View;
-  d_.qvideo.HideCursor();
+  d_.text_screen.HideCursor();
   int x, y;
-  d_.qvideo.GetCursor(x, y);
+  d_.text_screen.GetCursor(x, y);
   for (;;) {
-    document::LineNode* line = v.CurrentLine;
+    state::LineNode* line = v.CurrentLine;
     if (!line || !line->PrevLine || line == v.FirstLine) break;
     v.CurrentLine = line->PrevLine;
     --v.CurrentLineNumber;
@@ -88,28 +88,28 @@ void Scrolling::PageUp() {
 
 void Scrolling::GoTop() {
   state::ViewState& v = vars_.View;
-  d_.qvideo.HideCursor();
+  d_.text_screen.HideCursor();
   buttons_.Deselect();
   v.CurrentLine = v.StartLineRef = v.FirstLine;
   v.CurrentLineNumber = v.StartLine = 1;
   v.CursorColumn = vars_.Window.Left;
   v.CursorRow = vars_.Window.Top;
-  d_.qvideo.SetCursor(v.CursorColumn, v.CursorRow);
-  more_.PushCursor();
+  d_.text_screen.SetCursor(v.CursorColumn, v.CursorRow);
+  furniture_.PushCursor();
   image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
   image_.RedrawWindow();
-  more_.PopCursor();
+  furniture_.PopCursor();
   buttons_.SelectButton(false);
-  d_.qvideo.HideCursor();
+  d_.text_screen.HideCursor();
 }
 
 void Scrolling::GoBottom() {
   state::ViewState& v = vars_.View;
-  d_.qvideo.HideCursor();
+  d_.text_screen.HideCursor();
   buttons_.Deselect();
   image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
   for (;;) {
-    document::LineNode* line = v.CurrentLine;
+    state::LineNode* line = v.CurrentLine;
     if (!line || !line->NextLine || line->NextLine == v.LastLine) break;
     LineDown(false, false);
   }

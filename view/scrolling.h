@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 #include "view/buttons.h"
-#include "view/virtual.h"
+#include "view/window_image.h"
 
 namespace view {
 
@@ -42,9 +42,9 @@ class Scrolling {
   // Printing a chapter: with or without page layout (extract when TRUE).
   using PrintChapter = std::function<void(bool without_layout)>;
 
-  Scrolling(Devices& devices, state::MemvVars& vars, MemvMore& more, Virtual& image,
+  Scrolling(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
             Buttons& buttons)
-      : d_(devices), vars_(vars), more_(more), image_(image), buttons_(buttons) {}
+      : d_(devices), vars_(vars), furniture_(more), image_(image), buttons_(buttons) {}
   void SetPrintChapter(PrintChapter print) { print_ = std::move(print); }
 
   // Handles one command event; Esc sets `pending` to 10.
@@ -61,10 +61,10 @@ class Scrolling {
   void Print(bool without_layout);
   int Bottom() const;
 
-  Devices& d_;
+  screen::Devices& d_;
   state::MemvVars& vars_;
-  MemvMore& more_;
-  Virtual& image_;
+  Furniture& furniture_;
+  WindowImage& image_;
   Buttons& buttons_;
   PrintChapter print_;
 };

@@ -45,7 +45,7 @@ void ViewerInput::ReadShiftState() {
 
 bool ViewerInput::EdgeHit(bool left, bool right, MouseKey& key) {
   const state::TextWindow& w = vars_.Window;
-  const int row = d_.souris.MouseRow, column = d_.souris.MouseColumn;
+  const int row = d_.mouse.MouseRow, column = d_.mouse.MouseColumn;
   if (!vars_.ListMode) {
     const bool bottom = row == w.Bottom, top = row == w.Top;
     if (bottom && left && !right) key = {true, 0x50, MouseKey::After::kRepeat};
@@ -74,7 +74,7 @@ bool ViewerInput::EdgeHit(bool left, bool right, MouseKey& key) {
 
 bool ViewerInput::FromMouse(bool left, bool right, MouseKey& key) {
   const state::TextWindow& w = vars_.Window;
-  const int row = d_.souris.MouseRow, column = d_.souris.MouseColumn;
+  const int row = d_.mouse.MouseRow, column = d_.mouse.MouseColumn;
   if (vars_.ShiftHeld) {
     if (!left && !right) return false;
     // No wait for the release: a held button repeats.
@@ -107,23 +107,23 @@ bool ViewerInput::FromMouse(bool left, bool right, MouseKey& key) {
 void ViewerInput::Finish(const MouseKey& key) {
   switch (key.after) {
     case MouseKey::After::kNone: break;
-    case MouseKey::After::kRelease: d_.souris.WaitButtonsUp(); break;
-    case MouseKey::After::kRepeat: d_.fonction.Delay(kRepeatTicks); break;
-    case MouseKey::After::kDelay2: d_.fonction.Delay(2); break;
-    case MouseKey::After::kDelay5: d_.fonction.Delay(5); break;
+    case MouseKey::After::kRelease: d_.mouse.WaitButtonsUp(); break;
+    case MouseKey::After::kRepeat: d_.waits.Delay(kRepeatTicks); break;
+    case MouseKey::After::kDelay2: d_.waits.Delay(2); break;
+    case MouseKey::After::kDelay5: d_.waits.Delay(5); break;
   }
 }
 
 void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
   extended = false;
   code = 0;
-  if (d_.souris.MousePresent) {
+  if (d_.mouse.MousePresent) {
     for (;;) {
-      d_.souris.SetPointerVisible(true);
+      d_.mouse.SetPointerVisible(true);
       bool left = false, right = false;
       int x, y;
-      d_.souris.ReadMouse(left, right, x, y);
-      d_.souris.PointerToCell();
+      d_.mouse.ReadMouse(left, right, x, y);
+      d_.mouse.PointerToCell();
       ReadShiftState();
       MouseKey key{};
       if (FromMouse(left, right, key)) {
@@ -132,19 +132,19 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
         code = key.code;
         return;
       }
-      if (d_.fonction.KeyPressed()) break;
+      if (d_.waits.KeyPressed()) break;
       d_.pc.Idle();
     }
   }
-  extended = d_.qvideo.ReadKey(code);
+  extended = d_.text_screen.ReadKey(code);
   ReadShiftState();
 }
 
 int ViewerInput::GetCommand(int cursor_row) {
   int event = 0;
-  d_.qvideo.SetCursor(vars_.Window.Left, cursor_row);
-  more_.ShowLineNumber(vars_.View.CurrentLineNumber);
-  d_.qvideo.HideCursor();
+  d_.text_screen.SetCursor(vars_.Window.Left, cursor_row);
+  furniture_.ShowLineNumber(vars_.View.CurrentLineNumber);
+  d_.text_screen.HideCursor();
   while (event == 0) {
     vars_.ListMode = false;
     bool extended;
@@ -165,7 +165,7 @@ int ViewerInput::GetCommand(int cursor_row) {
       image_.RedrawWindow();
     } else if (k > 1000) event = k;
     else if (k >= 33 && k <= 166) event = k;
-    d_.qvideo.HideCursor();
+    d_.text_screen.HideCursor();
   }
   return event;
 }

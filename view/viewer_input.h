@@ -4,9 +4,9 @@
 // the page view's command events.
 #include <cstdint>
 
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 #include "view/buttons.h"
-#include "view/virtual.h"
+#include "view/window_image.h"
 
 namespace view {
 
@@ -16,9 +16,9 @@ inline constexpr uint16_t kMouseNext = 0xFF;
 
 class ViewerInput {
  public:
-  ViewerInput(Devices& devices, state::MemvVars& vars, MemvMore& more, Virtual& image,
+  ViewerInput(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
               Buttons& buttons)
-      : d_(devices), vars_(vars), more_(more), image_(image), buttons_(buttons) {}
+      : d_(devices), vars_(vars), furniture_(more), image_(image), buttons_(buttons) {}
 
   void GetKeyOrMouse(bool& extended, uint16_t& code);
   void ReadShiftState();
@@ -35,10 +35,10 @@ class ViewerInput {
   bool EdgeHit(bool left, bool right, MouseKey& key);
   void Finish(const MouseKey& key);
 
-  Devices& d_;
+  screen::Devices& d_;
   state::MemvVars& vars_;
-  MemvMore& more_;
-  Virtual& image_;
+  Furniture& furniture_;
+  WindowImage& image_;
   Buttons& buttons_;
 };
 

@@ -14,7 +14,7 @@
 #include "document/line_store.h"
 #include "document/reader_ui.h"
 #include "platform/dos.h"
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 #include "tools/docwriter/docwriter.h"
 
 namespace testdoc {
@@ -74,7 +74,7 @@ struct OpenedDocument {
   // The stored lines up to their NULs, the end line included.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    for (const document::LineNode* n = vars.View.FirstLine; n; n = n->NextLine) out.push_back(Text(n->Text()));
+    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine) out.push_back(Text(n->Text()));
     return out;
   }
 

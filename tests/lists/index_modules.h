@@ -6,26 +6,26 @@
 
 #include "document/chapter_lookup.h"
 #include "document/container.h"
-#include "lists/keyword_index.h"
+#include "lists/keyword_list.h"
 #include "lists/list_window.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "view/buttons.h"
-#include "view/devices.h"
-#include "view/memv_more.h"
-#include "view/show_chapter.h"
+#include "screen/devices.h"
+#include "view/furniture.h"
+#include "view/chapter_show.h"
 #include "view/viewer_input.h"
-#include "view/virtual.h"
+#include "view/window_image.h"
 
 namespace lists {
 
 struct IndexModules {
   platform::HeadlessBackend backend;
   platform::Machine pc{backend};
-  view::Devices d{pc};
+  screen::Devices d{pc};
   state::MemvVars vars;
-  view::MemvMore more{d, vars};
-  view::Virtual image{d, vars, more};
+  view::Furniture more{d, vars};
+  view::WindowImage image{d, vars, more};
   view::ScreenReaderUi ui{d, vars, more};
   document::ChapterLookup lookup{pc.dos, vars, ui};
   view::Buttons buttons{d, vars, image};
@@ -37,8 +37,8 @@ struct IndexModules {
   // installed and the mouse reset. FALSE when it does not open.
   bool Open(const std::string& path) {
     const bool opened = document::OpenDocument(pc.dos, path, vars);
-    d.qvideo.InstallBiosReadKey();
-    d.souris.MouseReset();
+    d.text_screen.InstallBiosReadKey();
+    d.mouse.MouseReset();
     return opened;
   }
 };

@@ -10,7 +10,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
-#include "startup/vlmshow.h"
+#include "startup/program.h"
 #include "tools/docwriter/docwriter.h"
 
 namespace startup {

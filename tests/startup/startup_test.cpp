@@ -8,7 +8,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
-#include "startup/vlmshow.h"
+#include "startup/program.h"
 
 namespace startup {
 namespace {

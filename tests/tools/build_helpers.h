@@ -12,7 +12,7 @@
 #include "document/line_store.h"
 #include "platform/codepage.h"
 #include "tests/document/document_fixture.h"
-#include "tools/build/document_compiler.h"
+#include "tools/authoring/document_compiler.h"
 
 namespace tools {
 
@@ -67,7 +67,7 @@ struct ReadBack {
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    for (const document::LineNode* n = vars.View.FirstLine; n; n = n->NextLine) out.push_back(testdoc::Text(n->Text()));
+    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine) out.push_back(testdoc::Text(n->Text()));
     return out;
   }
   const state::ChapterDescriptor& Chapter() const { return vars.CurrentChapter; }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/build_helpers.h"
-#include "tools/build/record_fields.h"
+#include "tools/authoring/record_fields.h"
 
 namespace tools {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "tests/document/document_fixture.h"
 #include "tests/tools/host_fixtures.h"
-#include "tools/build/build_command.h"
+#include "tools/authoring/build_command.h"
 #include "tools/docwriter/docwriter.h"
 #include "tools/dump/chapter_dump.h"
 

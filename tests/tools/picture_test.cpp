@@ -5,7 +5,7 @@
 #include <png.h>
 
 #include "tests/tools/build_helpers.h"
-#include "tools/build/picture_import.h"
+#include "tools/authoring/picture_import.h"
 
 namespace tools {
 namespace {

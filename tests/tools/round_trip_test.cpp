@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/dos.h"
-#include "tools/build/document_compiler.h"
+#include "tools/authoring/document_compiler.h"
 #include "tools/docwriter/docwriter.h"
 #include "tools/dump/decompiler.h"
 

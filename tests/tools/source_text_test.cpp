@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "tools/build/text_compiler.h"
-#include "tools/build/text_writer.h"
+#include "tools/authoring/text_compiler.h"
+#include "tools/authoring/text_writer.h"
 
 namespace tools {
 namespace {

@@ -3,8 +3,8 @@
 #include "graphics/video_modes.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
-#include "view/devices.h"
-#include "view/memv_more.h"
+#include "screen/devices.h"
+#include "view/furniture.h"
 
 namespace view {
 namespace {
@@ -17,12 +17,12 @@ class Input : public ::testing::Test {
  protected:
   HeadlessBackend backend;
   platform::Machine pc{backend};
-  Devices d{pc};
-  void SetUp() override { ASSERT_TRUE(d.souris.MouseReset()); }
+  screen::Devices d{pc};
+  void SetUp() override { ASSERT_TRUE(d.mouse.MouseReset()); }
 };
 
 // The quit prompt's letters: O at (14, 32), N at (14, 44).
-uint8_t Choose(Devices& d) { return d.fonction.ChooseOneOfTwo(14, 32, 14, 44, 0x7F, 0x70, 'O', 'N'); }
+uint8_t Choose(screen::Devices& d) { return d.waits.ChooseOneOfTwo(14, 32, 14, 44, 0x7F, 0x70, 'O', 'N'); }
 
 TEST_F(Input, ChooseOneOfTwoByKeysAndClicks) {
   backend.Char('o');
@@ -49,51 +49,51 @@ TEST_F(Input, ChooseOneOfTwoByKeysAndClicks) {
 }
 
 TEST_F(Input, ChooseOneOfTwoLeavesThePointerAsFound) {
-  d.souris.HidePointer();
+  d.mouse.HidePointer();
   backend.Char('n');
   EXPECT_EQ(Choose(d), 'N');
-  EXPECT_FALSE(d.souris.PointerVisible);
+  EXPECT_FALSE(d.mouse.PointerVisible);
 }
 
 TEST_F(Input, KeyPressedDropsAWaitingCtrlCButKeepsTheNextKey) {
   pc.keyboard.Push({3, 0x2E, platform::kCtrl});
   pc.keyboard.Push({'A', 0x1E, 0});
-  EXPECT_TRUE(d.fonction.KeyPressed());
+  EXPECT_TRUE(d.waits.KeyPressed());
   ASSERT_EQ(pc.keyboard.Size(), 1u);
   EXPECT_EQ(pc.keyboard.Peek()->character, 'A');
   pc.keyboard.Flush();
   pc.keyboard.Push({3, 0x2E, platform::kCtrl});
-  EXPECT_FALSE(d.fonction.KeyPressed());
+  EXPECT_FALSE(d.waits.KeyPressed());
 }
 
 TEST_F(Input, ReadKeyGivesCtrlCAsCharacterThree) {
   backend.Char(3, platform::kCtrl);
   uint16_t code = 0;
-  EXPECT_FALSE(d.qvideo.ReadKey(code));
+  EXPECT_FALSE(d.text_screen.ReadKey(code));
   EXPECT_EQ(code, 3);
   backend.Extended(0x3B);
-  EXPECT_TRUE(d.qvideo.ReadKey(code));
+  EXPECT_TRUE(d.text_screen.ReadKey(code));
   EXPECT_EQ(code, 0x3B);
 }
 
 TEST_F(Input, WaitKeyOrClickEndsOnAKeyOrAClickAndDiscardsIt) {
   backend.Pause(500).Char('z');
-  d.fonction.WaitKeyOrClick();
+  d.waits.WaitKeyOrClick();
   EXPECT_TRUE(pc.keyboard.Empty());
   backend.Click(10, 10, platform::kLeftButton);
-  d.fonction.WaitKeyOrClick();
+  d.waits.WaitKeyOrClick();
   EXPECT_EQ(backend.Pending(), 0u);
   EXPECT_EQ(pc.mouse.Peek().buttons, 0) << "returns once the button is up";
 }
 
 TEST_F(Input, DelayWaitsWholeTicks) {
   int64_t start = backend.clock().NowNs();
-  d.fonction.Delay(0);
+  d.waits.Delay(0);
   int64_t one = backend.clock().NowNs() - start;
   EXPECT_GT(one, 0);
   EXPECT_LE(one, 55'000'000);
   start = backend.clock().NowNs();
-  d.fonction.Delay(18);
+  d.waits.Delay(18);
   int64_t elapsed = backend.clock().NowNs() - start;
   EXPECT_GE(elapsed, 18 * 54'900'000LL);
   EXPECT_LE(elapsed, 19 * 55'000'000LL);
@@ -104,22 +104,22 @@ TEST_F(Input, ReadMouseDecodesOnlyStatesZeroToThree) {
   pc.Idle();
   bool left = true, right = true;
   int x, y;
-  d.souris.ReadMouse(left, right, x, y);
+  d.mouse.ReadMouse(left, right, x, y);
   EXPECT_TRUE(left && right) << "middle button: left and right stay as preset";
   backend.Mouse(3, 3, platform::kLeftButton | platform::kRightButton);
   pc.Idle();
   left = right = false;
-  d.souris.ReadMouse(left, right, x, y);
+  d.mouse.ReadMouse(left, right, x, y);
   EXPECT_TRUE(left && right);
-  d.souris.PointerToCell();
-  EXPECT_EQ(d.souris.MouseColumn, 3);
-  EXPECT_EQ(d.souris.MouseRow, 3);
+  d.mouse.PointerToCell();
+  EXPECT_EQ(d.mouse.MouseColumn, 3);
+  EXPECT_EQ(d.mouse.MouseRow, 3);
 }
 
 TEST_F(Input, NoMouseDriverMeansKeyboardOnly) {
   pc.mouse.SetInstalled(false);
-  EXPECT_FALSE(d.souris.MouseReset());
-  d.souris.SetPointerVisible(true);
+  EXPECT_FALSE(d.mouse.MouseReset());
+  d.mouse.SetPointerVisible(true);
   EXPECT_FALSE(pc.mouse.PointerVisible());
   backend.Click(1, 1).Char('o');
   EXPECT_EQ(Choose(d), 'O');
@@ -127,16 +127,16 @@ TEST_F(Input, NoMouseDriverMeansKeyboardOnly) {
 
 TEST(UpperCase, OnlyAsciiLetters) {
   state::FixedText<8> text("aZé1b");
-  Fonction::UpperCase(text);
+  screen::Waits::UpperCase(text);
   EXPECT_EQ(text.Str(), "AZé1B");
 }
 
 TEST(MessageBoxGeometry, ErrorAndHelpKinds) {
   HeadlessBackend backend;
   platform::Machine pc{backend};
-  Devices d{pc};
+  screen::Devices d{pc};
   state::MemvVars vars;
-  MemvMore more(d, vars);
+  Furniture more(d, vars);
   const std::string text38(38, 'x');
 
   backend.Char(' ');
@@ -147,12 +147,12 @@ TEST(MessageBoxGeometry, ErrorAndHelpKinds) {
   EXPECT_EQ(ScreenAttr(pc, 12, 21), 0x7C);
   EXPECT_EQ(backend.Pending(), 0u) << "kind E waited for the key";
 
-  d.qvideo.ClearScreen(0x07);
+  d.text_screen.ClearScreen(0x07);
   more.MessageBox('h', text38);
   EXPECT_EQ(pc.video.CharAt(10, 18), 0xDA) << "42 wide from column 19";
   EXPECT_EQ(pc.video.CharAt(10, 18 + 41), 0xBF);
 
-  d.qvideo.ClearScreen(0x07);
+  d.text_screen.ClearScreen(0x07);
   backend.Char(' ');
   more.MessageBox('E', std::string(10, 'y'), 11);
   EXPECT_EQ(platform::ScreenSpan(pc, 12, 35, 12), "yyyyyyyyyy< ") << "what does not fit is dropped";
@@ -161,9 +161,9 @@ TEST(MessageBoxGeometry, ErrorAndHelpKinds) {
 TEST(BottomBar, BytesAndBrighterWords) {
   HeadlessBackend backend;
   platform::Machine pc{backend};
-  Devices d{pc};
+  screen::Devices d{pc};
   state::MemvVars vars;
-  MemvMore more(d, vars);
+  Furniture more(d, vars);
   more.DrawBar();
   EXPECT_EQ(ScreenRow(pc, 25).substr(0, 3), "   ") << "not shown without BarShown";
   vars.Window.BarShown = true;
@@ -185,8 +185,8 @@ TEST(DetectAdapter, OnlyTheNewestAnsweringClassIsSet) {
                  Case{AdapterKind::kNone, 0, 0, 0, 0}}) {
     HeadlessBackend backend(c.kind);
     platform::Machine pc{backend};
-    Souris souris(pc);
-    graphics::VideoModes modes(pc, souris);
+    screen::Mouse mouse(pc);
+    graphics::VideoModes modes(pc, mouse);
     pc.video.PortOut(0x3D4, 0x0F);
     pc.video.PortOut(0x3D5, 0x12);
     modes.DetectAdapter();

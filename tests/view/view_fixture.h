@@ -9,20 +9,20 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "view/buttons.h"
-#include "view/devices.h"
-#include "view/memv_more.h"
+#include "screen/devices.h"
+#include "view/furniture.h"
 #include "view/scrolling.h"
-#include "view/virtual.h"
+#include "view/window_image.h"
 
 namespace view {
 
 struct ViewFixture {
   platform::HeadlessBackend backend;
   platform::Machine pc{backend};
-  Devices d{pc};
+  screen::Devices d{pc};
   state::MemvVars vars;
-  MemvMore more{d, vars};
-  Virtual image{d, vars, more};
+  Furniture more{d, vars};
+  WindowImage image{d, vars, more};
   Buttons buttons{d, vars, image};
   Scrolling scrolling{d, vars, more, image, buttons};
 
@@ -59,7 +59,7 @@ struct ViewFixture {
     v.StartLine = v.CurrentLineNumber = 1;
     v.CursorColumn = vars.Window.Left;
     v.CursorRow = vars.Window.Top;
-    d.qvideo.SetCursor(v.CursorColumn, v.CursorRow);
+    d.text_screen.SetCursor(v.CursorColumn, v.CursorRow);
     image.ClearImage(static_cast<uint8_t>(vars.CurrentChapter.TextAttr));
     image.RedrawFrame();
     image.RedrawWindow();

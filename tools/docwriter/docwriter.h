@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "state/chapter.h"
-#include "state/memv_vars.h"
+#include "state/shared_state.h"
 
 namespace tools {
 

@@ -8,9 +8,9 @@
 #include "document/line_store.h"
 #include "document/scramble.h"
 #include "platform/dos.h"
-#include "state/memv_vars.h"
-#include "tools/build/line_scanner.h"
-#include "tools/build/values.h"
+#include "state/shared_state.h"
+#include "tools/authoring/line_scanner.h"
+#include "tools/authoring/values.h"
 #include "tools/dump/document_export.h"
 
 #ifndef LISEZMOI_VERSION
@@ -121,7 +121,7 @@ int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ost
   ShowTags(s, out);
   const state::ViewState& v = s.vars.View;
   uint32_t number = 0;
-  for (const document::LineNode* line = v.FirstLine; line; line = line->NextLine) {
+  for (const state::LineNode* line = v.FirstLine; line; line = line->NextLine) {
     state::Bytes text = line->Text();
     if (line == v.LastLine && line->LineText()[0] == document::kEndMark) {
       // Only the mark carries meaning; anything after it is shown too.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "state/fixed_text.h"
-#include "tools/build/run_policy.h"
+#include "tools/authoring/run_policy.h"
 
 namespace tools {
 

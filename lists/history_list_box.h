@@ -1,0 +1,30 @@
+#pragma once
+// The history list: the chapters the user came from, oldest first, in the
+// list window. Choosing entry k drops the entries above it; the page view
+// then goes back, which pops entry k itself.
+#include "lists/list_window.h"
+#include "state/shared_state.h"
+#include "screen/devices.h"
+#include "view/furniture.h"
+
+namespace lists {
+
+class HistoryListBox {
+ public:
+  HistoryListBox(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
+                 ListWindow& window)
+      : d_(devices), vars_(vars), furniture_(more), window_(window) {}
+
+  // TRUE when the user chose an entry (HistoryCount is then that entry);
+  // FALSE for Esc, the history unchanged. The screen and the cursor are
+  // restored exactly afterwards.
+  bool HistoryList();
+
+ private:
+  screen::Devices& d_;
+  state::MemvVars& vars_;
+  view::Furniture& furniture_;
+  ListWindow& window_;
+};
+
+}  // namespace lists

@@ -1,0 +1,42 @@
+#include "lists/keyword_list.h"
+
+#include <algorithm>
+
+#include "document/container.h"
+#include "platform/codepage.h"
+
+namespace lists {
+
+void KeywordList::ReadName(uint32_t i) {
+  auto& line = vars_.WorkLine.Array();
+  line.fill(0);
+  lookup_.ReadRecordBytes(i, std::span<uint8_t, document::kRecordLength>(line.data(), document::kRecordLength));
+  std::fill(line.begin() + state::kChapterNameLength, line.end(), 0);
+}
+
+bool KeywordList::KeywordIndex(uint32_t& position) {
+  static const std::basic_string<uint8_t> title =
+      platform::Cp850(" Mots-Clés répertoriés ");
+  furniture_.SaveScreen();
+  window_.Draw(state::Bytes(title));
+
+  // Only the records that lie within the file are listed: a damaged
+  // directory end cannot make the list read past it.
+  const uint32_t count = lookup_.RecordCount();
+  const uint32_t chosen = window_.Choose(count, [this](uint32_t i) {
+    ReadName(i);
+    window_.WriteEntry(vars_.WorkLine.View());
+  });
+  position = 0;
+  found_ = false;
+  if (chosen > 0) {
+    ReadName(chosen);
+    const state::NameText name(vars_.WorkLine.View());
+    found_ = lookup_.FindChapter(name.View(), false, position);
+  }
+
+  furniture_.RestoreScreen();
+  return chosen > 0;
+}
+
+}  // namespace lists

@@ -1,0 +1,42 @@
+#pragma once
+// The keyword index: every chapter name of the document in directory
+// order, read straight from the document file one record per row as the
+// rows come into view, so that a directory of any size opens at once.
+#include <cstdint>
+
+#include "document/chapter_lookup.h"
+#include "lists/list_window.h"
+#include "state/shared_state.h"
+#include "screen/devices.h"
+#include "view/furniture.h"
+
+namespace lists {
+
+class KeywordList {
+ public:
+  KeywordList(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
+               ListWindow& window, document::ChapterLookup& lookup)
+      : d_(devices), vars_(vars), furniture_(more), window_(window), lookup_(lookup) {}
+
+  // Shows the index over the page and lets the user choose; the screen and
+  // the cursor are restored exactly afterwards. TRUE when the user
+  // confirmed an entry: `position` is then what the lookup of its name
+  // (silent, through the current chapter's aliases) gave, 0 when it found
+  // nothing. FALSE for Esc, with `position` 0.
+  bool KeywordIndex(uint32_t& position);
+  // Whether the last confirmed entry's lookup found its chapter.
+  bool ChapterFound() const { return found_; }
+
+ private:
+  // Reads record i into WorkLine, cut to the 20 bytes of the name.
+  void ReadName(uint32_t i);
+
+  screen::Devices& d_;
+  state::MemvVars& vars_;
+  view::Furniture& furniture_;
+  ListWindow& window_;
+  document::ChapterLookup& lookup_;
+  bool found_ = false;
+};
+
+}  // namespace lists

@@ -1,0 +1,117 @@
+#include "screen/boxes.h"
+
+namespace screen {
+
+namespace {
+
+constexpr uint8_t kShadowAttr = 0x07;
+
+constexpr FrameSet kFrameStyles[8] = {
+    {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xC4, 0xB3, 0xB3},  // single
+    {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xCD, 0xBA, 0xBA},  // double
+    {0xDA, 0xB7, 0xD4, 0xBC, 0xC4, 0xCD, 0xB3, 0xBA},  // single top-left, double bottom-right
+    {0xC9, 0xB8, 0xD3, 0xD9, 0xCD, 0xC4, 0xBA, 0xB3},  // double top-left, single bottom-right
+    {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xC4, 0xBA, 0xBA},  // single lines, double sides
+    {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3},  // double lines, single sides
+    {0xDB, 0xDB, 0xDF, 0xDF, 0xDB, 0xDF, 0xDB, 0xDB},  // solid blocks
+    {0xDC, 0xDC, 0xDF, 0xDF, 0xC4, 0xDF, 0xDB, 0xDB},  // half blocks
+};
+
+int ZeroBased(int v) { return v > 0 ? v - 1 : 0; }
+
+}  // namespace
+
+FrameSet FrameStyle(int style) {
+  if (style >= 1 && style <= 8) return kFrameStyles[style - 1];
+  FrameSet blanks;
+  blanks.fill(' ');
+  return blanks;
+}
+
+void Boxes::WriteAt(state::Bytes text, int row, int column, uint16_t attr) {
+  text_screen_.HideCursor();
+  mouse_.HidePointerForOutput();
+  int r = ZeroBased(row), c = ZeroBased(column);
+  for (uint8_t ch : text) {
+    if (ch == 0) break;
+    pc_.video.SetCursorPosition(r, c);
+    if (++c == platform::kColumns) c = 0, ++r;
+    pc_.video.WriteCharAttr(ch, static_cast<uint8_t>(attr), 1);
+  }
+  mouse_.RestorePointerAfterOutput();
+}
+
+void Boxes::RepeatAt(uint8_t ch, int row, int column, uint16_t attr, int count) {
+  text_screen_.HideCursor();
+  mouse_.HidePointerForOutput();
+  pc_.video.SetCursorPosition(ZeroBased(row), ZeroBased(column));
+  pc_.video.WriteCharAttr(ch, static_cast<uint8_t>(attr), count);
+  mouse_.RestorePointerAfterOutput();
+}
+
+void Boxes::DrawBox(int row, int column, int height, int width, uint16_t attr_tl,
+                     uint16_t attr_fill, uint16_t attr_br, int style, int shadow) {
+  Box(row, column, height, width, attr_tl, attr_fill, attr_br, style, shadow, true);
+}
+
+void Boxes::DrawFrame(int row, int column, int height, int width, uint16_t attr_tl,
+                       uint16_t attr_fill, uint16_t attr_br, int style, int shadow) {
+  Box(row, column, height, width, attr_tl, attr_fill, attr_br, style, shadow, false);
+}
+
+// A side or corner character: the box writes it as a run of one, the frame
+// as a one-character text.
+void Boxes::Side(uint8_t ch, int row, int column, uint16_t attr, bool fill) {
+  if (fill) {
+    RepeatAt(ch, row, column, attr, 1);
+  } else {
+    uint8_t text[1] = {ch};
+    WriteAt(state::Bytes(text, 1), row, column, attr);
+  }
+}
+
+void Boxes::Shadow(int row, int column) {
+  if (row <= platform::kRows && column <= platform::kColumns)
+    text_screen_.SetAttributeAt(kShadowAttr, column, row);
+}
+
+void Boxes::Box(int y, int x, int h, int w, uint16_t attr_tl, uint16_t attr_fill,
+                 uint16_t attr_br, int style, int shadow, bool fill) {
+  text_screen_.HideCursor();
+  if (h < 2) h = 2;
+  if (w < 2) w = 2;
+  if (x + w >= 82 || y + h >= 27) return;  // would leave the screen
+  const int h1 = h - 1, w1 = w - 1;
+  const FrameSet set = FrameStyle(style);
+
+  // The body opens from the middle row outwards, two rows at a time.
+  int a = y + h1 / 2, b = a;
+  do {
+    for (int r : {b, a}) {
+      Side(set[6], r, x, attr_tl, fill);
+      if (fill) RepeatAt(' ', r, x + 1, attr_fill, w1 - 1);
+      Side(set[7], r, x + w1, attr_br, fill);
+    }
+    if (shadow == 1 && x + w1 + 1 < platform::kColumns) {
+      Shadow(b, x + w1 + 1);
+      Shadow(a, x + w1 + 1);
+    }
+    if (a != y + 1) --a;
+    ++b;
+  } while (b < y + h1);
+
+  Side(set[0], y, x, attr_tl, fill);
+  RepeatAt(set[4], y, x + 1, attr_tl, w1 - 1);
+  Side(set[1], y, x + w1, attr_tl, fill);
+  Side(set[2], y + h1, x, attr_br, fill);
+  RepeatAt(set[5], y + h1, x + 1, attr_br, w1 - 1);
+  Side(set[3], y + h1, x + w1, attr_br, fill);
+
+  if (shadow == 1) {
+    Shadow(y + h1, x + w1 + 1);
+    if (y + h1 + 1 <= platform::kRows)
+      for (int c = x + 1; c <= x + w1 + 1; ++c) Shadow(y + h1 + 1, c);
+  }
+}
+
+}  // namespace screen

@@ -1,0 +1,51 @@
+#pragma once
+// The text screen: cursor, attributes, scrolling and the whole-screen copy, plus
+// the installable key reader. Rows and columns are 1-based; these
+// operations take the column before the row.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "platform/machine.h"
+#include "screen/mouse.h"
+
+namespace screen {
+
+class TextScreen {
+ public:
+  // Reads one key into code; returns the extended flag.
+  using KeyReader = std::function<bool(uint16_t& code)>;
+
+  TextScreen(platform::Machine& pc, Mouse& mouse);
+
+  void SetAttributeAt(uint16_t attr, int column, int row);
+  void ClearScreen(uint16_t attr);
+  void ScrollUp(int lines, int width, int height, int column, int row);
+  void ScrollDown(int lines, int width, int height, int column, int row);
+  void SetCursor(int column, int row);
+  void GetCursor(int& column, int& row) const;
+  void HideCursor();
+  void SetCursorShape(uint8_t start, uint8_t end);
+  // Copies the 2000 cells between the screen and the first 4000 bytes of
+  // buffer, one cell per horizontal retrace.
+  void CopyScreen(std::span<uint8_t> buffer, bool to_screen);
+
+  // Waits for the start of a horizontal retrace on a CRT status port.
+  void WaitRetrace(uint16_t port);
+
+  void SetKeyReader(KeyReader reader) { reader_ = std::move(reader); }
+  bool ReadKey(uint16_t& code) { return reader_(code); }
+  // Waits for a keystroke and takes it: extended (character 0) gives the
+  // scan code and TRUE, any other the character and FALSE.
+  bool BiosReadKey(uint16_t& code);
+  void InstallBiosReadKey();
+
+ private:
+  void Scroll(int lines, int width, int height, int column, int row, bool up);
+
+  platform::Machine& pc_;
+  Mouse& mouse_;
+  KeyReader reader_;
+};
+
+}  // namespace screen

@@ -1,0 +1,50 @@
+#pragma once
+// Waits and keyboard helpers: flush, key test, waits, the two-letter choice, tick
+// delays, upper-casing.
+#include <cstdint>
+
+#include "platform/machine.h"
+#include "state/fixed_text.h"
+#include "screen/boxes.h"
+#include "screen/text_screen.h"
+#include "screen/mouse.h"
+#include "screen/ticker.h"
+
+namespace screen {
+
+class Waits {
+ public:
+  Waits(platform::Machine& pc, TextScreen& text_screen, Boxes& boxes, Mouse& mouse, Ticker& ticker)
+      : pc_(pc), text_screen_(text_screen), boxes_(boxes), mouse_(mouse), ticker_(ticker) {}
+
+  void FlushKeyboard();
+  // TRUE when a keystroke waits (it stays waiting); a waiting Ctrl-C is
+  // thrown away first.
+  bool KeyPressed();
+  // Waits for a key or a click; the key is discarded.
+  void WaitKeyOrClick();
+  // letter1 or letter2 (as passed) for a key or click on either; any other
+  // key comes back upper-cased, an extended key as 0.
+  uint8_t ChooseOneOfTwo(int row1, int column1, int row2, int column2, uint16_t selected_attr,
+                         uint16_t normal_attr, uint8_t letter1, uint8_t letter2);
+  // Waits until more than `ticks` timer ticks have passed.
+  void Delay(uint16_t ticks);
+
+  static uint8_t UpperCase(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; }
+  template <size_t N>
+  static void UpperCase(state::FixedText<N>& text) {
+    for (size_t i = 0; i < N && text[i] != 0; ++i) text[i] = UpperCase(text[i]);
+  }
+
+ private:
+  void ShowChoice(uint8_t chosen, int row, int column, uint16_t attr, uint8_t other,
+                  int other_row, int other_column, uint16_t other_attr);
+
+  platform::Machine& pc_;
+  TextScreen& text_screen_;
+  Boxes& boxes_;
+  Mouse& mouse_;
+  Ticker& ticker_;
+};
+
+}  // namespace screen

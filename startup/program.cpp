@@ -1,0 +1,106 @@
+#include "startup/program.h"
+
+#include <memory>
+
+#include "graphics/video_modes.h"
+#include "platform/codepage.h"
+#include "platform/program_exit.h"
+#include "startup/command_line.h"
+#include "startup/viewer.h"
+#include "state/shared_state.h"
+#include "screen/devices.h"
+
+namespace startup {
+
+namespace {
+
+// The logo, eight pixel rows that pack two by two into half-block cells.
+constexpr std::string_view kLogo[8] = {
+    "#      ###   ####  #####  #####  #   #   ###   ###",
+    "#       #   #      #          #  ## ##  #   #   # ",
+    "#       #   #      #         #   # # #  #   #   # ",
+    "#       #    ###   ####     #    # # #  #   #   # ",
+    "#       #       #  #       #     #   #  #   #   # ",
+    "#       #       #  #      #      #   #  #   #   # ",
+    "#####  ###  ####   #####  #####  #   #   ###   ###",
+    "",
+};
+
+std::basic_string<uint8_t> LogoRow(int row) {
+  std::string_view top = kLogo[2 * row], bottom = kLogo[2 * row + 1];
+  std::basic_string<uint8_t> out;
+  for (size_t i = 0; i < std::max(top.size(), bottom.size()); ++i) {
+    bool t = i < top.size() && top[i] == '#';
+    bool b = i < bottom.size() && bottom[i] == '#';
+    out += t && b ? 0xDB : t ? 0xDF : b ? 0xDC : ' ';  // full, upper, lower half
+  }
+  return out;
+}
+
+class Program {
+ public:
+  explicit Program(platform::Machine& pc)
+      : pc_(pc), d_(pc), modes_(pc, d_.mouse), vars_(std::make_unique<state::MemvVars>()),
+        memv_(d_, *vars_, modes_) {}
+
+  void StartUp(std::span<const std::string> arguments) {
+    d_.waits.FlushKeyboard();
+    pc_.breaks.Install();
+    vars_->SavedVideoMode = modes_.GetVideoMode();
+    if (vars_->SavedVideoMode != 7 && vars_->SavedVideoMode != 2) modes_.SetVideoMode(3);
+    vars_->StartBackground = 0;
+    ReadCommandLine(SplitArguments(arguments), *vars_);
+    d_.text_screen.ClearScreen(0x0F);
+    d_.text_screen.SetCursor(1, 1);
+  }
+
+  void Run() { memv_.RunViewer(); }
+
+  void NormalExit() {
+    modes_.SetVideoMode(static_cast<uint8_t>(vars_->SavedVideoMode));
+    d_.text_screen.ClearScreen(0x0F);
+    DrawClosingBanner();
+    pc_.breaks.Restore();
+    d_.waits.FlushKeyboard();
+    d_.text_screen.SetCursorShape(6, 7);
+    d_.text_screen.SetCursor(1, 25);
+  }
+
+ private:
+  void DrawClosingBanner() {
+    const auto text = platform::Cp850;
+    screen::Boxes& g = d_.boxes;
+    g.DrawBox(2, 10, 3, 60, 0x1F, 0x1F, 0x10, 1, 1);
+    g.WriteAt(state::Bytes(text("Merci d'avoir consulté ce document. À bientôt !")), 3, 15, 0x10);
+    g.DrawBox(6, 10, 10, 60, 0x1F, 0x1F, 0x10, 1, 1);
+    g.RepeatAt('_', 7, 14, 0x10, 50);
+    for (int r = 0; r < 4; ++r) g.WriteAt(state::Bytes(LogoRow(r)), 8 + r, 14, 0x70);
+    g.RepeatAt(0xCD, 12, 14, 0x1F, 50);
+    g.WriteAt(state::Bytes(text("   lecteur de documents hypertextes, version 2.48")), 13, 14, 0x10);
+  }
+
+  platform::Machine& pc_;
+  screen::Devices d_;
+  graphics::VideoModes modes_;
+  std::unique_ptr<state::MemvVars> vars_;
+  Viewer memv_;
+};
+
+}  // namespace
+
+int RunProgram(platform::Machine& pc, std::span<const std::string> arguments) {
+  try {
+    Program program(pc);
+    program.StartUp(arguments);
+    program.Run();
+    program.NormalExit();
+    pc.Flush();
+    return 0;
+  } catch (const platform::ProgramExit& exit) {
+    pc.breaks.Restore();
+    pc.Flush();
+    return exit.code;
+  }
+}
+
+}  // namespace startup

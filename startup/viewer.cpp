@@ -1,0 +1,324 @@
+#include "startup/viewer.h"
+
+#include "document/container.h"
+#include "document/line_store.h"
+#include "document/scramble.h"
+#include "platform/codepage.h"
+#include "platform/program_exit.h"
+#include "script/file_search.h"
+
+namespace startup {
+
+namespace {
+
+constexpr std::string_view kDosFileName = "LISEZMOI.EXE";
+
+struct FatalText {
+  int row;
+  std::string_view text;
+};
+
+constexpr FatalText kOldDosText[] = {
+    {12, "Version de DOS inférieure à la 3.00."},
+    {13, "Pour faire fonctionner correctement"},
+    {14, "ce programme avec ce DOS, veuillez"},
+    {15, "le renommer en LISEZMOI.EXE."},
+};
+
+constexpr FatalText kAlteredText[] = {
+    {8, "Attention !!!  Ce fichier a été altéré, il ne peut s'exécuter"},
+    {9, "correctement.  Une  compression  du  fichier  à  l'aide  d'un"},
+    {10, "compacteur  d'exécutables  peut en  être  la cause. Dans tous"},
+    {11, "les cas remplacer le présent fichier par sa version originale"},
+    {12, "de distribution."},
+};
+
+}  // namespace
+
+Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes)
+    : d_(devices),
+      vars_(vars),
+      modes_(modes),
+      furniture_(devices, vars),
+      image_(devices, vars, furniture_),
+      ui_(devices, vars, furniture_),
+      lookup_(devices.pc.dos, vars, ui_),
+      buttons_(devices, vars, image_),
+      scrolling_(devices, vars, furniture_, image_, buttons_),
+      input_(devices, vars, furniture_, image_, buttons_),
+      show_(devices, vars, furniture_, image_, lookup_),
+      page_(devices, vars, furniture_, image_, buttons_, scrolling_, input_, lookup_),
+      history_(vars, devices, furniture_, buttons_, show_, lookup_),
+      list_window_(devices, vars, input_),
+      keyword_list_(devices, vars, furniture_, list_window_, lookup_),
+      history_list_(devices, vars, furniture_, list_window_),
+      chapter_info_(devices, vars, furniture_) {
+  // An index entry whose lookup found nothing (an alias of the page naming
+  // a missing chapter) leaves the page as it is rather than opening
+  // whatever lies at position 0.
+  page_.KeywordIndex = [this] {
+    return keyword_list_.KeywordIndex(vars_.View.TargetChapter) && keyword_list_.ChapterFound();
+  };
+  page_.HistoryList = [this] { return history_list_.HistoryList(); };
+  page_.ChapterInfoBox = [this] { return chapter_info_.ChapterInfoBox(); };
+}
+
+Viewer::~Viewer() {
+  ReleaseSavedPages();
+  document::ReleaseLines(vars_);
+}
+
+void Viewer::StartMouse() {
+  if (!d_.mouse.MouseReset()) return;
+  d_.mouse.SetPointerColumns(0, 639);
+  d_.mouse.SetPointerRows(0, 199);
+  d_.mouse.SetTextPointer(0, 0xFFFF, 0x7000);
+}
+
+void Viewer::ReadProgramPath(state::FixedText<state::kProgramPathCapacity>& path) {
+  vars_.WorkLine.Clear();
+  path.Clear();
+  path.Assign(d_.pc.dos.ProgramPath());
+}
+
+void Viewer::RunViewer() {
+  vars_.PrintFailed = false;
+  StartMouse();
+
+  vars_.ProgramPath.Clear();
+  if (d_.pc.dos.Version() < 300) {
+    if (!script::FileExists(d_.pc.dos, kDosFileName)) FatalError(kOldDos);
+    vars_.ProgramPath.Assign(kDosFileName);
+  } else {
+    ReadProgramPath(vars_.ProgramPath);
+  }
+  if (!script::FileExists(d_.pc.dos, vars_.ProgramPath.Str())) FatalError(kProgramNotFound);
+
+  d_.text_screen.InstallBiosReadKey();
+  vars_.Window = state::TextWindow{};
+  document::ResetLineList(vars_);
+  if (!document::OpenDocument(d_.pc.dos, vars_.ProgramPath.Str(), vars_))
+    FatalError(kDocumentAltered);
+  // The program's entry refuses a bad key before the screen is taken; a
+  // machine set up otherwise (a test) is told in a box.
+  const document::KeyChoice key = document::ScrambleKeyFrom(d_.pc.dos);
+  if (!key.ok) furniture_.MessageBox('E', platform::Cp850(key.error));
+  vars_.ScrambleKey = key.key;
+
+  if (d_.mouse.MousePresent) {
+    d_.mouse.SetPointerPosition(640, 184);
+    d_.mouse.ShowPointer();
+  }
+  vars_.HistoryCount = 0;
+  d_.text_screen.SetCursor(vars_.View.CursorColumn, vars_.View.CursorRow);
+  if (key.ok && ShowFirstChapter()) MainLoop();
+
+  d_.text_screen.SetCursorShape(6, 7);
+  d_.mouse.SetPointerVisible(false);
+}
+
+bool Viewer::ShowFirstChapter() {
+  vars_.Window.BarShown = false;
+  if (!lookup_.FindChapter(state::kSummaryName, true, SummaryPosition)) {
+    d_.mouse.SetPointerVisible(false);
+    return false;
+  }
+  vars_.View.ToTop();
+  if (lookup_.FindChapter(vars_.StartChapterName.View(), false, StartPosition)) {
+    vars_.FoundRecord.Background = static_cast<uint8_t>(vars_.StartBackground & 0xFF);
+    show_.ShowChapter(StartPosition);
+  } else if (lookup_.FindChapter("Introduction", false, IntroPosition)) {
+    show_.ShowChapter(IntroPosition);
+  } else {
+    lookup_.FindChapter(state::kSummaryName, false, SummaryPosition);
+    show_.ShowChapter(SummaryPosition);
+  }
+  d_.text_screen.SetCursor(vars_.View.CursorColumn, vars_.View.CursorRow);
+  buttons_.SelectButton(false);
+  vars_.HiddenLoad = vars_.PrintRequest = vars_.ScreenOn = false;
+  return true;
+}
+
+void Viewer::MainLoop() {
+  for (;;) {
+    furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
+    const int code = page_.ShowPage();
+    switch (code) {
+      case view::kOpenFound: GoToChapter(); break;
+      case view::kOpenSummary:
+        GoToChapter();
+        vars_.HistoryCount = 0;
+        break;
+      case view::kScriptPrint:
+        vars_.PrintRequest = true;
+        vars_.PrintWithoutLayout = false;
+        GoToChapter();
+        break;
+      case view::kScriptLoad:
+        vars_.HiddenLoad = true;
+        GoToChapter();
+        break;
+      case view::kScriptExtract:
+        vars_.PrintRequest = true;
+        vars_.PrintWithoutLayout = true;
+        GoToChapter();
+        break;
+      case view::kGoBack: GoBack(); break;
+      case view::kQuit:
+        if (ConfirmQuit()) return;
+        break;
+      default: break;
+    }
+    d_.waits.FlushKeyboard();
+  }
+}
+
+void Viewer::SavePage() {
+  vars_.PopupSaves.push_back({vars_.View, vars_.Window, vars_.CurrentChapter});
+}
+
+void Viewer::RestorePage() {
+  const state::MemvVars::PopupSave& saved = vars_.PopupSaves.back();
+  vars_.View = saved.View;
+  vars_.Window = saved.Window;
+  vars_.CurrentChapter = saved.Chapter;
+  vars_.PopupSaves.pop_back();
+}
+
+// Pages saved under pop-ups that will not be gone back to: their lines go.
+void Viewer::ReleaseSavedPages() {
+  const state::ViewState current = vars_.View;
+  for (const state::MemvVars::PopupSave& saved : vars_.PopupSaves) {
+    if (saved.Chapter.PageKind == state::kKindPicture) continue;  // nothing was loaded
+    vars_.View = saved.View;
+    document::ReleaseLines(vars_);
+  }
+  vars_.PopupSaves.clear();
+  vars_.View = current;
+}
+
+void Viewer::GoToChapter() {
+  const uint32_t target = vars_.View.TargetChapter;
+  switch (vars_.FoundRecord.PageKind) {
+    case state::kKindPopup:
+      SavePage();
+      vars_.View.ToTop();
+      show_.ShowChapter(target);
+      break;
+    case state::kKindPicture:
+      SavePage();
+      vars_.CurrentChapter.ClearTags();
+      static_cast<state::ChapterRecord&>(vars_.CurrentChapter) = vars_.FoundRecord;
+      break;
+    default: {
+      // The page under a pop-up left for another chapter is not returned to.
+      const bool from_popup = !vars_.PopupSaves.empty();
+      history_.PushHistory();
+      show_.ShowChapter(target);
+      if (from_popup) ReleaseSavedPages();
+      if (vars_.CurrentChapter.PageKind != state::kKindScript) {
+        d_.text_screen.SetCursor(vars_.Window.Left, vars_.Window.Top);
+        furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
+        image_.RedrawWindow();
+        buttons_.SelectButton(false);
+      }
+      break;
+    }
+  }
+}
+
+void Viewer::GoBack() {
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  if (c.PageKind == state::kKindPopup && !vars_.PopupSaves.empty()) {
+    show_.EraseTitle(c);
+    document::ReleaseLines(vars_);
+    RestorePage();
+    image_.RedrawWindow();
+  } else if (c.PageKind == state::kKindPicture && !vars_.PopupSaves.empty()) {
+    document::ResetLineList(vars_);
+    RestorePage();
+    image_.RedrawWindow();
+  } else if (vars_.HistoryCount > 0) {
+    history_.PopHistory();
+  } else {
+    vars_.View.ToTop();
+    vars_.HistoryCount = 0;
+    uint32_t position = 0;
+    if (lookup_.FindChapter(state::kSummaryName, true, position)) show_.ShowChapter(position);
+    image_.RedrawWindow();
+    buttons_.SelectButton(false);
+  }
+  vars_.HiddenLoad = false;
+  vars_.PrintRequest = false;
+}
+
+bool Viewer::ConfirmQuit() {
+  d_.boxes.DrawBox(12, 20, 4, 41, 0x7F, 0x70, 0x70, 1, 1);
+  d_.boxes.WriteAt("     Voulez-vous quitter ?     ", 13, 24, 0x7F);
+  d_.boxes.WriteAt("[O]ui       [N]on", 14, 31, 0x70);
+  d_.boxes.WriteAt("N", 14, 44, 0x7F);
+  if (d_.mouse.MousePresent) {
+    d_.mouse.SetPointerColumns(160, 464);
+    d_.mouse.SetPointerRows(96, 104);
+  }
+  // The prompt empties the keyboard itself as it starts. Emptying it here
+  // as well would only widen the moment in which an answer typed as soon
+  // as the prompt shows is thrown away.
+  const uint8_t answer = d_.waits.ChooseOneOfTwo(14, 32, 14, 44, 0x7F, 0x70, 'O', 'N');
+  const bool leave = answer == 'O';
+  if (leave) {
+    d_.waits.FlushKeyboard();
+    d_.boxes.WriteAt("     Un instant S.V.P.....     ", 13, 24, 0x7F);
+    const std::basic_string<uint8_t> cleaning = platform::Cp850(" Je fais le ménage en mémoire. ");
+    d_.boxes.WriteAt(state::Bytes(cleaning), 14, 24, 0x7F);
+    ReleaseSavedPages();
+    document::ReleaseLines(vars_);
+  }
+  if (d_.mouse.MousePresent) {
+    d_.mouse.SetPointerColumns(0, 639);
+    d_.mouse.SetPointerRows(0, 199);
+  }
+  return leave;
+}
+
+void Viewer::ShowFatalMessage(int code) {
+  auto lines = [&](std::span<const FatalText> texts, int column) {
+    for (const FatalText& t : texts) d_.boxes.WriteAt(state::Bytes(platform::Cp850(t.text)), t.row, column, 0x70);
+  };
+  switch (code) {
+    case kOldDos:
+      d_.boxes.DrawBox(10, 20, 8, 40, 0x7F, 0x70, 0x70, 1, 1);
+      lines(kOldDosText, 24);
+      break;
+    case kProgramNotFound: {
+      state::FixedText<65> text(platform::Cp850(" Fichier :"));
+      text.Append(vars_.ProgramPath.View());
+      text.Append(platform::Cp850(" Non-Trouvé!!!"));
+      furniture_.MessageBox('H', text.View(), 65);
+      break;
+    }
+    case kDocumentAltered:
+      d_.boxes.DrawBox(6, 8, 9, 64, 0x7F, 0x70, 0x70, 1, 1);
+      lines(kAlteredText, 9);
+      break;
+  }
+}
+
+void Viewer::FatalError(int code) {
+  ShowFatalMessage(code);
+  d_.waits.WaitKeyOrClick();
+  if (vars_.Document.IsOpen()) {
+    d_.pc.dos.Close(vars_.Document.handle);
+    vars_.Document.handle = -1;
+  }
+  d_.text_screen.SetCursorShape(6, 7);
+  d_.mouse.SetPointerVisible(false);
+  modes_.SetVideoMode(static_cast<uint8_t>(vars_.SavedVideoMode));
+  d_.text_screen.ClearScreen(0);
+  d_.pc.breaks.Restore();
+  d_.waits.FlushKeyboard();
+  d_.text_screen.SetCursor(1, 25);
+  throw platform::ProgramExit{code};
+}
+
+}  // namespace startup

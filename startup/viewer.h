@@ -1,0 +1,82 @@
+#pragma once
+// The viewer: finds its own file, opens and checks the document, ends the
+// program with a framed message when either fails, shows the first chapter
+// and runs the main loop that carries out the page view's requests.
+#include <cstdint>
+
+#include "document/chapter_lookup.h"
+#include "graphics/video_modes.h"
+#include "lists/chapter_info.h"
+#include "lists/history.h"
+#include "lists/history_list_box.h"
+#include "lists/keyword_list.h"
+#include "lists/list_window.h"
+#include "state/shared_state.h"
+#include "view/buttons.h"
+#include "screen/devices.h"
+#include "view/furniture.h"
+#include "view/page_view.h"
+#include "view/scrolling.h"
+#include "view/chapter_show.h"
+#include "view/viewer_input.h"
+#include "view/window_image.h"
+
+namespace startup {
+
+// Exit codes of the fatal start-up errors.
+inline constexpr int kOldDos = 100;
+inline constexpr int kProgramNotFound = 101;
+inline constexpr int kDocumentAltered = 102;
+
+class Viewer {
+ public:
+  Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes);
+  // Releases every line still held, whichever way the run ended.
+  ~Viewer();
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
+
+  // Returns when the user has confirmed leaving, or when there is no
+  // summary chapter to show.
+  void RunViewer();
+  // Shows the error's message, waits for a key or a click, restores the
+  // machine and ends the program with the code; never returns.
+  [[noreturn]] void FatalError(int code);
+  // The full path of the running program (or the document named by
+  // LISEZMOI_DOCUMENT).
+  void ReadProgramPath(state::FixedText<state::kProgramPathCapacity>& path);
+  // Carries out requests 1 to 5 on the chapter in FoundRecord.
+  void GoToChapter();
+
+ private:
+  void StartMouse();
+  void ShowFatalMessage(int code);
+  bool ShowFirstChapter();
+  void MainLoop();
+  void GoBack();
+  bool ConfirmQuit();
+  void SavePage();
+  void RestorePage();
+  void ReleaseSavedPages();
+
+  screen::Devices& d_;
+  state::MemvVars& vars_;
+  graphics::VideoModes& modes_;
+  view::Furniture furniture_;
+  view::WindowImage image_;
+  view::ScreenReaderUi ui_;
+  document::ChapterLookup lookup_;
+  view::Buttons buttons_;
+  view::Scrolling scrolling_;
+  view::ViewerInput input_;
+  view::ChapterShow show_;
+  view::PageView page_;
+  lists::History history_;
+  lists::ListWindow list_window_;
+  lists::KeywordList keyword_list_;
+  lists::HistoryListBox history_list_;
+  lists::ChapterInfo chapter_info_;
+  uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
+};
+
+}  // namespace startup

@@ -1,0 +1,223 @@
+#include "tools/authoring/author_checks.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+
+#include "document/chapter_lookup.h"
+#include "document/chapter_reader.h"
+#include "document/tag_line.h"
+#include "state/shared_state.h"
+#include "tools/authoring/line_scanner.h"
+#include "tools/authoring/text_writer.h"
+
+namespace tools {
+
+namespace {
+
+constexpr size_t kLongestLine = document::kMaxLinePiece - 1;  // 219 bytes and the NUL
+constexpr int kScreenRows = 25, kScreenColumns = 80;
+
+std::string Key(state::Bytes name) {
+  state::NameText padded;
+  state::SetPaddedName(padded, name);
+  return padded.Str();
+}
+
+// A name for a message: its padding dropped.
+std::string Quoted(state::Bytes name) {
+  size_t end = name.find_last_not_of(' ');
+  return std::string("\"") + WriteText(name.substr(0, end == state::Bytes::npos ? 0 : end + 1), {}) + "\"";
+}
+
+struct Button {
+  ByteString visible, hidden;
+  bool has_hidden = false;
+  bool closed = false;
+};
+
+// The buttons of a stored line as the page view finds and follows them:
+// the visible text is what the cells show (runs expanded, a tab four
+// blanks); the hidden target loses its colour codes.
+std::vector<Button> Buttons(state::Bytes line, uint8_t open, uint8_t close) {
+  using Kind = LinePiece::Kind;
+  std::vector<Button> buttons;
+  // Most lines hold no opening marker, so no button: they are passed over
+  // at once.
+  if (line.find(open) == state::Bytes::npos) return buttons;
+  Button* b = nullptr;
+  auto add = [&](uint8_t c, size_t n) {
+    if (b) (b->has_hidden ? b->hidden : b->visible).append(n, c);
+  };
+  LineScanner scanner(Markers{open, close});
+  for (size_t i = 0; i < line.size();) {
+    const LinePiece p = scanner.Next(line, i);
+    i += p.length;
+    switch (p.kind) {
+      case Kind::kColour: break;
+      case Kind::kRun:
+        if (!p.cut) add(p.value, p.count);
+        break;
+      case Kind::kTab:
+        if (b && !b->has_hidden) add(' ', 4);
+        else add(p.value, 1);
+        break;
+      case Kind::kOpen: b = &buttons.emplace_back(); break;
+      case Kind::kClose:
+        b->closed = true;
+        b = nullptr;
+        break;
+      case Kind::kHide: b->has_hidden = true; break;
+      case Kind::kChar: add(p.value, 1); break;
+    }
+  }
+  return buttons;
+}
+
+// The tags of a chapter as the reader applies them.
+struct Tags {
+  struct Named {
+    ByteString name;
+    int line;
+  };
+  std::vector<Named> links;  // previous, next, note: names the page view jumps to
+  std::array<std::pair<std::string, std::string>, state::kAliasCount> aliases{};
+  std::array<int, state::kAliasCount> alias_line{};
+};
+
+// What a tag line will do once the reader has read it: the same
+// expansion and split as the reader's.
+void ReadTag(state::Bytes stored, int line, Tags& tags) {
+  std::array<uint8_t, document::kLineBufferSize> buffer{};
+  const size_t n = std::min(stored.size(), document::kMaxLinePiece);
+  std::memcpy(buffer.data(), stored.data(), n);
+  const std::optional<document::TagLine> tag = document::ExpandTagLine(buffer, n);
+  if (!tag) return;
+  if (tag->letters == "PDT" || tag->letters == "SVT" || tag->letters == "NOT")
+    tags.links.push_back({ByteString(tag->value.substr(0, 20)), line});
+  if (const std::optional<size_t> slot = document::AliasSlot(tag->letters)) {
+    const std::optional<document::AliasValue> alias = document::SplitAlias(tag->value);
+    if (!alias) return;
+    tags.aliases[*slot] = {Key(alias->name), Key(alias->target)};
+    tags.alias_line[*slot] = line;
+  }
+}
+
+class Checker {
+ public:
+  explicit Checker(SourceDocument& doc) : doc_(doc) {}
+
+  void Run() {
+    for (auto& item : doc_.items)
+      if (auto* c = std::get_if<SourceChapter>(&item)) Name(*c);
+    if (!names_.count(Key(state::AsBytes(state::kSummaryName))))
+      doc_.diagnostics.Mistake({doc_.main_file, 0, 0},
+                               "no chapter is named \"Sommaire\": the reader's summary key and its start need it");
+    for (auto& item : doc_.items)
+      if (auto* c = std::get_if<SourceChapter>(&item)) Chapter(*c);
+  }
+
+ private:
+  bool Exists(const std::string& key) const { return names_.count(key) > 0; }
+
+  void Name(const SourceChapter& c) {
+    if (c.name.size() > state::kChapterNameLength)
+      doc_.diagnostics.Mistake(c.where, "the chapter name " + Quoted(c.name) + " is " + std::to_string(c.name.size()) +
+                                            " bytes long; a name holds at most 20");
+    std::string key = Key(state::Bytes(c.name).substr(0, state::kChapterNameLength));
+    auto [it, fresh] = names_.emplace(key, c.where);
+    if (!fresh)
+      doc_.diagnostics.Mistake(c.where, "a chapter named " + Quoted(c.name) + " comes before, at " + it->second.file +
+                                            ":" + std::to_string(it->second.line));
+  }
+
+  void Chapter(const SourceChapter& c) {
+    const state::ChapterRecord& r = c.record;
+    if (r.PageKind == state::kKindText || r.PageKind == state::kKindPopup) Frame(c);
+    if (r.Background > 0) {
+      state::FixedText<9> number;
+      state::NameText name = document::BackgroundName(r.Background, number);
+      if (!Exists(Key(name.View())))
+        doc_.diagnostics.Mistake(c.At("background"), "background " + std::to_string(r.Background) +
+                                                         " needs a chapter named \"" + name.Str() + "\"");
+    }
+    Tags tags;
+    for (const StoredLine& l : c.lines) {
+      state::Bytes bytes(c.body.data() + l.offset, l.length);
+      if (l.length > kLongestLine)
+        doc_.diagnostics.Mistake(c.LineAt(l), "this line is " + std::to_string(l.length) +
+                                                  " bytes long once stored; the reader cuts lines after 219");
+      if (!bytes.empty() && document::KindOf(bytes[0], bytes.size() + 1) == document::LineKind::kTag)
+        ReadTag(bytes, l.line, tags);
+    }
+    for (size_t i = 0; i < tags.aliases.size(); ++i) {
+      const auto& [alias, target] = tags.aliases[i];
+      if (!alias.empty() && !Exists(target))
+        Missing(c, tags.alias_line[i], "the alias " + Quoted(state::AsBytes(alias)) + " leads to",
+                state::AsBytes(target));
+    }
+    for (const Tags::Named& link : tags.links) Link(c, tags, link.line, "this tag leads to", link.name);
+    if (r.PageKind == state::kKindText) ButtonTargets(c, tags);
+  }
+
+  void ButtonTargets(const SourceChapter& c, const Tags& tags) {
+    for (const StoredLine& l : c.lines) {
+      if (!l.text) continue;
+      state::Bytes bytes(c.body.data() + l.offset, l.length);
+      for (const Button& b : Buttons(bytes, static_cast<uint8_t>(c.record.ButtonOpen),
+                                     static_cast<uint8_t>(c.record.ButtonClose))) {
+        if (!b.closed)
+          doc_.diagnostics.Mistake(c.LineAt(l), "the button " + Quoted(b.visible) + " is not closed on its line");
+        ByteString target = b.has_hidden ? b.hidden : b.visible.substr(0, state::kChapterNameLength);
+        Link(c, tags, l.line, "the button " + Quoted(b.visible) + " leads to", target);
+      }
+    }
+  }
+
+  // A name the page view jumps to from chapter `c`: its aliases apply.
+  void Link(const SourceChapter& c, const Tags& tags, int line, const std::string& what, state::Bytes name) {
+    std::string key = Key(name.substr(0, std::min(name.size(), state::kChapterNameLength)));
+    for (const auto& [alias, target] : tags.aliases)
+      if (!alias.empty() && alias == key) {
+        key = target;
+        break;
+      }
+    if (!Exists(key)) Missing(c, line, what, state::AsBytes(key));
+  }
+
+  void Missing(const SourceChapter& c, int line, const std::string& what, state::Bytes name) {
+    doc_.diagnostics.Mistake({c.where.file, line, 0}, what + " " + Quoted(name) + ", which is not a chapter");
+  }
+
+  void Frame(const SourceChapter& c) {
+    const state::ChapterRecord& r = c.record;
+    int top = r.FrameTop, left = r.FrameLeft, bottom = r.FrameBottom, right = r.FrameRight;
+    std::string frame = std::string("(") + std::to_string(top) + "," + std::to_string(left) + ")-(" + std::to_string(bottom) +
+                        "," + std::to_string(right) + ")";
+    // A frame of style 0 is not drawn: only its inside must be on the screen.
+    int margin = r.FrameKind == 0 ? 1 : 0;
+    if (top < 1 - margin || left < 1 - margin || bottom > kScreenRows + margin || right > kScreenColumns + margin)
+      doc_.diagnostics.Mistake(c.At("frame"), "the frame " + frame + " is off the 80 x 25 screen");
+    else if (bottom - top < 2 || right - left < 2)
+      doc_.diagnostics.Mistake(c.At("frame"), "the frame " + frame + " leaves no room for text");
+    Place(c, "counter", r.CounterRow, r.CounterColumn, "the line counter");
+    Place(c, "title-at", r.TitleRow, r.TitleColumn, "the title");
+  }
+
+  void Place(const SourceChapter& c, const std::string& field, int row, int column, const std::string& what) {
+    if (row == 0) return;
+    if (row > kScreenRows || column < 1 || column > kScreenColumns)
+      doc_.diagnostics.Mistake(c.At(field), what + " at (" + std::to_string(row) + "," + std::to_string(column) +
+                                                ") is off the 80 x 25 screen");
+  }
+
+  SourceDocument& doc_;
+  std::unordered_map<std::string, Location> names_;
+};
+
+}  // namespace
+
+void CheckAuthorMistakes(SourceDocument& doc) { Checker(doc).Run(); }
+
+}  // namespace tools

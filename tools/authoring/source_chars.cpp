@@ -1,0 +1,88 @@
+#include "tools/authoring/source_chars.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "platform/codepage.h"
+#include "state/line_codes.h"
+
+namespace tools {
+
+namespace {
+
+// (code point, byte) for every byte that has a character, sorted by code
+// point for the reverse search.
+struct Table {
+  std::array<std::optional<char32_t>, 256> chars;
+  std::array<std::string, 256> utf8;
+  std::array<std::pair<char32_t, uint8_t>, 256> by_char{};
+  size_t count = 0;
+
+  Table() {
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<uint8_t>(b);
+      if (byte < 0x20 || byte == state::kHiddenTarget || byte == state::kRunEscape) continue;
+      char32_t c = platform::ToUnicode(platform::CodePage::k850, byte);
+      chars[byte] = c;
+      platform::AppendUtf8(utf8[byte], c);
+      by_char[count++] = {c, byte};
+    }
+    std::sort(by_char.begin(), by_char.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+};
+
+const Table& TheTable() {
+  static const Table table;
+  return table;
+}
+
+}  // namespace
+
+std::optional<uint8_t> LiteralByte(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
+  const Table& t = TheTable();
+  auto end = t.by_char.begin() + static_cast<std::ptrdiff_t>(t.count);
+  auto it = std::lower_bound(t.by_char.begin(), end, std::pair<char32_t, uint8_t>{c, 0});
+  if (it == end || it->first != c) return std::nullopt;
+  return it->second;
+}
+
+std::optional<char32_t> LiteralChar(uint8_t b) {
+  if (b >= 0x20 && b < 0x7F) return char32_t{b};
+  return TheTable().chars[b];
+}
+
+std::string_view LiteralUtf8(uint8_t b) { return TheTable().utf8[b]; }
+
+size_t CharCount(std::string_view utf8) {
+  size_t n = 0;
+  for (char c : utf8) n += (static_cast<uint8_t>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+std::string DescribeChar(char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  std::string out = code;
+  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+    out += " \"";
+    platform::AppendUtf8(out, c);
+    out += "\"";
+  }
+  return out;
+}
+
+std::string WhyNotLiteral(char32_t c) {
+  std::string what = DescribeChar(c);
+  if (c == U'\u00AD' || c == U'\u2010')
+    return what + " is F0h in code page 850, the byte that hides a button's target: write {xF0} if you mean it";
+  if (c == U'\u00A0')
+    return what + " is FFh in code page 850, the run escape: write a space, or {xFF} if you mean it";
+  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
+    return "the control character " + what + " cannot be written as itself: write it as {xNN}";
+  return what + " has no place in code page 850";
+}
+
+}  // namespace tools

@@ -1,0 +1,77 @@
+#pragma once
+// A source document as read: its chapters with their records and stored
+// lines, the blocks of bytes held as they are, and the document's settings.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "state/chapter.h"
+#include "tools/authoring/diagnostics.h"
+#include "tools/authoring/run_policy.h"
+
+namespace tools {
+
+// Reads a whole file (text or binary); nullopt when it cannot be read.
+using ReadFile = std::function<std::optional<std::string>(const std::string& path)>;
+ReadFile ReadFromDisk();
+
+// What the document is put behind.
+struct HostChoice {
+  enum class Kind { kReader, kMzStub, kBare };
+  Kind kind = Kind::kReader;
+  std::string path;                // kReader: the reader's file; empty: the default reader
+  std::optional<ByteString> bytes;  // kReader: the reader itself, instead of a file
+  uint32_t stub_length = 512;       // kMzStub
+};
+
+// One stored line of a chapter: its place in the chapter's body and in its
+// source file.
+struct StoredLine {
+  int line = 0;          // in the chapter's file
+  uint32_t offset = 0;   // of its first byte in the body
+  uint32_t length = 0;   // without its NUL
+  bool text = true;      // false: a tag line written as a directive
+};
+
+struct SourceChapter {
+  Location where;  // the header
+  ByteString name;  // code page 850, at most 20 bytes
+  bool keep_name_bytes = false;  // the name holds a NUL: stored byte for byte
+  state::ChapterRecord record;
+  std::map<std::string, Location, std::less<>> field_at;  // where each field was last set
+  ByteString body;  // the stored lines, each with its NUL; no end line
+  std::vector<StoredLine> lines;
+  bool end_line = true;
+  std::optional<int64_t> position;  // from the document's start: the data is elsewhere
+  std::optional<ByteString> data_of;  // the data is that chapter's
+  std::optional<uint32_t> picture_length;
+  std::optional<std::string> picture_file;  // resolved path
+  std::optional<size_t> slot;  // 1-based place in the directory
+  int aliases = 0;             // @alias directives so far
+
+  Location At(const std::string& field) const;
+  Location LineAt(const StoredLine& l) const { return {where.file, l.line, 0}; }
+};
+
+struct RawBlock {
+  Location where;
+  ByteString bytes;
+};
+
+struct SourceDocument {
+  std::string main_file;
+  std::vector<std::variant<SourceChapter, RawBlock>> items;  // in data order
+  std::optional<HostChoice> host;
+  Location host_at;
+  std::optional<uint8_t> key;
+  std::optional<ByteString> banner, reserved;
+  std::optional<int64_t> dir_end;  // from DirStart
+  bool tolerant = false;
+  Diagnostics diagnostics;
+};
+
+}  // namespace tools

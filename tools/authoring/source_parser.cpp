@@ -1,0 +1,354 @@
+#include "tools/authoring/source_parser.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tools/authoring/record_fields.h"
+#include "tools/authoring/source_chars.h"
+#include "tools/authoring/tag_directives.h"
+#include "tools/authoring/text_compiler.h"
+#include "tools/authoring/values.h"
+#include "tools/docwriter/docwriter.h"
+
+namespace tools {
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 32;
+
+enum class Place { kDocument, kChapter, kEither };
+
+// What a directive belongs to: the document (it ends the chapter before
+// it), the chapter being read, or either (a chapter's field, or, after
+// @default, the defaults).
+constexpr std::string_view kDocumentDirectives[] = {"include", "default", "reader", "key", "banner",
+                                                    "reserved-bytes", "dir-end", "tolerant", "bytes"};
+constexpr std::string_view kChapterDirectives[] = {"picture", "picture-length", "position", "data-of",
+                                                   "slot", "no-end"};
+
+template <size_t N>
+bool In(std::string_view name, const std::string_view (&list)[N]) {
+  return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
+bool Blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+std::string_view Trim(std::string_view s) {
+  size_t from = s.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return {};
+  size_t to = s.find_last_not_of(" \t");
+  return s.substr(from, to - from + 1);
+}
+
+std::string Resolve(const std::string& from_file, std::string_view name) {
+  namespace fs = std::filesystem;
+  fs::path p(name);
+  if (p.is_relative()) p = fs::path(from_file).parent_path() / p;
+  return p.lexically_normal().string();
+}
+
+std::optional<ByteString> HexBytes(std::string_view text) {
+  ByteString out;
+  unsigned high = 0;
+  bool have_high = false;  // a digit waits for the second of its pair
+  for (char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    std::optional<unsigned> v = HexDigit(c);
+    if (!v) return std::nullopt;
+    if (have_high) out.push_back(static_cast<uint8_t>(high * 16 + *v));
+    else high = *v;
+    have_high = !have_high;
+  }
+  if (have_high) return std::nullopt;
+  return out;
+}
+
+// Names, the banner and the reserved bytes may hold NULs: they are stored
+// byte for byte.
+TextContext BytesContext() {
+  TextContext c;
+  c.allow_nul = true;
+  return c;
+}
+
+struct PendingLine {
+  int line;
+  std::string text;
+  std::optional<ByteString> tag;  // set for a tag directive
+};
+
+class Parser {
+ public:
+  Parser(SourceDocument& doc, const ReadFile& read) : doc_(doc), read_(read), defaults_(DefaultRecord()) {}
+
+  void File(const std::string& path, const Location& included_at) {
+    if (std::find(stack_.begin(), stack_.end(), path) != stack_.end())
+      return doc_.diagnostics.Error(included_at, "\"" + path + "\" includes itself");
+    if (stack_.size() >= kMaxIncludeDepth) return doc_.diagnostics.Error(included_at, "includes nest too deep");
+    std::optional<std::string> text = read_(path);
+    if (!text) return doc_.diagnostics.Error(included_at, "cannot read \"" + path + "\"");
+    stack_.push_back(path);
+    std::string_view rest(*text);
+    int number = 0;
+    while (!rest.empty()) {
+      size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      Line(line, {path, ++number, 0});
+    }
+    CloseChapter();
+    stack_.pop_back();
+  }
+
+ private:
+  void Line(std::string_view text, const Location& at) {
+    if (text.substr(0, 2) == "::") return Header(text.substr(2), at);
+    if (text.substr(0, 2) == "@#") return;
+    if (!text.empty() && text[0] == '@') return Directive(text.substr(1), at);
+    if (chapter_) return lines_.push_back({at.line, std::string(text), std::nullopt});
+    if (!Blank(text))
+      doc_.diagnostics.Error(at, "text outside a chapter: a chapter starts with \":: NAME\"");
+  }
+
+  void Header(std::string_view rest, const Location& at) {
+    CloseChapter();
+    SourceChapter c;
+    c.where = at;
+    c.record = defaults_;
+    c.field_at = default_at_;
+    std::string_view source = Trim(rest);
+    CompiledText name = CompileText(source, BytesContext());
+    if (name.error) {
+      doc_.diagnostics.Error(ColumnIn(at, rest, source, name.error->column), name.error->message);
+    } else if (name.bytes.empty()) {
+      doc_.diagnostics.Error(at, "a chapter needs a name: \":: NAME\"");
+    }
+    c.keep_name_bytes = name.bytes.find(uint8_t{0}) != ByteString::npos;
+    c.name = name.bytes;
+    chapter_ = std::move(c);
+  }
+
+  // The location of column `column` of `part`, a piece of the line after
+  // its first two characters.
+  static Location ColumnIn(const Location& at, std::string_view rest, std::string_view part, size_t column) {
+    size_t before = CharCount(rest.substr(0, static_cast<size_t>(part.data() - rest.data())));
+    return {at.file, at.line, static_cast<int>(2 + before + column)};
+  }
+
+  void Directive(std::string_view text, const Location& at) {
+    size_t end = text.find_first_of(" \t");
+    std::string_view name = text.substr(0, end);
+    std::string_view value = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (In(name, kDocumentDirectives)) {
+      CloseChapter();
+      return DocumentDirective(name, value, at);
+    }
+    if (IsRecordDirective(name) || In(name, kChapterDirectives) || IsTagDirective(name)) {
+      if (!chapter_) {
+        std::string message = "@";
+        message.append(name).append(" belongs to a chapter");
+        if (IsRecordDirective(name))
+          message.append(" (@default ").append(name).append(" sets it for the chapters that follow)");
+        return doc_.diagnostics.Error(at, message);
+      }
+      if (IsRecordDirective(name)) return Field(*chapter_, name, value, at);
+      if (IsTagDirective(name)) return Tag(name, value, at);
+      return ChapterDirective(*chapter_, name, value, at);
+    }
+    doc_.diagnostics.Error({at.file, at.line, 1},
+                           "unknown directive @" + std::string(name) + " (a text line that starts with \"@\" is written {x40}...)");
+  }
+
+  void Field(SourceChapter& c, std::string_view name, std::string_view value, const Location& at) {
+    if (auto error = ApplyRecordDirective(name, value, c.record))
+      return doc_.diagnostics.Error(at, Cat({"@", name, ": ", *error}));
+    c.field_at[std::string(name)] = at;
+  }
+
+  void Tag(std::string_view name, std::string_view value, const Location& at) {
+    CompiledTag tag = CompileTagDirective(name, value, chapter_->aliases);
+    if (tag.error) return doc_.diagnostics.Error({at.file, at.line, static_cast<int>(tag.error->column)}, tag.error->message);
+    for (std::string& m : tag.mistakes) doc_.diagnostics.Mistake(at, std::move(m));
+    lines_.push_back({at.line, {}, std::move(tag.line)});
+  }
+
+  void DocumentDirective(std::string_view name, std::string_view value, const Location& at);
+  void Default(std::string_view value, const Location& at);
+  void Reader(std::string_view value, const Location& at);
+  void RawBytes(std::string_view value, const Location& at);
+  void ChapterDirective(SourceChapter& c, std::string_view name, std::string_view value, const Location& at);
+  void CloseChapter();
+  void CompileLines(SourceChapter& c);
+
+  SourceDocument& doc_;
+  const ReadFile& read_;
+  std::vector<std::string> stack_;
+  state::ChapterRecord defaults_;
+  std::map<std::string, Location, std::less<>> default_at_;
+  std::optional<SourceChapter> chapter_;
+  std::vector<PendingLine> lines_;  // of the chapter being read
+};
+
+void Parser::DocumentDirective(std::string_view name, std::string_view value, const Location& at) {
+  auto error = [&](const std::string& message) { doc_.diagnostics.Error(at, Cat({"@", name, ": ", message})); };
+  std::vector<std::string_view> words = SplitWords(value);
+  if (name == "include") {
+    if (words.empty()) return error("expected a file name");
+    return File(Resolve(at.file, Trim(value)), at);
+  }
+  if (name == "default") return Default(value, at);
+  if (name == "reader") return Reader(value, at);
+  if (name == "bytes") return RawBytes(value, at);
+  if (name == "tolerant") {
+    doc_.tolerant = true;
+  } else if (name == "key") {
+    std::optional<uint32_t> k = words.size() == 1 ? ParseNumber(words[0], 0xFF) : std::nullopt;
+    if (!k) return error("expected a number from 0 to 255");
+    doc_.key = static_cast<uint8_t>(*k);
+  } else if (name == "dir-end") {
+    std::optional<int64_t> n = words.size() == 1 ? ParseSignedNumber(words[0]) : std::nullopt;
+    if (!n) return error("expected +N or -N, bytes from the directory's start");
+    doc_.dir_end = *n;
+  } else {  // banner, reserved-bytes: byte for byte, NULs allowed
+    CompiledText t = CompileText(value, BytesContext());
+    if (t.error)
+      return doc_.diagnostics.Error({at.file, at.line, static_cast<int>(t.error->column + name.size() + 2)},
+                                    t.error->message);
+    (name == "banner" ? doc_.banner : doc_.reserved) = t.bytes;
+  }
+}
+
+void Parser::Default(std::string_view value, const Location& at) {
+  std::vector<std::string_view> words = SplitWords(value);
+  std::string_view field = words.empty() ? std::string_view{} : words[0];
+  if (!IsRecordDirective(field))
+    return doc_.diagnostics.Error(at, "@default: expected a field of the chapters' records, as in @default frame 2 1,1 24,80");
+  std::string_view args = Trim(value.substr(static_cast<size_t>(field.data() - value.data()) + field.size()));
+  if (auto e = ApplyRecordDirective(field, args, defaults_)) return doc_.diagnostics.Error(at, "@default: " + *e);
+  default_at_[std::string(field)] = at;
+}
+
+void Parser::Reader(std::string_view value, const Location& at) {
+  std::vector<std::string_view> words = SplitWords(value);
+  HostChoice h;
+  if (words.size() == 1 && words[0] == "none") {
+    h.kind = HostChoice::Kind::kBare;
+  } else if (!words.empty() && words[0] == "mz-stub" && words.size() <= 2) {
+    h.kind = HostChoice::Kind::kMzStub;
+    std::optional<uint32_t> n = words.size() == 2 ? ParseNumber(words[1], 0xFFFFFF) : 512u;
+    if (!n || *n < 32) return doc_.diagnostics.Error(at, "@reader: an MZ stub takes at least 32 bytes");
+    h.stub_length = *n;
+  } else if (!words.empty()) {
+    h.path = Resolve(at.file, Trim(value));
+  } else {
+    return doc_.diagnostics.Error(at, "@reader: expected a file, mz-stub [LENGTH] or none");
+  }
+  doc_.host = h;
+  doc_.host_at = at;
+}
+
+// Bytes held as they are join the block before them when nothing came
+// between.
+void Parser::RawBytes(std::string_view value, const Location& at) {
+  std::optional<ByteString> bytes = HexBytes(value);
+  if (!bytes) return doc_.diagnostics.Error(at, "@bytes: expected pairs of hex digits");
+  if (!doc_.items.empty() && std::holds_alternative<RawBlock>(doc_.items.back()))
+    std::get<RawBlock>(doc_.items.back()).bytes += *bytes;
+  else
+    doc_.items.emplace_back(RawBlock{at, std::move(*bytes)});
+}
+
+void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::string_view value, const Location& at) {
+  auto error = [&](const std::string& message) { doc_.diagnostics.Error(at, Cat({"@", name, ": ", message})); };
+  std::vector<std::string_view> words = SplitWords(value);
+  c.field_at[std::string(name)] = at;
+  if (name == "picture") {
+    if (words.empty()) return error("expected a PNG or PCX file");
+    c.picture_file = Resolve(at.file, Trim(value));
+    c.record.PageKind = state::kKindPicture;
+  } else if (name == "picture-length") {
+    std::optional<uint32_t> n = words.size() == 1 ? ParseNumber(words[0], UINT32_MAX) : std::nullopt;
+    if (!n) return error("expected a number of bytes");
+    c.picture_length = *n;
+  } else if (name == "position") {
+    std::optional<int64_t> n = words.size() == 1 ? ParseSignedNumber(words[0]) : std::nullopt;
+    if (!n) return error("expected +N or -N, bytes from the document's start");
+    c.position = *n;
+  } else if (name == "data-of") {
+    CompiledText t = CompileText(Trim(value), {});
+    if (t.error || t.bytes.empty()) return error("expected the name of a chapter");
+    c.data_of = t.bytes;
+  } else if (name == "slot") {
+    std::optional<uint32_t> n = words.size() == 1 ? ParseNumber(words[0], UINT32_MAX) : std::nullopt;
+    if (!n || *n == 0) return error("expected a record number, from 1");
+    c.slot = *n;
+  } else {  // no-end
+    if (!words.empty()) return error("takes no value");
+    c.end_line = false;
+  }
+}
+
+void Parser::CompileLines(SourceChapter& c) {
+  TextContext context;
+  context.markers = {static_cast<uint8_t>(c.record.ButtonOpen), static_cast<uint8_t>(c.record.ButtonClose)};
+  context.compress = CompressesRuns(c.record.PageKind);
+  context.text_line = true;
+  for (PendingLine& l : lines_) {
+    ByteString bytes;
+    if (l.tag) {
+      bytes = std::move(*l.tag);
+    } else {
+      CompiledText t = CompileText(l.text, context);
+      if (t.error) {
+        doc_.diagnostics.Error({c.where.file, l.line, static_cast<int>(t.error->column)}, t.error->message);
+        continue;
+      }
+      bytes = std::move(t.bytes);
+    }
+    c.lines.push_back({l.line, static_cast<uint32_t>(c.body.size()), static_cast<uint32_t>(bytes.size()), !l.tag});
+    c.body += bytes;
+    c.body.push_back(0);
+  }
+  lines_.clear();
+}
+
+void Parser::CloseChapter() {
+  if (!chapter_) return;
+  SourceChapter& c = *chapter_;
+  // Blank lines before the next chapter only part chapters.
+  while (!lines_.empty() && !lines_.back().tag && Blank(lines_.back().text)) lines_.pop_back();
+  const bool picture = c.record.PageKind == state::kKindPicture;
+  const bool elsewhere = c.position || c.data_of;
+  if ((picture || elsewhere) && !lines_.empty()) {
+    doc_.diagnostics.Error({c.where.file, lines_.front().line, 0},
+                           picture ? "a picture chapter has no lines"
+                                   : "a chapter whose data is elsewhere (@position, @data-of) has no lines of its own");
+    lines_.clear();
+  }
+  if (picture || elsewhere) c.end_line = false;
+  CompileLines(c);
+  doc_.items.emplace_back(std::move(c));
+  chapter_.reset();
+}
+
+}  // namespace
+
+Location SourceChapter::At(const std::string& field) const {
+  auto it = field_at.find(field);
+  return it == field_at.end() ? where : it->second;
+}
+
+ReadFile ReadFromDisk() {
+  return [](const std::string& path) { return ReadWholeFile<char>(path); };
+}
+
+SourceDocument ParseSource(const std::string& main_file, const ReadFile& read) {
+  SourceDocument doc;
+  doc.main_file = main_file;
+  Parser parser(doc, read);
+  parser.File(main_file, {main_file, 0, 0});
+  return doc;
+}
+
+}  // namespace tools

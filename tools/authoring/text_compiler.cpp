@@ -1,0 +1,225 @@
+#include "tools/authoring/text_compiler.h"
+
+#include "document/chapter_reader.h"
+#include "platform/codepage.h"
+#include "tools/authoring/source_chars.h"
+#include "tools/authoring/values.h"
+
+namespace tools {
+
+namespace {
+
+// Builds the stored bytes: literal characters wait in `pending` so that a
+// run of them can be compressed; everything else is written at once.
+class Output {
+ public:
+  explicit Output(const TextContext& context) : context_(context), scanner_(context.markers) {}
+
+  void Literal(uint8_t b) {
+    scanner_.Take(b);
+    if (count_ > 0 && b == pending_) {
+      ++count_;
+      return;
+    }
+    Flush();
+    pending_ = b;
+    count_ = 1;
+  }
+  void Fixed(uint8_t b) {
+    Flush();
+    scanner_.Take(b);
+    bytes_.push_back(b);
+  }
+  void Break() { Flush(); }
+  const LineScanner& Scanner() const { return scanner_; }
+  bool Empty() const { return bytes_.empty() && count_ == 0; }
+  ByteString Take() {
+    Flush();
+    return std::move(bytes_);
+  }
+
+ private:
+  void Flush() {
+    if (context_.compress && Compressible(pending_, context_.markers)) AppendRun(bytes_, pending_, count_);
+    else bytes_.append(count_, pending_);
+    count_ = 0;
+  }
+
+  const TextContext& context_;
+  LineScanner scanner_;
+  ByteString bytes_;
+  uint8_t pending_ = 0;
+  size_t count_ = 0;
+};
+
+struct Cursor {
+  std::string_view text;
+  size_t at = 0;      // byte offset
+  size_t column = 1;  // of the character at `at`
+
+  bool Done() const { return at >= text.size(); }
+  char Peek(size_t ahead = 0) const { return at + ahead < text.size() ? text[at + ahead] : '\0'; }
+  // Takes one UTF-8 character; U+FFFD for an invalid byte.
+  char32_t Next() {
+    auto [c, n] = platform::DecodeUtf8(text.substr(at));
+    if (n == 0) {
+      n = text.size() - at;
+      c = U'\uFFFD';
+    }
+    at += n;
+    ++column;
+    return c;
+  }
+};
+
+// Two hex digits.
+std::optional<uint8_t> HexByte(std::string_view s) {
+  if (s.size() != 2) return std::nullopt;
+  std::optional<unsigned> high = HexDigit(s[0]), low = HexDigit(s[1]);
+  if (!high || !low) return std::nullopt;
+  return static_cast<uint8_t>(*high * 16 + *low);
+}
+
+void WriteColour(Output& out, uint8_t attr) {
+  out.Fixed(state::kColourCode);
+  if (attr == state::kColourCode) {
+    out.Fixed(state::kColourCode);
+    out.Fixed(state::kColourCode);
+  } else if (attr == 0) {
+    out.Fixed(state::kColourCode);
+    out.Fixed(kZeroColourFiller);
+  } else {
+    out.Fixed(attr);
+  }
+}
+
+class Compiler {
+ public:
+  Compiler(std::string_view source, const TextContext& context) : context_(context), out_(context) {
+    cur_.text = source;
+  }
+
+  CompiledText Run() {
+    while (!cur_.Done() && !error_) Step();
+    CompiledText result;
+    if (error_) result.error = error_;
+    else result.bytes = out_.Take();
+    return result;
+  }
+
+ private:
+  void Fail(size_t column, std::string message) {
+    if (!error_) error_ = TextError{column, std::move(message)};
+  }
+
+  void Step() {
+    char c = cur_.Peek();
+    if (c == '{' && cur_.Peek(1) == '{') return Brace('{');
+    if (c == '}' && cur_.Peek(1) == '}') return Brace('}');
+    if (c == '{') return Code();
+    if (c == '}') return Fail(cur_.column, "a lone \"}\": write \"}}\" for a brace");
+    if (c == '\t') {
+      cur_.Next();
+      return out_.Fixed(state::kTab);
+    }
+    if (c == '|' && out_.Scanner().HidesNext()) {
+      cur_.Next();
+      return out_.Fixed(state::kHiddenTarget);
+    }
+    size_t column = cur_.column;
+    char32_t ch = cur_.Next();
+    std::optional<uint8_t> b = LiteralByte(ch);
+    if (!b) return Fail(column, WhyNotLiteral(ch));
+    if (context_.text_line && out_.Empty() && *b == document::kEndMark)
+      return Fail(column, "a line that starts with \"\u25A0\" (FEh) ends the chapter: write {xFE} if you mean it");
+    out_.Literal(*b);
+  }
+
+  void Brace(char which) {
+    cur_.at += 2;
+    cur_.column += 2;
+    out_.Literal(static_cast<uint8_t>(which));
+  }
+
+  // A code in braces, from its "{".
+  void Code() {
+    const size_t column = cur_.column;
+    cur_.at += 1;
+    cur_.column += 1;
+    if (RunCode(column)) return;
+    size_t close = cur_.text.find('}', cur_.at);
+    if (close == std::string_view::npos) return Fail(column, "a \"{\" without its \"}\": write \"{{\" for a brace");
+    std::string_view inner = cur_.text.substr(cur_.at, close - cur_.at);
+    cur_.column += CharCount(inner) + 1;
+    cur_.at = close + 1;
+    Named(inner, column);
+  }
+
+  void Named(std::string_view inner, size_t column) {
+    if (inner.empty()) return out_.Break();
+    if (inner == "tab") return out_.Fixed(state::kTab);
+    if (inner.size() == 3 && (inner[0] == 'x' || inner[0] == 'X')) {
+      std::optional<uint8_t> b = HexByte(inner.substr(1));
+      if (!b) return Fail(column, "{x..} takes two hex digits");
+      if (*b == 0 && !context_.allow_nul) return Fail(column, "a line cannot hold a NUL byte: it ends the line");
+      return out_.Fixed(*b);
+    }
+    if (std::optional<uint16_t> attr = ParseColourText(inner); attr && *attr <= 0xFF)
+      return WriteColour(out_, static_cast<uint8_t>(*attr));
+    Fail(column, "unknown code {" + std::string(inner) + "}");
+  }
+
+  // {N*c} or {N*xHH}: a run. False when the code is not a run at all.
+  bool RunCode(size_t column) {
+    size_t i = cur_.at;
+    while (i < cur_.text.size() && cur_.text[i] >= '0' && cur_.text[i] <= '9') ++i;
+    if (i == cur_.at || i >= cur_.text.size() || cur_.text[i] != '*') return false;
+    std::optional<uint32_t> count = ParseNumber(cur_.text.substr(cur_.at, i - cur_.at), 255);
+    if (!count) {
+      Fail(column, "a run holds at most 255 characters");
+      return true;
+    }
+    Cursor rest{cur_.text, i + 1, 0};
+    std::optional<uint8_t> b;
+    std::optional<uint8_t> hex =
+        rest.at + 3 < cur_.text.size() ? HexByte(cur_.text.substr(rest.at + 1, 2)) : std::nullopt;
+    if ((rest.Peek() == 'x' || rest.Peek() == 'X') && hex && rest.Peek(3) == '}') {
+      b = hex;
+      rest.at += 3;
+    } else if (!rest.Done()) {
+      char32_t ch = rest.Next();
+      b = LiteralByte(ch);
+      if (!b) {
+        Fail(column, WhyNotLiteral(ch));
+        return true;
+      }
+    }
+    if (!b || rest.Peek() != '}') {
+      Fail(column, "a run is written {count*character} or {count*xHH}");
+      return true;
+    }
+    if (*b == 0 && !context_.allow_nul) {
+      Fail(column, "a line cannot hold a NUL byte: it ends the line");
+      return true;
+    }
+    cur_.column += CharCount(cur_.text.substr(cur_.at, rest.at + 1 - cur_.at));
+    cur_.at = rest.at + 1;
+    out_.Fixed(state::kRunEscape);
+    out_.Fixed(static_cast<uint8_t>(*count));
+    out_.Fixed(*b);
+    return true;
+  }
+
+  const TextContext& context_;
+  Output out_;
+  Cursor cur_;
+  std::optional<TextError> error_;
+};
+
+}  // namespace
+
+CompiledText CompileText(std::string_view source, const TextContext& context) {
+  return Compiler(source, context).Run();
+}
+
+}  // namespace tools

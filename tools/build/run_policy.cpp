@@ -1,9 +1,0 @@
-#include "tools/build/run_policy.h"
-
-#include "state/chapter.h"
-
-namespace tools {
-
-bool CompressesRuns(uint8_t kind) { return kind == state::kKindText || kind == state::kKindPopup; }
-
-}  // namespace tools

@@ -1,0 +1,73 @@
+#include "view/chapter_show.h"
+
+#include "document/line_store.h"
+
+namespace view {
+
+namespace {
+// Pauses, in timer ticks, after a background and after a chapter is drawn.
+constexpr uint16_t kBackgroundPause = 4;
+constexpr uint16_t kChapterPause = 5;
+}  // namespace
+
+void ChapterShow::EraseTitle(const state::ChapterDescriptor& chapter) {
+  if (chapter.TitleRow == 0) return;
+  // Written again in its background colour, without blinking.
+  uint8_t attr = static_cast<uint8_t>(chapter.TitleAttr);
+  if (attr > 127) attr -= 128;
+  attr = static_cast<uint8_t>((attr >> 4) * 16 + (attr >> 4));
+  d_.boxes.WriteAt(chapter.Title, chapter.TitleRow, chapter.TitleColumn, attr);
+}
+
+// A title on the row the next chapter writes its own is erased first.
+void ChapterShow::EraseReplacedTitle() {
+  const state::ChapterDescriptor& old = vars_.CurrentChapter;
+  if (vars_.Displaying() && old.TitleRow == vars_.FoundRecord.TitleRow) EraseTitle(old);
+}
+
+void ChapterShow::LoadChapter(uint32_t position) {
+  EraseReplacedTitle();
+  lookup_.LoadChapter(position);
+  const state::ViewState& v = vars_.View;
+  d_.text_screen.SetCursor(v.CursorColumn, v.CursorRow);
+  image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
+  if (vars_.Window.BarShown) furniture_.DrawBar();
+}
+
+void ChapterShow::ShowBackground(uint8_t n) {
+  state::ViewState& v = vars_.View;
+  const uint32_t start = v.StartLine;
+  const int row = v.SelectedRow, column = v.SelectedColumn, offset = v.HorizontalOffset;
+  v.ToTop();
+  state::NameText name = document::BackgroundName(n, vars_.NumberText);
+  uint32_t at = 0;
+  if (lookup_.FindChapter(name.View(), true, at)) {
+    LoadChapter(at);
+    image_.RedrawWindow();
+    if (vars_.Window.BarShown) furniture_.DrawBar();
+    d_.waits.Delay(kBackgroundPause);
+    document::ReleaseLines(vars_);
+  }
+  v.StartLine = start;
+  v.SelectedRow = row;
+  v.SelectedColumn = column;
+  v.HorizontalOffset = offset;
+}
+
+void ChapterShow::ShowChapter(uint32_t position) {
+  image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
+  const uint8_t kind = vars_.FoundRecord.PageKind;
+  if (kind != state::kKindPopup && kind != state::kKindPicture) document::ReleaseLines(vars_);
+  document::ResetLineList(vars_);
+  const state::ChapterRecord kept = vars_.FoundRecord;
+  if (kept.Background > 0) ShowBackground(kept.Background);
+  vars_.FoundRecord = kept;
+  LoadChapter(position);
+  if (vars_.CurrentChapter.PageKind != state::kKindScript) {
+    image_.RedrawFrame();  // with the key bar when the chapter asks for it
+    image_.RedrawWindow();
+  }
+  d_.waits.Delay(kChapterPause);
+}
+
+}  // namespace view

@@ -1,0 +1,37 @@
+#pragma once
+// Showing a chapter: its background chapter first, then the chapter read
+// into the line list and drawn in its frame.
+#include <cstdint>
+
+#include "document/chapter_lookup.h"
+#include "state/shared_state.h"
+#include "view/screen_reader_ui.h"
+#include "view/window_image.h"
+
+namespace view {
+
+class ChapterShow {
+ public:
+  ChapterShow(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
+              document::ChapterLookup& lookup)
+      : d_(devices), vars_(vars), furniture_(more), image_(image), lookup_(lookup) {}
+
+  // Replaces the chapter on screen by the one at `position`, whose record
+  // is in FoundRecord.
+  void ShowChapter(uint32_t position);
+  // Writes the chapter's title row, if it has one, in its background colour.
+  void EraseTitle(const state::ChapterDescriptor& chapter);
+
+ private:
+  void LoadChapter(uint32_t position);
+  void EraseReplacedTitle();
+  void ShowBackground(uint8_t n);
+
+  screen::Devices& d_;
+  state::MemvVars& vars_;
+  Furniture& furniture_;
+  WindowImage& image_;
+  document::ChapterLookup& lookup_;
+};
+
+}  // namespace view

@@ -1,0 +1,113 @@
+#include "view/furniture.h"
+
+#include <string>
+
+namespace view {
+
+std::string RightAligned(uint32_t n) {
+  std::string digits = std::to_string(n);
+  return digits.size() < 6 ? std::string(6 - digits.size(), ' ') + digits : digits;
+}
+
+namespace {
+
+// Row 25: the keys and the mouse hit areas of the bottom bar, in code page
+// 850 (B3h is the vertical line, DBh the full block, C4h D9h the Enter sign,
+// 1Eh 1Fh 18h 19h the triangles and arrows).
+constexpr uint8_t kBar[] = {
+    ' ', 'H', 'o', 'm', 'e', 0xB3, 'F', 'i', 'n', 0xB3, 0x1E, 0xB3, 0x1F, 0xB3, 0x18, 0xB3,
+    0x19, 0xB3, ' ', 0xB3, ' ', 0xDB, ' ', 'B', 'o', 'u', 't', 'o', 'n', 's', 0xB3,
+    'T', 'a', 'b', '+', 0xB3, 'T', 'a', 'b', '-', 0xB3, '<', 0xC4, 0xD9, 0xB3, 'E', 's',
+    'c', 0xB3, '^', 'P', 'g', 'D', 'n', 0xDB, ' ', 'S', 'o', 'm', 'm', 'a', 'i', 'r',
+    'e', 0xB3, '^', 'H', 'o', 'm', 'e', 0xDB, ' ', 'A', 'i', 'd', 'e', ' ', 'F', '1', ' '};
+
+static_assert(sizeof kBar == 80);
+constexpr uint8_t kLeftArrow = 0x1B, kRightArrow = 0x1A;
+constexpr uint8_t kEnterSign[] = {'<', 0xD9};
+
+}  // namespace
+
+void Furniture::PushCursor() {
+  state::TextWindow& w = vars_.Window;
+  if (w.cursor_depth >= 10) return;  // never nested that deep
+  ++w.cursor_depth;
+  d_.text_screen.GetCursor(w.cursor_stack[w.cursor_depth].column, w.cursor_stack[w.cursor_depth].row);
+}
+
+void Furniture::SaveScreen() {
+  PushCursor();
+  d_.text_screen.CopyScreen(vars_.ChapterBuffer, false);
+}
+
+void Furniture::RestoreScreen() {
+  d_.text_screen.CopyScreen(vars_.ChapterBuffer, true);
+  PopCursor();
+}
+
+void Furniture::PopCursor() {
+  state::TextWindow& w = vars_.Window;
+  if (w.cursor_depth <= 0) return;
+  d_.text_screen.SetCursor(w.cursor_stack[w.cursor_depth].column, w.cursor_stack[w.cursor_depth].row);
+  --w.cursor_depth;
+}
+
+void Furniture::DrawBar() {
+  if (!vars_.Displaying() || !vars_.Window.BarShown) return;
+  d_.boxes.WriteAt(state::Bytes(kBar, sizeof kBar), 25, 1, 0x70);
+  uint8_t left[1] = {kLeftArrow}, right[1] = {kRightArrow};
+  d_.boxes.WriteAt(state::Bytes(left, 1), 25, 19, 0x70);
+  d_.boxes.WriteAt(state::Bytes(right, 1), 25, 21, 0x70);
+  d_.boxes.WriteAt("Boutons", 25, 24, 0x7F);
+  d_.boxes.WriteAt("Sommaire", 25, 57, 0x7F);
+  d_.boxes.WriteAt("Aide", 25, 73, 0x7F);
+}
+
+namespace {
+
+constexpr uint8_t kPrintableMark = 0x9E;
+
+}  // namespace
+
+void Furniture::ShowLineNumber(uint32_t n) {
+  if (!vars_.Displaying()) return;
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  PushCursor();
+  if (c.CounterRow > 0 && n > 0) {
+    d_.boxes.WriteAt(state::AsBytes(RightAligned(n)), c.CounterRow, c.CounterColumn, c.CounterAttr);
+  }
+  PopCursor();
+}
+
+void Furniture::ShowCounters(uint32_t current, uint32_t total) {
+  if (!vars_.Displaying()) return;
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  PushCursor();
+  ShowLineNumber(current);
+  if (c.CounterRow > 0 && total > 0) {
+    d_.boxes.WriteAt("/", c.CounterRow, c.CounterColumn + 6, c.CounterAttr);
+    d_.boxes.WriteAt(state::AsBytes(RightAligned(total)), c.CounterRow, c.CounterColumn + 7,
+                      c.CounterAttr);
+    const uint8_t mark[2] = {' ', (c.Printable & 0xFF) == 1 ? kPrintableMark : uint8_t{' '}};
+    d_.boxes.WriteAt(state::Bytes(mark, 2), c.CounterRow, c.CounterColumn + 13, c.CounterAttr);
+  }
+  if (c.TitleRow > 0) d_.boxes.WriteAt(c.Title, c.TitleRow, c.TitleColumn, c.TitleAttr);
+  PopCursor();
+}
+
+void Furniture::MessageBox(char kind, state::Bytes text, size_t capacity) {
+  PushCursor();
+  std::basic_string<uint8_t> shown(text.substr(0, std::min(text.size(), capacity)));
+  if (size_t nul = shown.find(uint8_t{0}); nul != shown.npos) shown.resize(nul);
+  const bool error = kind == 'E' || kind == 'e';
+  if (error) {
+    shown.append(kEnterSign, sizeof kEnterSign);
+    shown.resize(std::min(shown.size(), capacity));
+  }
+  const int n = static_cast<int>(shown.size());
+  d_.boxes.DrawBox(11, 40 - (n + 4) / 2, 3, n + 4, 0x7F, 0x70, 0x70, 1, 1);
+  d_.boxes.WriteAt(state::Bytes(shown), 12, 40 - n / 2, 0x7C);
+  if (error) d_.waits.WaitKeyOrClick();
+  PopCursor();
+}
+
+}  // namespace view

@@ -1,0 +1,43 @@
+#pragma once
+// The viewer's screen furniture: the cursor stack, the bottom bar and the
+// centred message box.
+#include <cstdint>
+#include <string>
+
+#include "state/shared_state.h"
+#include "screen/devices.h"
+
+namespace view {
+
+// n in decimal, right-aligned in a field of six (more digits when needed).
+std::string RightAligned(uint32_t n);
+
+class Furniture {
+ public:
+  Furniture(screen::Devices& devices, state::MemvVars& vars) : d_(devices), vars_(vars) {}
+
+  void PushCursor();
+  void PopCursor();
+  // A box or list drawn over the page: the screen and the cursor are kept
+  // before it, and put back as they were when it goes.
+  void SaveScreen();
+  void RestoreScreen();
+  void DrawBar();
+  // The line counter of the chapter: n right-aligned in six characters.
+  void ShowLineNumber(uint32_t n);
+  // The counter, "/", the line count, the printable mark, and the title.
+  void ShowCounters(uint32_t current, uint32_t total);
+  // Kind "E" (upper or lower case): the Enter sign is appended, then the box
+  // waits for a key or a click. Kind "H": no wait. The text keeps its
+  // capacity: what does not fit with the sign is dropped.
+  void MessageBox(char kind, state::Bytes text, size_t capacity = 264);
+  void MessageBox(char kind, std::string_view text, size_t capacity = 264) {
+    MessageBox(kind, state::AsBytes(text), capacity);
+  }
+
+ private:
+  screen::Devices& d_;
+  state::MemvVars& vars_;
+};
+
+}  // namespace view

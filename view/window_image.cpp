@@ -1,0 +1,179 @@
+#include "view/window_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/line_store.h"
+#include "view/line_walk.h"
+
+namespace view {
+
+namespace {
+
+constexpr int kMaxShift = 50;
+constexpr int kShownRows = 25;  // image rows 1 to 25 can be window rows
+
+// An attribute whose foreground is its background: the cell shows blank.
+uint8_t Invisible(uint8_t attr) { return static_cast<uint8_t>((attr >> 4) * 16 + (attr >> 4)); }
+
+}  // namespace
+
+int WindowImage::VisibleLines() const { return std::clamp(vars_.Window.Lines, 0, kShownRows); }
+
+int WindowImage::VisibleWidth() const { return std::clamp(vars_.Window.Width, 0, state::kImageCells); }
+
+bool WindowImage::InImage(int offset) const {
+  return offset >= -state::kImageRowBytes &&
+         offset + state::kImageRowBytes + 1 < static_cast<int>(vars_.WindowImage.size());
+}
+
+uint8_t WindowImage::CharAt(int offset) const {
+  return InImage(offset) ? vars_.WindowImage[state::kImageRowBytes + offset] : 0;
+}
+
+void WindowImage::ClearImage(uint8_t attr) {
+  for (size_t i = 0; i < vars_.WindowImage.size(); i += 2) {
+    vars_.WindowImage[i] = ' ';
+    vars_.WindowImage[i + 1] = attr;
+  }
+}
+
+void WindowImage::ShiftImage(int n, uint8_t attr, bool up) {
+  if (n <= 0 || n > kMaxShift) return ClearImage(attr);
+  if (n >= kShownRows) return;  // nothing of rows 1..25 stays in view
+  uint8_t* row1 = Cell(0);
+  const size_t bytes = static_cast<size_t>(kShownRows - n) * state::kImageRowBytes;
+  if (up)
+    std::memmove(row1, row1 + n * state::kImageRowBytes, bytes);
+  else
+    std::memmove(row1 + n * state::kImageRowBytes, row1, bytes);
+}
+
+void WindowImage::RenderLine(int row, bool blank) {
+  if (row < 1 || row > kShownRows) return;
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  const bool mono = vars_.MonoDisplay;
+  const uint8_t text_attr = mono ? kMonoText : static_cast<uint8_t>(c.TextAttr);
+  const uint8_t button_attr = mono ? kMonoButton : static_cast<uint8_t>(c.ButtonAttr);
+  const uint8_t open = static_cast<uint8_t>(c.ButtonOpen), close = static_cast<uint8_t>(c.ButtonClose);
+
+  state::Bytes src;
+  if (!blank && vars_.View.CurrentLine) {
+    src = vars_.View.CurrentLine->Text();
+  }
+  uint8_t* out = Cell(ImageOffset(row, 1));
+  int cells = 0;
+  uint8_t attr = text_attr, outer = text_attr;
+  auto put = [&](uint8_t ch, uint8_t a) {
+    if (cells >= state::kImageCells) return;
+    out[2 * cells] = ch;
+    out[2 * cells + 1] = a;
+    ++cells;
+  };
+  const auto marker_attr = [&](uint8_t a) { return c.MarkersShown == 0 ? Invisible(a) : a; };
+
+  WalkLine(src, open, close, [&](const LinePiece& p) {
+    switch (p.kind) {
+      case LinePiece::kColour: attr = mono ? kMonoText : p.value; break;
+      case LinePiece::kOpen:
+        outer = attr;
+        put(open, marker_attr(attr));
+        attr = button_attr;
+        break;
+      case LinePiece::kClose:
+        attr = outer;
+        put(close, marker_attr(attr));
+        break;
+      default:
+        for (int k = 0; k < p.count; ++k) put(p.value, attr);
+    }
+    return cells < state::kImageCells;
+  });
+  while (cells < state::kImageCells) put(' ', attr);
+}
+
+void WindowImage::ShowImage() {
+  const state::TextWindow& w = vars_.Window;
+  const int width = VisibleWidth();
+  const int offset = std::clamp(vars_.View.HorizontalOffset, 0, state::kImageCells - width);
+  // A window partly off the screen shows only the part on it.
+  const int skip = std::max(0, 1 - w.Left);
+  const int count = std::min(width, platform::kColumns - w.Left + 1) - skip;
+  if (count <= 0) return;
+  for (int r = 1; r <= VisibleLines(); ++r) {
+    const int screen_row = w.Top + r - 1;
+    if (screen_row < 1 || screen_row > platform::kRows) continue;
+    CopyCells(ImageOffset(r, offset + skip + 1), (screen_row - 1) * 160 + (w.Left + skip - 1) * 2,
+              count);
+  }
+}
+
+void WindowImage::CopyCells(int source, int screen, int count) {
+  d_.mouse.HidePointerForOutput();
+  const bool wait = vars_.SnowFree && d_.pc.video.GetMode() != 7;
+  for (int k = 0; k < count; ++k) {
+    const int from = source + 2 * k;
+    const int to = screen / 2 + k;
+    if (!InImage(from) || to < 0 || to >= platform::kCells) continue;
+    if (wait) d_.text_screen.WaitRetrace(0x3DA);  // one cell per retrace
+    const uint8_t* cell = Cell(from);
+    d_.pc.video.PokeCell(to, cell[0], cell[1]);
+  }
+  d_.mouse.RestorePointerAfterOutput();
+}
+
+void WindowImage::PaintButton(int offset, uint8_t attr) {
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  if (vars_.MonoDisplay)
+    attr = attr == c.ButtonAttr && c.ButtonAttr != c.SelectedButtonAttr ? kMonoButton : kMonoSelected;
+  const uint8_t close = static_cast<uint8_t>(c.ButtonClose);
+  for (int k = 1; k <= state::kImageCells; ++k) {
+    const int at = offset + 2 * k;
+    if (!InImage(at) || CharAt(at) == close) break;
+    Cell(at)[1] = attr;
+  }
+}
+
+void WindowImage::RedrawWindow() {
+  if (!vars_.Displaying()) return;
+  state::ViewState& v = vars_.View;
+  furniture_.PushCursor();
+  d_.text_screen.HideCursor();
+  state::LineNode* saved_line = v.CurrentLine;
+  const uint32_t saved_number = v.CurrentLineNumber;
+  v.CurrentLine = v.StartLineRef;
+  v.CurrentLineNumber = v.StartLine;
+  for (int r = 1; r <= VisibleLines(); ++r) {
+    const bool at_end = v.CurrentLine == nullptr || v.CurrentLine == v.LastLine;
+    RenderLine(r, at_end);
+    if (!at_end) {
+      v.CurrentLine = v.CurrentLine->NextLine;
+      ++v.CurrentLineNumber;
+    }
+  }
+  v.CurrentLine = saved_line;
+  v.CurrentLineNumber = saved_number;
+  if (v.SelectedRow > 0)
+    PaintButton(ImageOffset(v.SelectedRow, v.SelectedColumn),
+                static_cast<uint8_t>(vars_.CurrentChapter.SelectedButtonAttr));
+  ShowImage();
+  furniture_.ShowLineNumber(v.CurrentLineNumber);
+  furniture_.PopCursor();
+  d_.text_screen.HideCursor();
+}
+
+void WindowImage::RedrawFrame() {
+  if (!vars_.Displaying()) return;
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  furniture_.PushCursor();
+  if (c.FrameKind != 0) {
+    const bool mono = vars_.MonoDisplay;
+    d_.boxes.DrawFrame(c.FrameTop, c.FrameLeft, c.FrameBottom - c.FrameTop + 1,
+                        c.FrameRight - c.FrameLeft + 1, mono ? kMonoButton : c.FrameAttrTopLeft, 0,
+                        mono ? kMonoText : c.FrameAttrBottomRight, c.FrameKind, c.FrameShadow);
+  }
+  if (vars_.Window.BarShown) furniture_.DrawBar();
+  furniture_.PopCursor();
+}
+
+}  // namespace view
