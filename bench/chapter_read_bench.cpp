@@ -32,7 +32,9 @@ tools::Chapter BigChapter() {
   c.body.reserve(kChapterBytes + 256);
   std::string line;
   for (uint32_t n = 0; c.body.size() < kChapterBytes; ++n) {
-    line.assign("\x0D\x1E" "Ligne ");
+    line.assign(
+        "\x0D\x1E"
+        "Ligne ");
     line += std::to_string(n);
     line += " : le lecteur pr\x82sente le chapitre ";
     line.append((n * 7919) % 70, static_cast<char>('a' + n % 26));
@@ -47,7 +49,8 @@ struct Fixture {
     tools::DocumentPlan plan;
     plan.chapters.push_back(BigChapter());
     chapter_bytes = plan.chapters[0].body.size();
-    if (std::string error = tools::SaveDocument(path, plan); !error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    if (std::string error = tools::SaveDocument(path, plan); !error.empty())
+      std::fprintf(stderr, "%s\n", error.c_str());
   }
   ~Fixture() { std::filesystem::remove(path); }
   std::string path;
@@ -95,7 +98,8 @@ void WcLines(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) state.SkipWithError("wc -l failed");
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   SetThroughput(state, doc.chapter_bytes);
 }

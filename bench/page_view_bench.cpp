@@ -1,10 +1,11 @@
 // The page view on a chapter of 1,000,000 lines: the time to open it and to
 // reach its end, and the bytes a terminal receives for one line of
 // scrolling and for one page. Prints figures; asserts nothing.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "platform/codepage.h"
 #include "platform/headless/headless_backend.h"
@@ -28,7 +29,8 @@ int main() {
   tools::Chapter page = tools::Chapter::Text("Sommaire");
   page.Tag("BRO");
   for (int i = 1; i <= kLines; ++i)
-    page.Line("Ligne " + std::to_string(i) + " d'un tr\x82s long chapitre, avec un [bouton] de temps en temps");
+    page.Line("Ligne " + std::to_string(i) +
+              " d'un tr\x82s long chapitre, avec un [bouton] de temps en temps");
   page.End();
   tools::DocumentPlan plan;
   plan.chapters = {page};

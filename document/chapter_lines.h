@@ -32,7 +32,8 @@ constexpr LineKind KindOf(uint8_t first, size_t length) {
 
 struct LineCut {
   size_t stored = 0;  // bytes the line takes in the data: up to its NUL, or a 220-byte piece
-  size_t length = 0;  // the line as read, NUL included: `stored`, or 221 for a piece (its NUL added)
+  size_t length =
+      0;  // the line as read, NUL included: `stored`, or 221 for a piece (its NUL added)
   LineKind kind = LineKind::kText;
 };
 

@@ -18,7 +18,8 @@ void ChapterLookup::ReadRecordBytes(uint32_t k, std::span<uint8_t, kRecordLength
   std::fill(bytes.begin(), bytes.end(), 0);
   const int handle = vars_.Document.handle;
   const int64_t at = int64_t{vars_.Document.DirStart} + int64_t{k - 1} * kRecordLength;
-  if (dos_.Seek(handle, at, platform::SeekOrigin::kStart) >= 0) dos_.Read(handle, bytes.data(), kRecordLength);
+  if (dos_.Seek(handle, at, platform::SeekOrigin::kStart) >= 0)
+    dos_.Read(handle, bytes.data(), kRecordLength);
 }
 
 void ChapterLookup::ReadRecord(uint32_t k) {
@@ -51,8 +52,10 @@ bool ChapterLookup::FindChapter(state::Bytes name, bool report, uint32_t& positi
       position = vars_.FoundRecord.ChapterPosition;
       return true;
     }
-    if (c < 0) high = k - 1;
-    else low = k + 1;
+    if (c < 0)
+      high = k - 1;
+    else
+      low = k + 1;
     if (k == low || low > high) break;
   }
 

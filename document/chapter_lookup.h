@@ -16,7 +16,9 @@
 namespace document {
 
 // " n'est pas un chapitre défini" in code page 850: follows the 20-byte key.
-inline constexpr std::string_view kNotAChapter = " n'est pas un chapitre d\x82" "fini";
+inline constexpr std::string_view kNotAChapter =
+    " n'est pas un chapitre d\x82"
+    "fini";
 
 class ChapterLookup {
  public:

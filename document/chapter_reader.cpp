@@ -27,8 +27,8 @@ struct TagRule {
 };
 
 constexpr TagRule kTags[] = {
-    {"PDT", Tag::kPrev},  {"SVT", Tag::kNext}, {"TIT", Tag::kTitle},  {"AUT", Tag::kAuthor},
-    {"DAT", Tag::kDate},  {"NOT", Tag::kNote}, {"BRO", Tag::kKeyBar}, {"NBL", Tag::kPageLength},
+    {"PDT", Tag::kPrev}, {"SVT", Tag::kNext}, {"TIT", Tag::kTitle},  {"AUT", Tag::kAuthor},
+    {"DAT", Tag::kDate}, {"NOT", Tag::kNote}, {"BRO", Tag::kKeyBar}, {"NBL", Tag::kPageLength},
 };
 
 void SetAlias(state::ChapterAlias& alias, state::Bytes value) {
@@ -52,7 +52,8 @@ void ChapterReader::ReadChapter(int file, std::span<uint8_t> buffer) {
     if (read <= 0) return;
     size_t got = static_cast<size_t>(read);
     size_t used = 0;  // bytes of the block's whole lines
-    while (std::optional<LineCut> cut = CutLine(state::Bytes(buffer.data() + used, got - used), key)) {
+    while (std::optional<LineCut> cut =
+               CutLine(state::Bytes(buffer.data() + used, got - used), key)) {
       TakeLine(buffer.data() + used, *cut, key);
       used += cut->stored;
       if (HandleLine(*cut) == Next::kFinished) return;
@@ -71,10 +72,15 @@ void ChapterReader::TakeLine(const uint8_t* scrambled, const LineCut& cut, uint8
 
 ChapterReader::Next ChapterReader::HandleLine(const LineCut& cut) {
   switch (lines_.Next(cut.kind)) {
-    case LineRole::kTag: ApplyTag(cut.length); return Next::kGoOn;
-    case LineRole::kPassedEnd: return Next::kGoOn;
-    case LineRole::kEnd: return StoreEndLine(cut.length);
-    case LineRole::kText: break;
+    case LineRole::kTag:
+      ApplyTag(cut.length);
+      return Next::kGoOn;
+    case LineRole::kPassedEnd:
+      return Next::kGoOn;
+    case LineRole::kEnd:
+      return StoreEndLine(cut.length);
+    case LineRole::kText:
+      break;
   }
   return StoreText(cut.length);
 }
@@ -92,16 +98,31 @@ void ChapterReader::ApplyTag(size_t cut_length) {
   if (rule == std::end(kTags)) return;
   const state::Bytes value = line->value;
   switch (rule->tag) {
-    case Tag::kPrev: state::SetPaddedName(c.PrevChapter, value); break;
-    case Tag::kNext: state::SetPaddedName(c.NextChapter, value); break;
-    case Tag::kTitle: c.Title.Assign(value.substr(0, 60)); break;
-    case Tag::kAuthor: c.Author.Assign(value.substr(0, 40)); break;
-    case Tag::kDate: c.ChapterDate.Assign(value.substr(0, 10)); break;
-    case Tag::kNote: c.NoteChapter.Assign(value.substr(0, 20)); break;
-    case Tag::kKeyBar: vars_.Window.BarShown = true; break;
+    case Tag::kPrev:
+      state::SetPaddedName(c.PrevChapter, value);
+      break;
+    case Tag::kNext:
+      state::SetPaddedName(c.NextChapter, value);
+      break;
+    case Tag::kTitle:
+      c.Title.Assign(value.substr(0, 60));
+      break;
+    case Tag::kAuthor:
+      c.Author.Assign(value.substr(0, 40));
+      break;
+    case Tag::kDate:
+      c.ChapterDate.Assign(value.substr(0, 10));
+      break;
+    case Tag::kNote:
+      c.NoteChapter.Assign(value.substr(0, 20));
+      break;
+    case Tag::kKeyBar:
+      vars_.Window.BarShown = true;
+      break;
     case Tag::kPageLength: {
       std::span<uint8_t> text(line_ + line->value_at, kLineBufferSize - line->value_at);
-      if (script::ReadNumbers(text, 1, vars_.ScriptNumbers) == 1) c.PageLength = vars_.ScriptNumbers[1];
+      if (script::ReadNumbers(text, 1, vars_.ScriptNumbers) == 1)
+        c.PageLength = vars_.ScriptNumbers[1];
       break;
     }
   }
@@ -110,8 +131,8 @@ void ChapterReader::ApplyTag(size_t cut_length) {
 ChapterReader::Next ChapterReader::StoreEndLine(size_t length) {
   // The end line is kept at the window's width (only its mark and NUL are
   // ever read); never shorter than what was read, never past the buffer.
-  size_t stored = static_cast<size_t>(std::clamp<int64_t>(vars_.WindowWidth, static_cast<int64_t>(length),
-                                                          static_cast<int64_t>(kLineBufferSize)));
+  size_t stored = static_cast<size_t>(std::clamp<int64_t>(
+      vars_.WindowWidth, static_cast<int64_t>(length), static_cast<int64_t>(kLineBufferSize)));
   std::memset(line_ + length, 0, stored - length);
   if (!AppendLine(vars_, line_, stored)) return OutOfMemory();
   return Next::kFinished;

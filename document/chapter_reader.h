@@ -15,7 +15,8 @@ inline constexpr size_t kBlockSize = 12'288;  // bytes read at once
 
 class ChapterReader {
  public:
-  ChapterReader(platform::Dos& dos, state::MemvVars& vars, ReaderUi& ui) : dos_(dos), vars_(vars), ui_(ui) {}
+  ChapterReader(platform::Dos& dos, state::MemvVars& vars, ReaderUi& ui)
+      : dos_(dos), vars_(vars), ui_(ui) {}
 
   // Reads the chapter that starts at `file`'s current position, one block of
   // `buffer.size()` bytes per seek (a line cut by the block's end is read

@@ -59,14 +59,15 @@ Banner ComparedBanner(const Banner& stored) {
 bool BannerMatches(const Banner& stored) {
   const Banner seen = ComparedBanner(stored);
   const Banner expected = ExpectedBanner();
-  return std::strncmp(reinterpret_cast<const char*>(seen.data()), reinterpret_cast<const char*>(expected.data()),
-                      kBannerLength) == 0;
+  return std::strncmp(reinterpret_cast<const char*>(seen.data()),
+                      reinterpret_cast<const char*>(expected.data()), kBannerLength) == 0;
 }
 
 uint32_t ImageLength(state::Bytes head) {
   if (head.size() >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F')
     return ElfImageLength(head);
-  if (head.size() >= kBannerStart.size() && std::memcmp(head.data(), kBannerStart.data(), kBannerStart.size()) == 0)
+  if (head.size() >= kBannerStart.size() &&
+      std::memcmp(head.data(), kBannerStart.data(), kBannerStart.size()) == 0)
     return 0;
   return MzImageLength(head);
 }
@@ -74,7 +75,8 @@ uint32_t ImageLength(state::Bytes head) {
 DocumentHeader ReadHeader(state::Bytes bytes) {
   DocumentHeader header;
   auto copy = [&](size_t at, auto& field) {
-    if (at < bytes.size()) std::copy_n(bytes.begin() + at, std::min(field.size(), bytes.size() - at), field.begin());
+    if (at < bytes.size())
+      std::copy_n(bytes.begin() + at, std::min(field.size(), bytes.size() - at), field.begin());
   };
   copy(0, header.banner);
   header.DirEnd = static_cast<uint32_t>(LoadLittle(bytes, kDirEndOffset, 4));

@@ -17,7 +17,8 @@ inline constexpr int kBannerLength = 39;
 inline constexpr int kDirEndOffset = kBannerLength;  // 4 bytes
 inline constexpr int kReservedOffset = kDirEndOffset + 4;
 inline constexpr int kReservedLength = 16;
-inline constexpr int kHeaderLength = kReservedOffset + kReservedLength;  // 59: banner, DirEnd, reserved
+inline constexpr int kHeaderLength =
+    kReservedOffset + kReservedLength;  // 59: banner, DirEnd, reserved
 inline constexpr int kRecordLength = 66;
 static_assert(kHeaderLength == 59);
 

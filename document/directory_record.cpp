@@ -47,7 +47,8 @@ T Load(const RecordBytes& b, size_t at) {
 
 template <class T>
 void Store(RecordBytes& b, size_t at, T value) {
-  for (size_t i = 0; i < sizeof(T); ++i) b[at + i] = static_cast<uint8_t>(uint32_t{value} >> (8 * i));
+  for (size_t i = 0; i < sizeof(T); ++i)
+    b[at + i] = static_cast<uint8_t>(uint32_t{value} >> (8 * i));
 }
 
 }  // namespace
@@ -55,7 +56,8 @@ void Store(RecordBytes& b, size_t at, T value) {
 state::ChapterRecord DecodeRecord(const RecordBytes& bytes) {
   state::ChapterRecord r;
   r.ChapterName.Assign(state::Bytes(bytes.data(), state::kChapterNameLength));
-  EachNumber(r, [&](size_t at, auto& field) { field = Load<std::decay_t<decltype(field)>>(bytes, at); });
+  EachNumber(
+      r, [&](size_t at, auto& field) { field = Load<std::decay_t<decltype(field)>>(bytes, at); });
   r.PictureLength = Load<uint32_t>(bytes, kVariantOffset);
   r.SelectedButtonAttr = Load<uint16_t>(bytes, kVariantOffset);
   r.ButtonAttr = Load<uint16_t>(bytes, kVariantOffset + 2);

@@ -24,8 +24,8 @@ bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length) {
   if (!block) return false;
 
   state::ViewState& v = vars.View;
-  auto* node = new (block) LineNode{v.LastLine, nullptr, static_cast<uint16_t>(size),
-                                    static_cast<uint16_t>(length)};
+  auto* node = new (block)
+      LineNode{v.LastLine, nullptr, static_cast<uint16_t>(size), static_cast<uint16_t>(length)};
   std::memcpy(node->LineText(), text, length);
   if (!v.FirstLine) {
     v.FirstLine = v.CurrentLine = v.StartLineRef = node;

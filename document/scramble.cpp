@@ -8,10 +8,14 @@ namespace {
 
 std::optional<unsigned> DigitValue(char c, unsigned base) {
   unsigned v;
-  if (c >= '0' && c <= '9') v = static_cast<unsigned>(c - '0');
-  else if (c >= 'a' && c <= 'f') v = static_cast<unsigned>(c - 'a' + 10);
-  else if (c >= 'A' && c <= 'F') v = static_cast<unsigned>(c - 'A' + 10);
-  else return std::nullopt;
+  if (c >= '0' && c <= '9')
+    v = static_cast<unsigned>(c - '0');
+  else if (c >= 'a' && c <= 'f')
+    v = static_cast<unsigned>(c - 'a' + 10);
+  else if (c >= 'A' && c <= 'F')
+    v = static_cast<unsigned>(c - 'A' + 10);
+  else
+    return std::nullopt;
   if (v >= base) return std::nullopt;
   return v;
 }

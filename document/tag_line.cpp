@@ -7,7 +7,8 @@
 namespace document {
 
 std::optional<TagLine> ExpandTagLine(std::span<uint8_t, kLineBufferSize> line, size_t length) {
-  std::fill(line.begin() + static_cast<std::ptrdiff_t>(std::min(length, line.size())), line.end(), 0);
+  std::fill(line.begin() + static_cast<std::ptrdiff_t>(std::min(length, line.size())), line.end(),
+            0);
   script::ExpandRuns(line);
   const size_t text = static_cast<size_t>(std::find(line.begin(), line.end(), 0) - line.begin());
   if (text < kTagLength) return std::nullopt;  // the expansion ate into the tag
@@ -17,7 +18,8 @@ std::optional<TagLine> ExpandTagLine(std::span<uint8_t, kLineBufferSize> line, s
 }
 
 std::optional<size_t> AliasSlot(std::string_view letters) {
-  if (letters.size() != 3 || letters[0] != 'A' || letters[1] != 'L' || letters[2] < '0' || letters[2] > '9')
+  if (letters.size() != 3 || letters[0] != 'A' || letters[1] != 'L' || letters[2] < '0' ||
+      letters[2] > '9')
     return std::nullopt;
   return letters[2] == '0' ? size_t{9} : static_cast<size_t>(letters[2] - '1');
 }

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Exercise(dos, path);
   std::ostringstream out, err;
   tools::RunDump({path}, out, err);
-  std::string first = size > 59 + 20 ? std::string(reinterpret_cast<const char*>(data) + 59, 20) : "Sommaire";
+  std::string first =
+      size > 59 + 20 ? std::string(reinterpret_cast<const char*>(data) + 59, 20) : "Sommaire";
   tools::RunDump({path, first}, out, err);
   return 0;
 }

@@ -21,8 +21,10 @@ tools::TextContext ContextFrom(uint8_t flags) {
   c.compress = flags & 1;
   c.text_line = flags & 2;
   c.allow_nul = !c.text_line && (flags & 4);
-  if (flags & 8) c.markers = {static_cast<uint8_t>('['), static_cast<uint8_t>(']')};
-  else if (flags & 16) c.markers = {static_cast<uint8_t>(flags | 0x80), static_cast<uint8_t>(flags ^ 0x55)};
+  if (flags & 8)
+    c.markers = {static_cast<uint8_t>('['), static_cast<uint8_t>(']')};
+  else if (flags & 16)
+    c.markers = {static_cast<uint8_t>(flags | 0x80), static_cast<uint8_t>(flags ^ 0x55)};
   return c;
 }
 

@@ -22,7 +22,8 @@ void ChapterInfo::DrawLabels(bool ask) {
   g.WriteAt("Nombre de lignes", kCountRow, 5, kLabelAttr);
   g.WriteAt("Imprimable", kCountRow, 29, kLabelAttr);
   if (ask) {
-    static const std::basic_string<uint8_t> question = platform::Cp850("Infos supplémentaires [O]/[N]");
+    static const std::basic_string<uint8_t> question =
+        platform::Cp850("Infos supplémentaires [O]/[N]");
     g.WriteAt(state::Bytes(question), kCountRow, 45, kLabelAttr);
   }
 }
@@ -46,7 +47,7 @@ bool ChapterInfo::ChapterInfoBox() {
   bool chosen = false;
   if (ask) {
     const uint8_t answer = d_.waits.ChooseOneOfTwo(kCountRow, kYesColumn, kCountRow, kNoColumn,
-                                                      kValueAttr, kLabelAttr, 'O', 'N');
+                                                   kValueAttr, kLabelAttr, 'O', 'N');
     chosen = screen::Waits::UpperCase(answer) == 'O';
     d_.waits.FlushKeyboard();
   } else {

@@ -2,8 +2,8 @@
 // The chapter information box: the descriptive tags of the chapter on
 // screen over the page, and, when the chapter names a further-information
 // chapter, the offer to open it.
-#include "state/shared_state.h"
 #include "screen/devices.h"
+#include "state/shared_state.h"
 #include "view/furniture.h"
 
 namespace lists {

@@ -12,7 +12,12 @@ class History {
  public:
   History(state::MemvVars& vars, screen::Devices& devices, view::Furniture& more,
           view::Buttons& buttons, view::ChapterShow& show, document::ChapterLookup& lookup)
-      : vars_(vars), d_(devices), furniture_(more), buttons_(buttons), show_(show), lookup_(lookup) {}
+      : vars_(vars),
+        d_(devices),
+        furniture_(more),
+        buttons_(buttons),
+        show_(show),
+        lookup_(lookup) {}
 
   // Records the chapter being left and resets the view for the next one.
   void PushHistory();

@@ -3,8 +3,8 @@
 // list window. Choosing entry k drops the entries above it; the page view
 // then goes back, which pops entry k itself.
 #include "lists/list_window.h"
-#include "state/shared_state.h"
 #include "screen/devices.h"
+#include "state/shared_state.h"
 #include "view/furniture.h"
 
 namespace lists {

@@ -10,13 +10,13 @@ namespace lists {
 void KeywordList::ReadName(uint32_t i) {
   auto& line = vars_.WorkLine.Array();
   line.fill(0);
-  lookup_.ReadRecordBytes(i, std::span<uint8_t, document::kRecordLength>(line.data(), document::kRecordLength));
+  lookup_.ReadRecordBytes(
+      i, std::span<uint8_t, document::kRecordLength>(line.data(), document::kRecordLength));
   std::fill(line.begin() + state::kChapterNameLength, line.end(), 0);
 }
 
 bool KeywordList::KeywordIndex(uint32_t& position) {
-  static const std::basic_string<uint8_t> title =
-      platform::Cp850(" Mots-Clés répertoriés ");
+  static const std::basic_string<uint8_t> title = platform::Cp850(" Mots-Clés répertoriés ");
   furniture_.SaveScreen();
   window_.Draw(state::Bytes(title));
 

@@ -6,8 +6,8 @@
 
 #include "document/chapter_lookup.h"
 #include "lists/list_window.h"
-#include "state/shared_state.h"
 #include "screen/devices.h"
+#include "state/shared_state.h"
 #include "view/furniture.h"
 
 namespace lists {
@@ -15,7 +15,7 @@ namespace lists {
 class KeywordList {
  public:
   KeywordList(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
-               ListWindow& window, document::ChapterLookup& lookup)
+              ListWindow& window, document::ChapterLookup& lookup)
       : d_(devices), vars_(vars), furniture_(more), window_(window), lookup_(lookup) {}
 
   // Shows the index over the page and lets the user choose; the screen and

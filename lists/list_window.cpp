@@ -21,7 +21,7 @@ constexpr uint16_t kEnter = 13, kEsc = 27;
 // "[Esc] ", the glyphs up triangle, up arrow, down arrow, down triangle
 // each followed by a blank, then "[<─┘]": the columns the list bar clicks
 // are mapped from (34 to 52).
-constexpr uint8_t kFooter[] = {'[', 'E', 's', 'c', ']', ' ', 0x1E, ' ', 0x18, ' ',
+constexpr uint8_t kFooter[] = {'[',  'E', 's',  'c', ']', ' ', 0x1E, ' ',  0x18, ' ',
                                0x19, ' ', 0x1F, ' ', '[', '<', 0xC4, 0xD9, ']'};
 static_assert(sizeof kFooter == 19);
 
@@ -47,14 +47,17 @@ void ListWindow::WriteEntry(state::Bytes name) {
   std::array<uint8_t, kListEntryWidth> cells;
   cells.fill(' ');
   for (size_t i = 0; i < name.size() && i < cells.size() && name[i] != 0; ++i) cells[i] = name[i];
-  d_.boxes.WriteAt(state::Bytes(cells.data(), cells.size()), row_, kListEntryColumn, kListEntryAttr);
+  d_.boxes.WriteAt(state::Bytes(cells.data(), cells.size()), row_, kListEntryColumn,
+                   kListEntryAttr);
 }
 
 void ListWindow::Fill(uint32_t count, const ShowEntry& show) {
   uint32_t i = 1;
   for (row_ = kListFirstRow; row_ <= kListLastRow; ++row_, ++i) {
-    if (i <= count) show(i);
-    else BlankEntry();
+    if (i <= count)
+      show(i);
+    else
+      BlankEntry();
   }
   current_ = 1;
   row_ = kListFirstRow;
@@ -70,8 +73,10 @@ void ListWindow::ShowLast(uint32_t count, const ShowEntry& show) {
 
 void ListWindow::Scroll(bool up) {
   const int height = kListLastRow - kListFirstRow + 1;
-  if (up) d_.text_screen.ScrollUp(1, kBarWidth, height, kBarColumn, kListFirstRow);
-  else d_.text_screen.ScrollDown(1, kBarWidth, height, kBarColumn, kListFirstRow);
+  if (up)
+    d_.text_screen.ScrollUp(1, kBarWidth, height, kBarColumn, kListFirstRow);
+  else
+    d_.text_screen.ScrollDown(1, kBarWidth, height, kBarColumn, kListFirstRow);
 }
 
 void ListWindow::StepDown(int steps, uint32_t count, const ShowEntry& show) {
@@ -104,14 +109,24 @@ void ListWindow::Move(uint16_t scan, uint32_t count, const ShowEntry& show) {
     return;
   Marker(' ');
   switch (scan) {
-    case kHome: Fill(count, show); break;
+    case kHome:
+      Fill(count, show);
+      break;
     case kEnd:
       if (count > 0) ShowLast(count, show);
       break;
-    case kDown: StepDown(1, count, show); break;
-    case kPgDn: StepDown(kPageSteps, count, show); break;
-    case kUp: StepUp(1, show); break;
-    case kPgUp: StepUp(kPageSteps, show); break;
+    case kDown:
+      StepDown(1, count, show);
+      break;
+    case kPgDn:
+      StepDown(kPageSteps, count, show);
+      break;
+    case kUp:
+      StepUp(1, show);
+      break;
+    case kPgUp:
+      StepUp(kPageSteps, show);
+      break;
   }
   Marker(kListMarker);
 }
@@ -126,9 +141,12 @@ uint32_t ListWindow::Choose(uint32_t count, const ShowEntry& show) {
     uint16_t code = 0;
     input_.GetKeyOrMouse(extended, code);
     vars_.ListMode = false;
-    if (extended) Move(code, count, show);
-    else if (code == kEnter && count > 0) return current_;
-    else if (code == kEsc) return 0;
+    if (extended)
+      Move(code, count, show);
+    else if (code == kEnter && count > 0)
+      return current_;
+    else if (code == kEsc)
+      return 0;
   }
 }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "state/shared_state.h"
 #include "screen/devices.h"
+#include "state/shared_state.h"
 #include "view/viewer_input.h"
 
 namespace lists {
@@ -56,7 +56,7 @@ class ListWindow {
   screen::Devices& d_;
   state::MemvVars& vars_;
   view::ViewerInput& input_;
-  uint32_t current_ = 1;    // entry on the current row
+  uint32_t current_ = 1;     // entry on the current row
   int row_ = kListFirstRow;  // the list row
 };
 

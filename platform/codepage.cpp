@@ -9,7 +9,7 @@ namespace {
 
 // 00h-1Fh and 7Fh as the PC's glyphs; 00h is a blank.
 constexpr char32_t kLow[32] = {
-    U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
@@ -27,19 +27,23 @@ constexpr char32_t kHigh437[128] = {
 // F0h is a soft hyphen in the code page; terminals may draw that with no
 // width, so it is shown as a hyphen that always takes its cell.
 constexpr char32_t kHigh850[128] = {
-    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
-    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'ø', U'£', U'Ø', U'×', U'ƒ',
-    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'®', U'¬', U'½', U'¼', U'¡', U'«', U'»',
-    U'░', U'▒', U'▓', U'│', U'┤', U'Á', U'Â', U'À', U'©', U'╣', U'║', U'╗', U'╝', U'¢', U'¥', U'┐',
-    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'ã', U'Ã', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'¤',
-    U'ð', U'Ð', U'Ê', U'Ë', U'È', U'ı', U'Í', U'Î', U'Ï', U'┘', U'┌', U'█', U'▄', U'¦', U'Ì', U'▀',
-    U'Ó', U'ß', U'Ô', U'Ò', U'õ', U'Õ', U'µ', U'þ', U'Þ', U'Ú', U'Û', U'Ù', U'ý', U'Ý', U'¯', U'´',
-    U'\u2010', U'±', U'‗', U'¾', U'¶', U'§', U'÷', U'¸', U'°', U'¨', U'·', U'¹', U'³', U'²', U'■', U' '};
+    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç',      U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä',
+    U'Å', U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û',      U'ù', U'ÿ', U'Ö', U'Ü', U'ø', U'£', U'Ø',
+    U'×', U'ƒ', U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ',      U'ª', U'º', U'¿', U'®', U'¬', U'½', U'¼',
+    U'¡', U'«', U'»', U'░', U'▒', U'▓', U'│', U'┤',      U'Á', U'Â', U'À', U'©', U'╣', U'║', U'╗',
+    U'╝', U'¢', U'¥', U'┐', U'└', U'┴', U'┬', U'├',      U'─', U'┼', U'ã', U'Ã', U'╚', U'╔', U'╩',
+    U'╦', U'╠', U'═', U'╬', U'¤', U'ð', U'Ð', U'Ê',      U'Ë', U'È', U'ı', U'Í', U'Î', U'Ï', U'┘',
+    U'┌', U'█', U'▄', U'¦', U'Ì', U'▀', U'Ó', U'ß',      U'Ô', U'Ò', U'õ', U'Õ', U'µ', U'þ', U'Þ',
+    U'Ú', U'Û', U'Ù', U'ý', U'Ý', U'¯', U'´', U'\u2010', U'±', U'‗', U'¾', U'¶', U'§', U'÷', U'¸',
+    U'°', U'¨', U'·', U'¹', U'³', U'²', U'■', U' '};
 
 // Plain ASCII look-alikes for the non-ASCII glyphs, by code point.
 char AsciiLookAlike(char32_t c) {
   if (c < 0x80) return static_cast<char>(c);
-  struct Range { char32_t from, to; char ascii; };
+  struct Range {
+    char32_t from, to;
+    char ascii;
+  };
   static constexpr Range kRanges[] = {
       {0x2500, 0x2501, '-'}, {0x2502, 0x2503, '|'}, {0x2550, 0x2550, '='}, {0x2551, 0x2551, '|'},
       {0x2504, 0x257F, '+'}, {0x2580, 0x259F, '#'}, {0x25A0, 0x25A0, '#'}, {0x2190, 0x2190, '<'},
@@ -90,8 +94,11 @@ std::pair<char32_t, size_t> DecodeUtf8(std::string_view s) {
   if (s.empty()) return {0, 0};
   auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
   uint8_t lead = b(0);
-  size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-           : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  size_t n = lead < 0x80             ? 1
+             : (lead & 0xE0) == 0xC0 ? 2
+             : (lead & 0xF0) == 0xE0 ? 3
+             : (lead & 0xF8) == 0xF0 ? 4
+                                     : 0;
   if (n == 0) return {U'\uFFFD', 1};
   if (n == 1) return {lead, 1};
   char32_t c = lead & (0x7F >> n);
@@ -136,7 +143,8 @@ std::optional<uint8_t> FromUnicode(CodePage page, char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
   // 00h and FFh show as blanks and are never typed: the loop leaves them.
   for (int b = 1; b < 0xFF; ++b)
-    if ((b < 0x20 || b >= 0x7F) && ToUnicode(page, static_cast<uint8_t>(b)) == c) return static_cast<uint8_t>(b);
+    if ((b < 0x20 || b >= 0x7F) && ToUnicode(page, static_cast<uint8_t>(b)) == c)
+      return static_cast<uint8_t>(b);
   return std::nullopt;
 }
 

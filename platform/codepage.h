@@ -38,7 +38,9 @@ std::optional<uint8_t> FromUnicode(CodePage page, char32_t code_point);
 // becomes "?".
 std::basic_string<uint8_t> ToCodePage(CodePage page, std::string_view text, bool utf8 = true);
 // The program's own texts, written in UTF-8, in the code page its screens use.
-inline std::basic_string<uint8_t> Cp850(std::string_view utf8) { return ToCodePage(CodePage::k850, utf8); }
+inline std::basic_string<uint8_t> Cp850(std::string_view utf8) {
+  return ToCodePage(CodePage::k850, utf8);
+}
 // Decodes one UTF-8 sequence at the start of s: the code point and its
 // length, or length 0 when s holds only the start of a sequence. An invalid
 // byte decodes as U+FFFD of length 1.

@@ -1,10 +1,11 @@
 #include "platform/dos.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -18,11 +19,15 @@ constexpr int kMaxFiles = 250;
 
 int DosError(int err) {
   switch (err) {
-    case ENOENT: return -kFileNotFound;
-    case ENOTDIR: return -kPathNotFound;
+    case ENOENT:
+      return -kFileNotFound;
+    case ENOTDIR:
+      return -kPathNotFound;
     case EMFILE:
-    case ENFILE: return -kTooManyFiles;
-    default: return -kAccessDenied;
+    case ENFILE:
+      return -kTooManyFiles;
+    default:
+      return -kAccessDenied;
   }
 }
 
@@ -37,7 +42,9 @@ Dos::~Dos() {
 }
 
 int Dos::Open(std::string_view path, OpenMode mode) {
-  const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
+  const int flags = mode == OpenMode::kRead    ? O_RDONLY
+                    : mode == OpenMode::kWrite ? O_WRONLY
+                                               : O_RDWR;
   return OpenHandle(path, flags);
 }
 
@@ -88,7 +95,9 @@ int Dos::Write(int handle, const void* buffer, int count) {
 int64_t Dos::Seek(int handle, int64_t offset, SeekOrigin origin) {
   auto it = files_.find(handle);
   if (it == files_.end()) return -kInvalidHandle;
-  int whence = origin == SeekOrigin::kStart ? SEEK_SET : origin == SeekOrigin::kCurrent ? SEEK_CUR : SEEK_END;
+  int whence = origin == SeekOrigin::kStart     ? SEEK_SET
+               : origin == SeekOrigin::kCurrent ? SEEK_CUR
+                                                : SEEK_END;
   off_t pos = ::lseek(it->second, static_cast<off_t>(offset), whence);
   if (pos < 0) return -kAccessDenied;
   return static_cast<int64_t>(pos);

@@ -32,16 +32,16 @@ class MouseDriver {
   bool Installed() const { return installed_; }
   void SetInstalled(bool installed) { installed_ = installed; }
 
-  void Show() { visible_ = true; }  // function 01h
+  void Show() { visible_ = true; }   // function 01h
   void Hide() { visible_ = false; }  // function 02h
   bool PointerVisible() const { return visible_; }
 
   // Function 03h. A button pressed and released since the last read is still
   // reported down once, so a quick click between two polls is never lost.
   MouseState Read();
-  void SetPosition(int x, int y);          // function 04h
-  void SetHorizontalRange(int lo, int hi);  // function 07h
-  void SetVerticalRange(int lo, int hi);    // function 08h
+  void SetPosition(int x, int y);                                        // function 04h
+  void SetHorizontalRange(int lo, int hi);                               // function 07h
+  void SetVerticalRange(int lo, int hi);                                 // function 08h
   void SetTextPointer(TextPointer pointer) { text_pointer_ = pointer; }  // function 0Ah
   TextPointer GetTextPointer() const { return text_pointer_; }
   int MinX() const { return min_x_; }

@@ -22,12 +22,8 @@ uint16_t Timer::TickCount() const {
   return static_cast<uint16_t>(TicksAt(clock_.NowNs()) + offset_);
 }
 
-void Timer::SetTickCount(uint16_t value) {
-  offset_ = int64_t{value} - TicksAt(clock_.NowNs());
-}
+void Timer::SetTickCount(uint16_t value) { offset_ = int64_t{value} - TicksAt(clock_.NowNs()); }
 
-int64_t Timer::NextTickNs() const {
-  return TickStartNs(TicksAt(clock_.NowNs()) + 1);
-}
+int64_t Timer::NextTickNs() const { return TickStartNs(TicksAt(clock_.NowNs()) + 1); }
 
 }  // namespace platform

@@ -5,9 +5,7 @@
 
 namespace platform {
 
-Video::Video(AdapterKind adapter, uint8_t mode) : adapter_(adapter), mode_(mode) {
-  SetMode(mode);
-}
+Video::Video(AdapterKind adapter, uint8_t mode) : adapter_(adapter), mode_(mode) { SetMode(mode); }
 
 void Video::SetMode(uint8_t mode) {
   mode_ = mode;
@@ -61,8 +59,7 @@ void Video::ScrollDown(int lines, uint8_t attr, int top, int left, int bottom, i
   ScrollRect(lines, attr, top, left, bottom, right, false);
 }
 
-void Video::ScrollRect(int lines, uint8_t attr, int top, int left, int bottom, int right,
-                       bool up) {
+void Video::ScrollRect(int lines, uint8_t attr, int top, int left, int bottom, int right, bool up) {
   top = std::clamp(top, 0, kRows - 1);
   bottom = std::clamp(bottom, 0, kRows - 1);
   left = std::clamp(left, 0, kColumns - 1);
@@ -73,11 +70,13 @@ void Video::ScrollRect(int lines, uint8_t attr, int top, int left, int bottom, i
   int width = right - left + 1;
   auto row_ptr = [&](int r) { return &text_[2 * (r * kColumns + left)]; };
   if (up) {
-    for (int r = top; r + lines <= bottom; ++r) std::memcpy(row_ptr(r), row_ptr(r + lines), 2 * width);
+    for (int r = top; r + lines <= bottom; ++r)
+      std::memcpy(row_ptr(r), row_ptr(r + lines), 2 * width);
     for (int r = bottom - lines + 1; r <= bottom; ++r)
       for (int c = 0; c < width; ++c) row_ptr(r)[2 * c] = ' ', row_ptr(r)[2 * c + 1] = attr;
   } else {
-    for (int r = bottom; r - lines >= top; --r) std::memcpy(row_ptr(r), row_ptr(r - lines), 2 * width);
+    for (int r = bottom; r - lines >= top; --r)
+      std::memcpy(row_ptr(r), row_ptr(r - lines), 2 * width);
     for (int r = top; r < top + lines; ++r)
       for (int c = 0; c < width; ++c) row_ptr(r)[2 * c] = ' ', row_ptr(r)[2 * c + 1] = attr;
   }

@@ -100,8 +100,8 @@ class Video {
   int cursor_row_ = 0;
   int cursor_column_ = 0;
   uint64_t generation_ = 0;
-  uint8_t crtc_index_[2] = {0, 0};      // colour, mono
-  uint8_t crtc_regs_[2][32] = {};       // CRT controller registers
+  uint8_t crtc_index_[2] = {0, 0};  // colour, mono
+  uint8_t crtc_regs_[2][32] = {};   // CRT controller registers
   uint8_t status_toggle_ = 0;
 };
 

@@ -50,12 +50,12 @@ void Boxes::RepeatAt(uint8_t ch, int row, int column, uint16_t attr, int count) 
 }
 
 void Boxes::DrawBox(int row, int column, int height, int width, uint16_t attr_tl,
-                     uint16_t attr_fill, uint16_t attr_br, int style, int shadow) {
+                    uint16_t attr_fill, uint16_t attr_br, int style, int shadow) {
   Box(row, column, height, width, attr_tl, attr_fill, attr_br, style, shadow, true);
 }
 
 void Boxes::DrawFrame(int row, int column, int height, int width, uint16_t attr_tl,
-                       uint16_t attr_fill, uint16_t attr_br, int style, int shadow) {
+                      uint16_t attr_fill, uint16_t attr_br, int style, int shadow) {
   Box(row, column, height, width, attr_tl, attr_fill, attr_br, style, shadow, false);
 }
 
@@ -75,8 +75,8 @@ void Boxes::Shadow(int row, int column) {
     text_screen_.SetAttributeAt(kShadowAttr, column, row);
 }
 
-void Boxes::Box(int y, int x, int h, int w, uint16_t attr_tl, uint16_t attr_fill,
-                 uint16_t attr_br, int style, int shadow, bool fill) {
+void Boxes::Box(int y, int x, int h, int w, uint16_t attr_tl, uint16_t attr_fill, uint16_t attr_br,
+                int style, int shadow, bool fill) {
   text_screen_.HideCursor();
   if (h < 2) h = 2;
   if (w < 2) w = 2;

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "platform/machine.h"
-#include "state/fixed_text.h"
-#include "screen/text_screen.h"
 #include "screen/mouse.h"
+#include "screen/text_screen.h"
+#include "state/fixed_text.h"
 
 namespace screen {
 
@@ -35,8 +35,8 @@ class Boxes {
   void RepeatAt(uint8_t ch, int row, int column, uint16_t attr, int count);
   void DrawBox(int row, int column, int height, int width, uint16_t attr_tl, uint16_t attr_fill,
                uint16_t attr_br, int style, int shadow);
-  void DrawFrame(int row, int column, int height, int width, uint16_t attr_tl,
-                 uint16_t attr_fill, uint16_t attr_br, int style, int shadow);
+  void DrawFrame(int row, int column, int height, int width, uint16_t attr_tl, uint16_t attr_fill,
+                 uint16_t attr_br, int style, int shadow);
 
  private:
   void Box(int row, int column, int height, int width, uint16_t attr_tl, uint16_t attr_fill,

@@ -2,11 +2,11 @@
 // The input and screen modules of one viewer, built in their set-up order
 // over one machine.
 #include "platform/machine.h"
-#include "screen/waits.h"
 #include "screen/boxes.h"
-#include "screen/text_screen.h"
 #include "screen/mouse.h"
+#include "screen/text_screen.h"
 #include "screen/ticker.h"
+#include "screen/waits.h"
 
 namespace screen {
 

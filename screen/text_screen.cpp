@@ -52,7 +52,9 @@ void TextScreen::Scroll(int lines, int width, int height, int column, int row, b
   mouse_.RestorePointerAfterOutput();
 }
 
-void TextScreen::SetCursor(int column, int row) { pc_.video.SetCursorPosition(row - 1, column - 1); }
+void TextScreen::SetCursor(int column, int row) {
+  pc_.video.SetCursorPosition(row - 1, column - 1);
+}
 
 void TextScreen::GetCursor(int& column, int& row) const {
   column = pc_.video.CursorColumn() + 1;

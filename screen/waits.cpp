@@ -42,15 +42,14 @@ void Waits::WaitKeyOrClick() {
 }
 
 void Waits::ShowChoice(uint8_t chosen, int row, int column, uint16_t attr, uint8_t other,
-                          int other_row, int other_column, uint16_t other_attr) {
+                       int other_row, int other_column, uint16_t other_attr) {
   uint8_t a[1] = {chosen}, b[1] = {other};
   boxes_.WriteAt(state::Bytes(a, 1), row, column, attr);
   boxes_.WriteAt(state::Bytes(b, 1), other_row, other_column, other_attr);
 }
 
-uint8_t Waits::ChooseOneOfTwo(int row1, int column1, int row2, int column2,
-                                 uint16_t selected_attr, uint16_t normal_attr, uint8_t letter1,
-                                 uint8_t letter2) {
+uint8_t Waits::ChooseOneOfTwo(int row1, int column1, int row2, int column2, uint16_t selected_attr,
+                              uint16_t normal_attr, uint8_t letter1, uint8_t letter2) {
   FlushKeyboard();
   if (mouse_.MousePresent) {
     bool remembered = mouse_.PointerVisible;

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "state/fixed_text.h"
 #include "screen/boxes.h"
-#include "screen/text_screen.h"
 #include "screen/mouse.h"
+#include "screen/text_screen.h"
 #include "screen/ticker.h"
+#include "state/fixed_text.h"
 
 namespace screen {
 
@@ -37,8 +37,8 @@ class Waits {
   }
 
  private:
-  void ShowChoice(uint8_t chosen, int row, int column, uint16_t attr, uint8_t other,
-                  int other_row, int other_column, uint16_t other_attr);
+  void ShowChoice(uint8_t chosen, int row, int column, uint16_t attr, uint8_t other, int other_row,
+                  int other_column, uint16_t other_attr);
 
   platform::Machine& pc_;
   TextScreen& text_screen_;

@@ -18,7 +18,7 @@
 namespace script {
 
 inline constexpr uint8_t kBlank = 0x20;  // the only blank: tabs are not
-using state::kRunEscape;  // FFh, count, character
+using state::kRunEscape;                 // FFh, count, character
 inline constexpr uint16_t kNumbersMissing = 99;
 
 // Removes the blanks at the front; returns the length of what remains.

@@ -13,7 +13,8 @@
 int main(int argc, char** argv) {
   // A scrambling key that is not a number is a mistake to say, before the
   // terminal is taken over.
-  if (const auto key = document::ScrambleKeyFrom(platform::Dos().GetEnv(document::kScrambleKeySetting));
+  if (const auto key =
+          document::ScrambleKeyFrom(platform::Dos().GetEnv(document::kScrambleKeySetting));
       !key.ok) {
     std::fprintf(stderr, "lisezmoi: %s\n", key.error.c_str());
     return 2;

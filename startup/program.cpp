@@ -5,10 +5,10 @@
 #include "graphics/video_modes.h"
 #include "platform/codepage.h"
 #include "platform/program_exit.h"
+#include "screen/devices.h"
 #include "startup/command_line.h"
 #include "startup/viewer.h"
 #include "state/shared_state.h"
-#include "screen/devices.h"
 
 namespace startup {
 
@@ -40,7 +40,10 @@ std::basic_string<uint8_t> LogoRow(int row) {
 class Program {
  public:
   explicit Program(platform::Machine& pc)
-      : pc_(pc), d_(pc), modes_(pc, d_.mouse), vars_(std::make_unique<state::MemvVars>()),
+      : pc_(pc),
+        d_(pc),
+        modes_(pc, d_.mouse),
+        vars_(std::make_unique<state::MemvVars>()),
         memv_(d_, *vars_, modes_) {}
 
   void StartUp(std::span<const std::string> arguments) {
@@ -76,7 +79,8 @@ class Program {
     g.RepeatAt('_', 7, 14, 0x10, 50);
     for (int r = 0; r < 4; ++r) g.WriteAt(state::Bytes(LogoRow(r)), 8 + r, 14, 0x70);
     g.RepeatAt(0xCD, 12, 14, 0x1F, 50);
-    g.WriteAt(state::Bytes(text("   lecteur de documents hypertextes, version 2.48")), 13, 14, 0x10);
+    g.WriteAt(state::Bytes(text("   lecteur de documents hypertextes, version 2.48")), 13, 14,
+              0x10);
   }
 
   platform::Machine& pc_;

@@ -144,7 +144,9 @@ void Viewer::MainLoop() {
     furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
     const int code = page_.ShowPage();
     switch (code) {
-      case view::kOpenFound: GoToChapter(); break;
+      case view::kOpenFound:
+        GoToChapter();
+        break;
       case view::kOpenSummary:
         GoToChapter();
         vars_.HistoryCount = 0;
@@ -163,11 +165,14 @@ void Viewer::MainLoop() {
         vars_.PrintWithoutLayout = true;
         GoToChapter();
         break;
-      case view::kGoBack: GoBack(); break;
+      case view::kGoBack:
+        GoBack();
+        break;
       case view::kQuit:
         if (ConfirmQuit()) return;
         break;
-      default: break;
+      default:
+        break;
     }
     d_.waits.FlushKeyboard();
   }
@@ -283,7 +288,8 @@ bool Viewer::ConfirmQuit() {
 
 void Viewer::ShowFatalMessage(int code) {
   auto lines = [&](std::span<const FatalText> texts, int column) {
-    for (const FatalText& t : texts) d_.boxes.WriteAt(state::Bytes(platform::Cp850(t.text)), t.row, column, 0x70);
+    for (const FatalText& t : texts)
+      d_.boxes.WriteAt(state::Bytes(platform::Cp850(t.text)), t.row, column, 0x70);
   };
   switch (code) {
     case kOldDos:

@@ -78,8 +78,8 @@ struct ChapterDescriptor : ChapterRecord {
   NameText NextChapter;
   FixedText<60> Title;
   FixedText<40> Author;
-  FixedText<12> ChapterDate;  // the date tag stores at most 10 of them
-  NameText NoteChapter;    // not padded
+  FixedText<12> ChapterDate;                        // the date tag stores at most 10 of them
+  NameText NoteChapter;                             // not padded
   std::array<ChapterAlias, kAliasCount> Aliases{};  // entry n at index n - 1
   uint16_t PageLength = 0;
 

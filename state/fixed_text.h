@@ -49,7 +49,9 @@ class FixedText {
   }
   bool Empty() const { return bytes_[0] == 0; }
   Bytes View() const { return {bytes_.data(), Length()}; }
-  std::string Str() const { return std::string(reinterpret_cast<const char*>(bytes_.data()), Length()); }
+  std::string Str() const {
+    return std::string(reinterpret_cast<const char*>(bytes_.data()), Length());
+  }
   // The full array, for primitives that read up to a NUL or the end.
   const std::array<uint8_t, N>& Array() const { return bytes_; }
   std::array<uint8_t, N>& Array() { return bytes_; }

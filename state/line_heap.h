@@ -62,7 +62,8 @@ class LineHeap {
   // A block of `bytes` (a whole number of paragraphs, at most kMaxBlock),
   // or null when the limit or the system refuses it.
   void* Allocate(size_t bytes) {
-    if (bytes == 0 || bytes % kParagraph != 0 || bytes > kMaxBlock || !Available(bytes)) return nullptr;
+    if (bytes == 0 || bytes % kParagraph != 0 || bytes > kMaxBlock || !Available(bytes))
+      return nullptr;
     std::byte* block = free_[Class(bytes)];
     if (block) {
       LISEZMOI_UNPOISON(block, bytes);

@@ -22,7 +22,8 @@ struct LineNode {
   // The text up to its NUL.
   Bytes Text() const {
     const void* nul = std::memchr(LineText(), 0, TextLength);
-    size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - LineText()) : TextLength;
+    size_t n =
+        nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - LineText()) : TextLength;
     return {LineText(), n};
   }
 };

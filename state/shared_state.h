@@ -97,7 +97,7 @@ struct MemvVars {
   // or a script writes the name, the lookup writes the position, and the
   // main loop reads it right after ShowPage returns; nothing may rely on
   // them across a chapter change.
-  ChapterRecord FoundRecord;        // the record read by the last lookup
+  ChapterRecord FoundRecord;         // the record read by the last lookup
   ChapterDescriptor CurrentChapter;  // the chapter on screen
   ViewState View;
   LineHeap Heap;
@@ -111,8 +111,8 @@ struct MemvVars {
   struct PopupSave {
     ViewState View;
     // Written by the chapter store (from the frame of the chapter read) and
-  // the screen furniture (cursor stack); read by every drawing path.
-  TextWindow Window;
+    // the screen furniture (cursor stack); read by every drawing path.
+    TextWindow Window;
     ChapterDescriptor Chapter;
   };
   std::vector<PopupSave> PopupSaves;

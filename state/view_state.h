@@ -14,8 +14,8 @@ struct ViewState {
   // The line list (document/line_store.h keeps it).
   // Written by the line store, the chapter reader and the scrolling code;
   // read by every walker of the lines.
-  state::LineNode* FirstLine = nullptr;  // null exactly when the list is empty
-  state::LineNode* LastLine = nullptr;   // normally the chapter's end line
+  state::LineNode* FirstLine = nullptr;     // null exactly when the list is empty
+  state::LineNode* LastLine = nullptr;      // normally the chapter's end line
   state::LineNode* CurrentLine = nullptr;   // line on the hidden cursor's row
   state::LineNode* StartLineRef = nullptr;  // line on the window's top row
   // Before a chapter is read: the line the view is to start at.

@@ -13,7 +13,8 @@ constexpr int kClickSteps = 26;
 std::optional<int> Buttons::FindButton(int start, int count, bool backward,
                                        state::FixedText<78>& text) {
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  const uint8_t open = static_cast<uint8_t>(c.ButtonOpen), close = static_cast<uint8_t>(c.ButtonClose);
+  const uint8_t open = static_cast<uint8_t>(c.ButtonOpen),
+                close = static_cast<uint8_t>(c.ButtonClose);
   const int window_end = ImageOffset(image_.VisibleLines() + 1, 1);
   text.Clear();
   if (count == 0) count = 1;

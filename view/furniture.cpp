@@ -15,11 +15,11 @@ namespace {
 // 850 (B3h is the vertical line, DBh the full block, C4h D9h the Enter sign,
 // 1Eh 1Fh 18h 19h the triangles and arrows).
 constexpr uint8_t kBar[] = {
-    ' ', 'H', 'o', 'm', 'e', 0xB3, 'F', 'i', 'n', 0xB3, 0x1E, 0xB3, 0x1F, 0xB3, 0x18, 0xB3,
-    0x19, 0xB3, ' ', 0xB3, ' ', 0xDB, ' ', 'B', 'o', 'u', 't', 'o', 'n', 's', 0xB3,
-    'T', 'a', 'b', '+', 0xB3, 'T', 'a', 'b', '-', 0xB3, '<', 0xC4, 0xD9, 0xB3, 'E', 's',
-    'c', 0xB3, '^', 'P', 'g', 'D', 'n', 0xDB, ' ', 'S', 'o', 'm', 'm', 'a', 'i', 'r',
-    'e', 0xB3, '^', 'H', 'o', 'm', 'e', 0xDB, ' ', 'A', 'i', 'd', 'e', ' ', 'F', '1', ' '};
+    ' ',  'H',  'o', 'm',  'e', 0xB3, 'F',  'i', 'n',  0xB3, 0x1E, 0xB3, 0x1F, 0xB3, 0x18, 0xB3,
+    0x19, 0xB3, ' ', 0xB3, ' ', 0xDB, ' ',  'B', 'o',  'u',  't',  'o',  'n',  's',  0xB3, 'T',
+    'a',  'b',  '+', 0xB3, 'T', 'a',  'b',  '-', 0xB3, '<',  0xC4, 0xD9, 0xB3, 'E',  's',  'c',
+    0xB3, '^',  'P', 'g',  'D', 'n',  0xDB, ' ', 'S',  'o',  'm',  'm',  'a',  'i',  'r',  'e',
+    0xB3, '^',  'H', 'o',  'm', 'e',  0xDB, ' ', 'A',  'i',  'd',  'e',  ' ',  'F',  '1',  ' '};
 
 static_assert(sizeof kBar == 80);
 constexpr uint8_t kLeftArrow = 0x1B, kRightArrow = 0x1A;
@@ -31,7 +31,8 @@ void Furniture::PushCursor() {
   state::TextWindow& w = vars_.Window;
   if (w.cursor_depth >= 10) return;  // never nested that deep
   ++w.cursor_depth;
-  d_.text_screen.GetCursor(w.cursor_stack[w.cursor_depth].column, w.cursor_stack[w.cursor_depth].row);
+  d_.text_screen.GetCursor(w.cursor_stack[w.cursor_depth].column,
+                           w.cursor_stack[w.cursor_depth].row);
 }
 
 void Furniture::SaveScreen() {
@@ -47,7 +48,8 @@ void Furniture::RestoreScreen() {
 void Furniture::PopCursor() {
   state::TextWindow& w = vars_.Window;
   if (w.cursor_depth <= 0) return;
-  d_.text_screen.SetCursor(w.cursor_stack[w.cursor_depth].column, w.cursor_stack[w.cursor_depth].row);
+  d_.text_screen.SetCursor(w.cursor_stack[w.cursor_depth].column,
+                           w.cursor_stack[w.cursor_depth].row);
   --w.cursor_depth;
 }
 
@@ -86,7 +88,7 @@ void Furniture::ShowCounters(uint32_t current, uint32_t total) {
   if (c.CounterRow > 0 && total > 0) {
     d_.boxes.WriteAt("/", c.CounterRow, c.CounterColumn + 6, c.CounterAttr);
     d_.boxes.WriteAt(state::AsBytes(RightAligned(total)), c.CounterRow, c.CounterColumn + 7,
-                      c.CounterAttr);
+                     c.CounterAttr);
     const uint8_t mark[2] = {' ', (c.Printable & 0xFF) == 1 ? kPrintableMark : uint8_t{' '}};
     d_.boxes.WriteAt(state::Bytes(mark, 2), c.CounterRow, c.CounterColumn + 13, c.CounterAttr);
   }

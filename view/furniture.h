@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "state/shared_state.h"
 #include "screen/devices.h"
+#include "state/shared_state.h"
 
 namespace view {
 

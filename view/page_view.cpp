@@ -2,11 +2,17 @@
 
 namespace view {
 
-PageView::PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
-                   Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
+PageView::PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& more,
+                   WindowImage& image, Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
                    document::ChapterLookup& lookup)
-    : d_(devices), vars_(vars), furniture_(more), image_(image), buttons_(buttons),
-      scrolling_(scrolling), input_(input), lookup_(lookup) {
+    : d_(devices),
+      vars_(vars),
+      furniture_(more),
+      image_(image),
+      buttons_(buttons),
+      scrolling_(scrolling),
+      input_(input),
+      lookup_(lookup) {
   buttons_.SetJump([this](state::Bytes name, bool report) { Jump(name, report); });
 }
 
@@ -35,11 +41,16 @@ int PageView::ShowPage() {
   pending_ = 0;
   while (pending_ == 0) {
     switch (vars_.CurrentChapter.PageKind) {
-      case state::kKindText: TextPass(); break;
-      case state::kKindPopup: PopupPass(); break;
+      case state::kKindText:
+        TextPass();
+        break;
+      case state::kKindPopup:
+        PopupPass();
+        break;
       // Scripts and pictures come with their subsystems: until then the
       // viewer goes back from them.
-      default: return kGoBack;
+      default:
+        return kGoBack;
     }
     d_.text_screen.HideCursor();
   }
@@ -78,7 +89,8 @@ void PageView::Dispatch(int event) {
   } else if (event == kEventF1) {
     Jump(kHelpName, true);
   } else if (event > kEventF1 && event <= kEventF10) {
-    static constexpr std::string_view kNames[] = {"F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
+    static constexpr std::string_view kNames[] = {"F2", "F3", "F4", "F5", "F6",
+                                                  "F7", "F8", "F9", "F10"};
     Jump(kNames[event - kEventF1 - 1], false);
   } else if (event >= 33 && event <= 166) {
     const uint8_t name[1] = {static_cast<uint8_t>(event)};

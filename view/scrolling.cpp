@@ -64,7 +64,8 @@ void Scrolling::LineUp(bool show) {
       --v.StartLine;
       image_.RenderLine(1, false);
       if (show) image_.ShowImage();
-      v.SelectedRow = v.SelectedRow != 0 && v.SelectedRow < image_.VisibleLines() - 1 ? v.SelectedRow + 1 : 0;
+      v.SelectedRow =
+          v.SelectedRow != 0 && v.SelectedRow < image_.VisibleLines() - 1 ? v.SelectedRow + 1 : 0;
       break;
     }
     --y;
@@ -129,15 +130,33 @@ void Scrolling::Print(bool without_layout) {
 void Scrolling::ScrollCommand(int event, int& pending) {
   state::ViewState& v = vars_.View;
   switch (event) {
-    case kEventEsc: pending = 10; break;
-    case kEventAltP: Print(false); break;
-    case kEventAltE: Print(true); break;
-    case kEventHome: GoTop(); break;
-    case kEventEnd: GoBottom(); break;
-    case kEventDown: LineDown(true, true); break;
-    case kEventPgDn: PageDown(); break;
-    case kEventUp: LineUp(true); break;
-    case kEventPgUp: PageUp(); break;
+    case kEventEsc:
+      pending = 10;
+      break;
+    case kEventAltP:
+      Print(false);
+      break;
+    case kEventAltE:
+      Print(true);
+      break;
+    case kEventHome:
+      GoTop();
+      break;
+    case kEventEnd:
+      GoBottom();
+      break;
+    case kEventDown:
+      LineDown(true, true);
+      break;
+    case kEventPgDn:
+      PageDown();
+      break;
+    case kEventUp:
+      LineUp(true);
+      break;
+    case kEventPgUp:
+      PageUp();
+      break;
     case kEventLeft:
       if (v.HorizontalOffset > 0) {
         --v.HorizontalOffset;
@@ -150,7 +169,8 @@ void Scrolling::ScrollCommand(int event, int& pending) {
         image_.ShowImage();
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -30,7 +30,7 @@ struct ListArea {
   int delay;  // ticks to wait; 0: wait for the release
 };
 constexpr ListArea kListAreas[] = {
-    {34, 38, false, 27, 0}, {40, 40, true, 0x49, 5}, {42, 42, true, 0x48, 2},
+    {34, 38, false, 27, 0},  {40, 40, true, 0x49, 5}, {42, 42, true, 0x48, 2},
     {44, 44, true, 0x50, 2}, {46, 46, true, 0x51, 5}, {48, 52, false, 13, 0},
 };
 
@@ -40,7 +40,8 @@ constexpr int kListRow = 21;
 }  // namespace
 
 void ViewerInput::ReadShiftState() {
-  vars_.ShiftHeld = (d_.pc.keyboard.ShiftFlags() & (platform::kLeftShift | platform::kRightShift)) != 0;
+  vars_.ShiftHeld =
+      (d_.pc.keyboard.ShiftFlags() & (platform::kLeftShift | platform::kRightShift)) != 0;
 }
 
 bool ViewerInput::EdgeHit(bool left, bool right, MouseKey& key) {
@@ -48,19 +49,25 @@ bool ViewerInput::EdgeHit(bool left, bool right, MouseKey& key) {
   const int row = d_.mouse.MouseRow, column = d_.mouse.MouseColumn;
   if (!vars_.ListMode) {
     const bool bottom = row == w.Bottom, top = row == w.Top;
-    if (bottom && left && !right) key = {true, 0x50, MouseKey::After::kRepeat};
-    else if (bottom && right && !left) key = {true, 0x51, MouseKey::After::kRepeat};
-    else if (top && left && !right) key = {true, 0x48, MouseKey::After::kRepeat};
-    else if (top && right && !left) key = {true, 0x49, MouseKey::After::kRepeat};
-    else return false;
+    if (bottom && left && !right)
+      key = {true, 0x50, MouseKey::After::kRepeat};
+    else if (bottom && right && !left)
+      key = {true, 0x51, MouseKey::After::kRepeat};
+    else if (top && left && !right)
+      key = {true, 0x48, MouseKey::After::kRepeat};
+    else if (top && right && !left)
+      key = {true, 0x49, MouseKey::After::kRepeat};
+    else
+      return false;
     return true;
   }
   if (row == kListRow && left) {
     for (const ListArea& a : kListAreas) {
       if (column < a.first || column > a.last) continue;
       key = {a.extended, a.code,
-             a.delay == 0 ? MouseKey::After::kRelease
-                          : a.delay == 2 ? MouseKey::After::kDelay2 : MouseKey::After::kDelay5};
+             a.delay == 0   ? MouseKey::After::kRelease
+             : a.delay == 2 ? MouseKey::After::kDelay2
+                            : MouseKey::After::kDelay5};
       return true;
     }
     return false;
@@ -106,11 +113,20 @@ bool ViewerInput::FromMouse(bool left, bool right, MouseKey& key) {
 
 void ViewerInput::Finish(const MouseKey& key) {
   switch (key.after) {
-    case MouseKey::After::kNone: break;
-    case MouseKey::After::kRelease: d_.mouse.WaitButtonsUp(); break;
-    case MouseKey::After::kRepeat: d_.waits.Delay(kRepeatTicks); break;
-    case MouseKey::After::kDelay2: d_.waits.Delay(2); break;
-    case MouseKey::After::kDelay5: d_.waits.Delay(5); break;
+    case MouseKey::After::kNone:
+      break;
+    case MouseKey::After::kRelease:
+      d_.mouse.WaitButtonsUp();
+      break;
+    case MouseKey::After::kRepeat:
+      d_.waits.Delay(kRepeatTicks);
+      break;
+    case MouseKey::After::kDelay2:
+      d_.waits.Delay(2);
+      break;
+    case MouseKey::After::kDelay5:
+      d_.waits.Delay(5);
+      break;
   }
 }
 
@@ -151,20 +167,30 @@ int ViewerInput::GetCommand(int cursor_row) {
     uint16_t code;
     GetKeyOrMouse(extended, code);
     const int k = code + (extended ? 1000 : 0);
-    if (k == 13) event = kEventEnter;
-    else if (k == 9) event = kEventTab;
-    else if (k == 8) event = kEventShiftTab;
-    else if (k == 1015) event = kEventShiftTab;
-    else if (k == 1025) event = kEventAltP;
-    else if (k == 1018) event = kEventAltE;
-    else if (k >= 1059 && k <= 1068) event = k - 750;
-    else if (k == 27) event = kEventEsc;
+    if (k == 13)
+      event = kEventEnter;
+    else if (k == 9)
+      event = kEventTab;
+    else if (k == 8)
+      event = kEventShiftTab;
+    else if (k == 1015)
+      event = kEventShiftTab;
+    else if (k == 1025)
+      event = kEventAltP;
+    else if (k == 1018)
+      event = kEventAltE;
+    else if (k >= 1059 && k <= 1068)
+      event = k - 750;
+    else if (k == 27)
+      event = kEventEsc;
     else if (k == 1104) {
       vars_.MonoDisplay = !vars_.MonoDisplay;
       image_.RedrawFrame();
       image_.RedrawWindow();
-    } else if (k > 1000) event = k;
-    else if (k >= 33 && k <= 166) event = k;
+    } else if (k > 1000)
+      event = k;
+    else if (k >= 33 && k <= 166)
+      event = k;
     d_.text_screen.HideCursor();
   }
   return event;

@@ -20,7 +20,9 @@ uint8_t Invisible(uint8_t attr) { return static_cast<uint8_t>((attr >> 4) * 16 +
 
 int WindowImage::VisibleLines() const { return std::clamp(vars_.Window.Lines, 0, kShownRows); }
 
-int WindowImage::VisibleWidth() const { return std::clamp(vars_.Window.Width, 0, state::kImageCells); }
+int WindowImage::VisibleWidth() const {
+  return std::clamp(vars_.Window.Width, 0, state::kImageCells);
+}
 
 bool WindowImage::InImage(int offset) const {
   return offset >= -state::kImageRowBytes &&
@@ -55,7 +57,8 @@ void WindowImage::RenderLine(int row, bool blank) {
   const bool mono = vars_.MonoDisplay;
   const uint8_t text_attr = mono ? kMonoText : static_cast<uint8_t>(c.TextAttr);
   const uint8_t button_attr = mono ? kMonoButton : static_cast<uint8_t>(c.ButtonAttr);
-  const uint8_t open = static_cast<uint8_t>(c.ButtonOpen), close = static_cast<uint8_t>(c.ButtonClose);
+  const uint8_t open = static_cast<uint8_t>(c.ButtonOpen),
+                close = static_cast<uint8_t>(c.ButtonClose);
 
   state::Bytes src;
   if (!blank && vars_.View.CurrentLine) {
@@ -74,7 +77,9 @@ void WindowImage::RenderLine(int row, bool blank) {
 
   WalkLine(src, open, close, [&](const LinePiece& p) {
     switch (p.kind) {
-      case LinePiece::kColour: attr = mono ? kMonoText : p.value; break;
+      case LinePiece::kColour:
+        attr = mono ? kMonoText : p.value;
+        break;
       case LinePiece::kOpen:
         outer = attr;
         put(open, marker_attr(attr));
@@ -125,7 +130,8 @@ void WindowImage::CopyCells(int source, int screen, int count) {
 void WindowImage::PaintButton(int offset, uint8_t attr) {
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
   if (vars_.MonoDisplay)
-    attr = attr == c.ButtonAttr && c.ButtonAttr != c.SelectedButtonAttr ? kMonoButton : kMonoSelected;
+    attr =
+        attr == c.ButtonAttr && c.ButtonAttr != c.SelectedButtonAttr ? kMonoButton : kMonoSelected;
   const uint8_t close = static_cast<uint8_t>(c.ButtonClose);
   for (int k = 1; k <= state::kImageCells; ++k) {
     const int at = offset + 2 * k;
@@ -169,8 +175,8 @@ void WindowImage::RedrawFrame() {
   if (c.FrameKind != 0) {
     const bool mono = vars_.MonoDisplay;
     d_.boxes.DrawFrame(c.FrameTop, c.FrameLeft, c.FrameBottom - c.FrameTop + 1,
-                        c.FrameRight - c.FrameLeft + 1, mono ? kMonoButton : c.FrameAttrTopLeft, 0,
-                        mono ? kMonoText : c.FrameAttrBottomRight, c.FrameKind, c.FrameShadow);
+                       c.FrameRight - c.FrameLeft + 1, mono ? kMonoButton : c.FrameAttrTopLeft, 0,
+                       mono ? kMonoText : c.FrameAttrBottomRight, c.FrameKind, c.FrameShadow);
   }
   if (vars_.Window.BarShown) furniture_.DrawBar();
   furniture_.PopCursor();

@@ -5,9 +5,9 @@
 // into text video memory inside the chapter's frame.
 #include <cstdint>
 
+#include "screen/devices.h"
 #include "state/line_codes.h"
 #include "state/shared_state.h"
-#include "screen/devices.h"
 #include "view/furniture.h"
 
 namespace view {

@@ -114,9 +114,7 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
   script_.pop_front();
 }
 
-void HeadlessBackend::Flush(Machine& machine) {
-  machine.video.ClearDirty();
-}
+void HeadlessBackend::Flush(Machine& machine) { machine.video.ClearDirty(); }
 
 std::string ScreenSpan(const Machine& machine, int row, int column, int count, CodePage page) {
   std::string out;

@@ -43,7 +43,9 @@ class HeadlessBackend final : public Backend {
   // Called with the machine each time the program waits, before the screen
   // is presented: a test sees the screen as the user would at that moment,
   // its changes since the last wait still marked.
-  void SetWaitObserver(std::function<void(const Machine&)> observer) { observer_ = std::move(observer); }
+  void SetWaitObserver(std::function<void(const Machine&)> observer) {
+    observer_ = std::move(observer);
+  }
 
   // How long the program may wait with an empty script, in virtual time.
   void SetStallLimitMs(int ms) { stall_limit_ns_ = int64_t{ms} * 1'000'000; }

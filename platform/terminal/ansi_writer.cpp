@@ -30,7 +30,8 @@ bool BlankCell(uint8_t ch, uint8_t attr) {
 
 }  // namespace
 
-AnsiWriter::AnsiWriter(const Glyphs& glyphs, WriterOptions options) : glyphs_(glyphs), options_(options) {}
+AnsiWriter::AnsiWriter(const Glyphs& glyphs, WriterOptions options)
+    : glyphs_(glyphs), options_(options) {}
 
 void AnsiWriter::Resize(int columns, int rows) {
   columns_ = columns;

@@ -1,6 +1,5 @@
 #include "platform/terminal/colors.h"
 
-
 namespace platform::terminal {
 
 namespace {
@@ -11,7 +10,9 @@ constexpr Rgb kVgaPalette[16] = {
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
 
-bool EightColors(ColorMode mode) { return mode == ColorMode::k8 || mode == ColorMode::kLinuxConsole; }
+bool EightColors(ColorMode mode) {
+  return mode == ColorMode::k8 || mode == ColorMode::kLinuxConsole;
+}
 
 void AppendColor(std::string& out, int pc_color, bool background, ColorMode mode) {
   if (mode == ColorMode::kTrueColor) {

@@ -18,7 +18,9 @@ using Kind = ParsedInput::Kind;
 
 ParseResult NeedMore() { return {Status::kNeedMore, 0, {}}; }
 ParseResult Ignored(size_t used) { return {Status::kEvent, used, {Kind::kIgnored, {}, {}}}; }
-ParseResult KeyEvent(size_t used, KeyStroke key) { return {Status::kEvent, used, {Kind::kKey, key, {}}}; }
+ParseResult KeyEvent(size_t used, KeyStroke key) {
+  return {Status::kEvent, used, {Kind::kKey, key, {}}};
+}
 ParseResult KeyEvent(size_t used, std::optional<KeyStroke> key) {
   return key ? KeyEvent(used, *key) : Ignored(used);
 }
@@ -113,7 +115,8 @@ ParseResult ParseConsoleKey(std::string_view bytes, bool expired, uint8_t flags)
   return Ignored(4);
 }
 
-std::optional<KeyStroke> FinalKeyStroke(std::span<const FinalKey> table, char final, uint8_t flags) {
+std::optional<KeyStroke> FinalKeyStroke(std::span<const FinalKey> table, char final,
+                                        uint8_t flags) {
   for (const FinalKey& k : table)
     if (k.final == final) return NamedKeyStroke(k.key, k.flags | flags);
   return std::nullopt;
@@ -148,7 +151,8 @@ ParseResult InputParser::Parse(std::string_view bytes, bool expired) const {
 
 // Pre: bytes starts with ESC. extra_flags are added to a decoded key (Alt,
 // when the sequence came after a second ESC).
-ParseResult InputParser::ParseEscape(std::string_view bytes, bool expired, uint8_t extra_flags) const {
+ParseResult InputParser::ParseEscape(std::string_view bytes, bool expired,
+                                     uint8_t extra_flags) const {
   if (bytes.size() == 1) return expired ? KeyEvent(1, KeyStroke{0x1B, 0x01, 0}) : NeedMore();
   switch (bytes[1]) {
     case '[':
@@ -178,7 +182,8 @@ ParseResult InputParser::ParseAltPrefix(std::string_view bytes, bool expired) co
 ParseResult InputParser::ParseAltCharacter(std::string_view bytes, bool expired) const {
   const uint8_t b = Byte(bytes, 1);
   if (b >= 0x80) return ParseText(bytes, expired, kAlt, 1);
-  if (b == '\t') return KeyEvent(2, NamedKeyStroke(NamedKey::kBackTab, kLeftShift));  // Linux console
+  if (b == '\t')
+    return KeyEvent(2, NamedKeyStroke(NamedKey::kBackTab, kLeftShift));  // Linux console
   if (b == '\r' || b == 0x7F || b == 0x08) return KeyEvent(2, CharacterKey(b, kAlt));
   if (b >= 0x01 && b <= 0x1A)  // Ctrl-Alt-letter: the BIOS gives the Alt key
     return KeyEvent(2, KeyStroke{0, LetterScan(static_cast<char>('a' + b - 1)), kAlt | kCtrl});
@@ -222,11 +227,13 @@ ParseResult InputParser::ParseCsi(std::string_view bytes, bool expired, uint8_t 
 
 // Pre: bytes starts with ESC O.
 ParseResult InputParser::ParseSs3(std::string_view bytes, bool expired, uint8_t extra_flags) const {
-  if (bytes.size() == 2) return expired ? KeyEvent(2, CharacterKey('O', kAlt | kLeftShift)) : NeedMore();
+  if (bytes.size() == 2)
+    return expired ? KeyEvent(2, CharacterKey('O', kAlt | kLeftShift)) : NeedMore();
   Sequence seq = ScanSequence(bytes, 2);
   if (seq.scan == Sequence::Scan::kIncomplete) return expired ? Ignored(bytes.size()) : NeedMore();
   if (seq.scan == Sequence::Scan::kBroken)
-    return seq.length == 2 ? KeyEvent(2, CharacterKey('O', kAlt | kLeftShift)) : Ignored(seq.length);
+    return seq.length == 2 ? KeyEvent(2, CharacterKey('O', kAlt | kLeftShift))
+                           : Ignored(seq.length);
   const size_t used = seq.length;
   if (seq.leader != 0) return Ignored(used);
   // Old xterm and konsole put the modifier alone: ESC O 5 P.
@@ -246,7 +253,8 @@ ParseResult InputParser::CodePointKey(size_t used, char32_t code_point, uint8_t 
 }
 
 // Typed text from byte `skip` on: one character, as its code page byte.
-ParseResult InputParser::ParseText(std::string_view bytes, bool expired, uint8_t flags, size_t skip) const {
+ParseResult InputParser::ParseText(std::string_view bytes, bool expired, uint8_t flags,
+                                   size_t skip) const {
   std::string_view rest = bytes.substr(skip);
   char32_t code_point = Byte(rest, 0);
   size_t length = 1;
@@ -265,7 +273,8 @@ ParseResult InputParser::ParseExtraKey(std::string_view bytes, ParseResult built
   if (built_in.status != Status::kEvent || built_in.input.kind != Kind::kIgnored) return built_in;
   const ExtraKey* best = nullptr;
   for (const ExtraKey& k : extra_keys_)
-    if (bytes.starts_with(k.sequence) && (!best || k.sequence.size() > best->sequence.size())) best = &k;
+    if (bytes.starts_with(k.sequence) && (!best || k.sequence.size() > best->sequence.size()))
+      best = &k;
   return best ? KeyEvent(best->sequence.size(), best->key) : built_in;
 }
 

@@ -41,25 +41,42 @@ constexpr ScanCodes kScanCodes[] = {
 };
 
 constexpr FinalKey kCsiFinals[] = {
-    {'A', NamedKey::kUp, 0},         {'B', NamedKey::kDown, 0},
-    {'C', NamedKey::kRight, 0},      {'D', NamedKey::kLeft, 0},
-    {'H', NamedKey::kHome, 0},       {'F', NamedKey::kEnd, 0},
-    {'E', NamedKey::kBegin, 0},      {'P', NamedKey::kF1, 0},
-    {'Q', NamedKey::kF2, 0},         {'R', NamedKey::kF3, 0},
-    {'S', NamedKey::kF4, 0},         {'Z', NamedKey::kBackTab, kLeftShift},
+    {'A', NamedKey::kUp, 0},
+    {'B', NamedKey::kDown, 0},
+    {'C', NamedKey::kRight, 0},
+    {'D', NamedKey::kLeft, 0},
+    {'H', NamedKey::kHome, 0},
+    {'F', NamedKey::kEnd, 0},
+    {'E', NamedKey::kBegin, 0},
+    {'P', NamedKey::kF1, 0},
+    {'Q', NamedKey::kF2, 0},
+    {'R', NamedKey::kF3, 0},
+    {'S', NamedKey::kF4, 0},
+    {'Z', NamedKey::kBackTab, kLeftShift},
     // rxvt reports Shift with the arrows by lower-case finals.
-    {'a', NamedKey::kUp, kLeftShift},    {'b', NamedKey::kDown, kLeftShift},
-    {'c', NamedKey::kRight, kLeftShift}, {'d', NamedKey::kLeft, kLeftShift},
+    {'a', NamedKey::kUp, kLeftShift},
+    {'b', NamedKey::kDown, kLeftShift},
+    {'c', NamedKey::kRight, kLeftShift},
+    {'d', NamedKey::kLeft, kLeftShift},
 };
 
 constexpr FinalKey kSs3Finals[] = {
-    {'A', NamedKey::kUp, 0},    {'B', NamedKey::kDown, 0}, {'C', NamedKey::kRight, 0},
-    {'D', NamedKey::kLeft, 0},  {'H', NamedKey::kHome, 0}, {'F', NamedKey::kEnd, 0},
-    {'E', NamedKey::kBegin, 0}, {'P', NamedKey::kF1, 0},   {'Q', NamedKey::kF2, 0},
-    {'R', NamedKey::kF3, 0},    {'S', NamedKey::kF4, 0},
+    {'A', NamedKey::kUp, 0},
+    {'B', NamedKey::kDown, 0},
+    {'C', NamedKey::kRight, 0},
+    {'D', NamedKey::kLeft, 0},
+    {'H', NamedKey::kHome, 0},
+    {'F', NamedKey::kEnd, 0},
+    {'E', NamedKey::kBegin, 0},
+    {'P', NamedKey::kF1, 0},
+    {'Q', NamedKey::kF2, 0},
+    {'R', NamedKey::kF3, 0},
+    {'S', NamedKey::kF4, 0},
     // rxvt reports Ctrl with the arrows by lower-case SS3 finals.
-    {'a', NamedKey::kUp, kCtrl},    {'b', NamedKey::kDown, kCtrl},
-    {'c', NamedKey::kRight, kCtrl}, {'d', NamedKey::kLeft, kCtrl},
+    {'a', NamedKey::kUp, kCtrl},
+    {'b', NamedKey::kDown, kCtrl},
+    {'c', NamedKey::kRight, kCtrl},
+    {'d', NamedKey::kLeft, kCtrl},
 };
 
 constexpr FinalKey kConsoleFunctionKeys[] = {
@@ -70,52 +87,69 @@ constexpr FinalKey kConsoleFunctionKeys[] = {
 constexpr NumberKey kTildeKeys[] = {
     // 1 and 4 are the VT220 Find and Select keys, which PuTTY and the Linux
     // console send for Home and End; rxvt sends 7 and 8.
-    {1, NamedKey::kHome, 0},     {2, NamedKey::kInsert, 0}, {3, NamedKey::kDelete, 0},
-    {4, NamedKey::kEnd, 0},      {5, NamedKey::kPageUp, 0}, {6, NamedKey::kPageDown, 0},
-    {7, NamedKey::kHome, 0},     {8, NamedKey::kEnd, 0},
+    {1, NamedKey::kHome, 0},
+    {2, NamedKey::kInsert, 0},
+    {3, NamedKey::kDelete, 0},
+    {4, NamedKey::kEnd, 0},
+    {5, NamedKey::kPageUp, 0},
+    {6, NamedKey::kPageDown, 0},
+    {7, NamedKey::kHome, 0},
+    {8, NamedKey::kEnd, 0},
     // PuTTY and old xterm send F1-F4 in the VT220 way, 11-14.
-    {11, NamedKey::kF1, 0},      {12, NamedKey::kF2, 0},    {13, NamedKey::kF3, 0},
-    {14, NamedKey::kF4, 0},      {15, NamedKey::kF5, 0},    {17, NamedKey::kF6, 0},
-    {18, NamedKey::kF7, 0},      {19, NamedKey::kF8, 0},    {20, NamedKey::kF9, 0},
-    {21, NamedKey::kF10, 0},     {23, NamedKey::kF11, 0},   {24, NamedKey::kF12, 0},
+    {11, NamedKey::kF1, 0},
+    {12, NamedKey::kF2, 0},
+    {13, NamedKey::kF3, 0},
+    {14, NamedKey::kF4, 0},
+    {15, NamedKey::kF5, 0},
+    {17, NamedKey::kF6, 0},
+    {18, NamedKey::kF7, 0},
+    {19, NamedKey::kF8, 0},
+    {20, NamedKey::kF9, 0},
+    {21, NamedKey::kF10, 0},
+    {23, NamedKey::kF11, 0},
+    {24, NamedKey::kF12, 0},
     // rxvt and the Linux console give shifted function keys the VT220
     // numbers of F13 and up; Shift-F1 and Shift-F2 come as F11 and F12.
-    {25, NamedKey::kF3, kLeftShift}, {26, NamedKey::kF4, kLeftShift},
-    {28, NamedKey::kF5, kLeftShift}, {29, NamedKey::kF6, kLeftShift},
-    {31, NamedKey::kF7, kLeftShift}, {32, NamedKey::kF8, kLeftShift},
-    {33, NamedKey::kF9, kLeftShift}, {34, NamedKey::kF10, kLeftShift},
+    {25, NamedKey::kF3, kLeftShift},
+    {26, NamedKey::kF4, kLeftShift},
+    {28, NamedKey::kF5, kLeftShift},
+    {29, NamedKey::kF6, kLeftShift},
+    {31, NamedKey::kF7, kLeftShift},
+    {32, NamedKey::kF8, kLeftShift},
+    {33, NamedKey::kF9, kLeftShift},
+    {34, NamedKey::kF10, kLeftShift},
 };
 
 constexpr KeypadKey kKeypadKeys[] = {
-    {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'p', '0'},
-    {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'}, {'w', '7'},
+    {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'},  {'n', '.'},  {'o', '/'}, {'p', '0'},
+    {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'},  {'u', '5'},  {'v', '6'}, {'w', '7'},
     {'x', '8'}, {'y', '9'}, {'X', '='}, {'M', '\r'}, {'I', '\t'},
 };
 
 // Scan codes of the letter keys, a to z.
-constexpr uint8_t kLetterScans[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr uint8_t kLetterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // Alt with the punctuation keys of the main block (enhanced keyboard).
 struct AltPunctuation {
   char character;
   uint8_t scan;
 };
-constexpr AltPunctuation kAltPunctuation[] = {
-    {'-', 0x82}, {'=', 0x83}, {'[', 0x1A}, {']', 0x1B}, {';', 0x27}, {'\'', 0x28},
-    {'`', 0x29}, {'\\', 0x2B}, {',', 0x33}, {'.', 0x34}, {'/', 0x35}};
+constexpr AltPunctuation kAltPunctuation[] = {{'-', 0x82}, {'=', 0x83},  {'[', 0x1A}, {']', 0x1B},
+                                              {';', 0x27}, {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B},
+                                              {',', 0x33}, {'.', 0x34},  {'/', 0x35}};
 
 // Ctrl with the non-letter keys that give a control character.
 struct CtrlSymbol {
   char character;
   KeyStroke key;
 };
-constexpr CtrlSymbol kCtrlSymbols[] = {
-    {'@', {0x00, 0x03, kCtrl}}, {' ', {0x00, 0x03, kCtrl}}, {'2', {0x00, 0x03, kCtrl}},
-    {'[', {0x1B, 0x1A, kCtrl}}, {'\\', {0x1C, 0x2B, kCtrl}}, {']', {0x1D, 0x1B, kCtrl}},
-    {'^', {0x1E, 0x07, kCtrl}}, {'6', {0x1E, 0x07, kCtrl}}, {'_', {0x1F, 0x0C, kCtrl}},
-    {'-', {0x1F, 0x0C, kCtrl}}};
+constexpr CtrlSymbol kCtrlSymbols[] = {{'@', {0x00, 0x03, kCtrl}},  {' ', {0x00, 0x03, kCtrl}},
+                                       {'2', {0x00, 0x03, kCtrl}},  {'[', {0x1B, 0x1A, kCtrl}},
+                                       {'\\', {0x1C, 0x2B, kCtrl}}, {']', {0x1D, 0x1B, kCtrl}},
+                                       {'^', {0x1E, 0x07, kCtrl}},  {'6', {0x1E, 0x07, kCtrl}},
+                                       {'_', {0x1F, 0x0C, kCtrl}},  {'-', {0x1F, 0x0C, kCtrl}}};
 
 bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char Lower(char32_t c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
@@ -146,10 +180,10 @@ ScanCodes ScanCodesOf(NamedKey key) { return kScanCodes[static_cast<int>(key)]; 
 
 std::optional<KeyStroke> NamedKeyStroke(NamedKey key, uint8_t flags) {
   ScanCodes s = ScanCodesOf(key);
-  uint8_t scan = (flags & kAlt)                        ? s.alt
-                 : (flags & kCtrl)                     ? s.ctrl
+  uint8_t scan = (flags & kAlt)                         ? s.alt
+                 : (flags & kCtrl)                      ? s.ctrl
                  : (flags & (kLeftShift | kRightShift)) ? s.shift
-                                                       : s.plain;
+                                                        : s.plain;
   if (scan == 0) return std::nullopt;
   return KeyStroke{0, scan, flags};
 }
@@ -162,11 +196,16 @@ std::span<const KeypadKey> KeypadKeys() { return kKeypadKeys; }
 
 std::optional<uint8_t> RxvtEndFlags(char end) {
   switch (end) {
-    case '~': return uint8_t{0};
-    case '$': return kLeftShift;
-    case '^': return kCtrl;
-    case '@': return kShiftCtrl;
-    default: return std::nullopt;
+    case '~':
+      return uint8_t{0};
+    case '$':
+      return kLeftShift;
+    case '^':
+      return kCtrl;
+    case '@':
+      return kShiftCtrl;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -217,7 +256,8 @@ std::optional<KeyStroke> CharacterKey(char32_t c, uint8_t flags) {
     return KeyStroke{static_cast<uint8_t>(c), 0, flags};
   }
   if (flags & kCtrl) {
-    if (IsLetter(c)) return KeyStroke{static_cast<uint8_t>(Lower(c) - 'a' + 1), LetterScan(ch), flags};
+    if (IsLetter(c))
+      return KeyStroke{static_cast<uint8_t>(Lower(c) - 'a' + 1), LetterScan(ch), flags};
     for (const CtrlSymbol& s : kCtrlSymbols)
       if (s.character == ch) return KeyStroke{s.key.character, s.key.scan, flags};
     return std::nullopt;

@@ -12,8 +12,28 @@ namespace platform::terminal {
 
 // The keys a terminal reports by sequence rather than by character.
 enum class NamedKey : uint8_t {
-  kUp, kDown, kRight, kLeft, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kUp,
+  kDown,
+  kRight,
+  kLeft,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
   kBackTab,  // Shift-Tab
   kBegin,    // the keypad's centre key: no DOS key, dropped
 };

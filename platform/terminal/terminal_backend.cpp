@@ -44,14 +44,16 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
   if (!tty) return nullptr;
   const char* term = getenv("TERM");
   terminal::TerminfoFacts facts = terminal::ReadTerminfo(term, tty->fd());
-  terminal::TerminalOptions options = terminal::ParseOptions(terminal::CurrentEnvironment(facts.colors));
+  terminal::TerminalOptions options =
+      terminal::ParseOptions(terminal::CurrentEnvironment(facts.colors));
   std::unique_ptr<TerminalBackend> backend(
       new TerminalBackend(std::move(tty), options, std::move(facts.keys)));
   if (!backend->Start(error)) return nullptr;
   return backend;
 }
 
-TerminalBackend::TerminalBackend(std::unique_ptr<terminal::Tty> tty, const terminal::TerminalOptions& options,
+TerminalBackend::TerminalBackend(std::unique_ptr<terminal::Tty> tty,
+                                 const terminal::TerminalOptions& options,
                                  std::vector<terminal::ExtraKey> extra_keys)
     : tty_(std::move(tty)),
       options_(options),

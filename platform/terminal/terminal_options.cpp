@@ -25,7 +25,8 @@ int ParseDelay(const char* value, int fallback) {
   std::string_view s(value);
   int ms = 0;
   auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), ms);
-  if (error != std::errc() || end != s.data() + s.size() || ms < 0 || ms > kMaxEscDelayMs) return fallback;
+  if (error != std::errc() || end != s.data() + s.size() || ms < 0 || ms > kMaxEscDelayMs)
+    return fallback;
   return ms;
 }
 

@@ -35,7 +35,7 @@ struct EnvironmentValues {
   const char* colorterm = nullptr;
   const char* term = nullptr;
   const char* esc_delay = nullptr;
-  std::string codeset;      // of the locale, as nl_langinfo(CODESET) names it
+  std::string codeset;       // of the locale, as nl_langinfo(CODESET) names it
   int terminfo_colors = -1;  // -1: no entry, or it does not say
 };
 

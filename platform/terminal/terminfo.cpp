@@ -20,10 +20,17 @@ struct Capability {
 };
 
 constexpr Capability kCursorKeys[] = {
-    {"kcuu1", NamedKey::kUp, 0},    {"kcud1", NamedKey::kDown, 0},   {"kcuf1", NamedKey::kRight, 0},
-    {"kcub1", NamedKey::kLeft, 0},  {"khome", NamedKey::kHome, 0},   {"kend", NamedKey::kEnd, 0},
-    {"kpp", NamedKey::kPageUp, 0},  {"knp", NamedKey::kPageDown, 0}, {"kich1", NamedKey::kInsert, 0},
-    {"kdch1", NamedKey::kDelete, 0}, {"kcbt", NamedKey::kBackTab, kLeftShift},
+    {"kcuu1", NamedKey::kUp, 0},
+    {"kcud1", NamedKey::kDown, 0},
+    {"kcuf1", NamedKey::kRight, 0},
+    {"kcub1", NamedKey::kLeft, 0},
+    {"khome", NamedKey::kHome, 0},
+    {"kend", NamedKey::kEnd, 0},
+    {"kpp", NamedKey::kPageUp, 0},
+    {"knp", NamedKey::kPageDown, 0},
+    {"kich1", NamedKey::kInsert, 0},
+    {"kdch1", NamedKey::kDelete, 0},
+    {"kcbt", NamedKey::kBackTab, kLeftShift},
 };
 
 // Function key capabilities kf1.. in blocks of twelve; xterm's entries give

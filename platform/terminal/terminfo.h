@@ -10,7 +10,7 @@ namespace platform::terminal {
 
 struct TerminfoFacts {
   bool found = false;
-  int colors = -1;  // -1: not stated
+  int colors = -1;             // -1: not stated
   std::vector<ExtraKey> keys;  // escape sequences only
 };
 

@@ -22,7 +22,8 @@ termios RawModes(const termios& cooked) {
 }
 
 bool ContainsCursorReport(std::string_view s) {
-  for (size_t start = s.find("\x1b["); start != std::string_view::npos; start = s.find("\x1b[", start + 1)) {
+  for (size_t start = s.find("\x1b["); start != std::string_view::npos;
+       start = s.find("\x1b[", start + 1)) {
     size_t i = start + 2;
     auto digits = [&] {
       size_t from = i;

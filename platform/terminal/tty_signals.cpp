@@ -137,7 +137,8 @@ bool TtySignals::Install(const EmergencyRestore* restore) {
 
 void TtySignals::Uninstall() {
   if (!installed_) return;
-  for (int i = saved_count_ - 1; i >= 0; --i) sigaction(saved_[i].signal, &saved_[i].action, nullptr);
+  for (int i = saved_count_ - 1; i >= 0; --i)
+    sigaction(saved_[i].signal, &saved_[i].action, nullptr);
   saved_count_ = 0;
   g_restore.store(nullptr);
   installed_ = false;

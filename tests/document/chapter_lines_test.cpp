@@ -29,7 +29,8 @@ TEST(CutLine, EndsAtTheNulOrAfter220BytesAndNeedsTheWholeLine) {
       {"a text line", std::string("abc\0next", 8), true, 4, 4, LineKind::kText},
       {"an empty line", std::string("\0", 1), true, 1, 1, LineKind::kText},
       {"219 bytes and the NUL", std::string(219, 'a') + '\0', true, 220, 220, LineKind::kText},
-      {"a 220-byte piece gets a NUL", std::string(221, 'a') + '\0', true, 220, 221, LineKind::kText},
+      {"a 220-byte piece gets a NUL", std::string(221, 'a') + '\0', true, 220, 221,
+       LineKind::kText},
       {"a tag line", std::string("\xF0TIT\0", 5), true, 5, 5, LineKind::kTag},
       {"a marked line of 4 bytes is text", std::string("\xF0TI\0", 4), true, 4, 4, LineKind::kText},
       {"an end line", std::string("\xFE\0", 2), true, 2, 2, LineKind::kEnd},
@@ -57,9 +58,13 @@ TEST(ChapterLines, OneLeadingEndLineIsPassedOverAndTheNextEndsTheChapter) {
     std::vector<R> roles;
   } cases[] = {
       {"text then the end", {K::kText, K::kEnd}, {R::kText, R::kEnd}},
-      {"the end of the chapter before", {K::kEnd, K::kText, K::kEnd}, {R::kPassedEnd, R::kText, R::kEnd}},
+      {"the end of the chapter before",
+       {K::kEnd, K::kText, K::kEnd},
+       {R::kPassedEnd, R::kText, R::kEnd}},
       {"an empty chapter", {K::kEnd, K::kEnd}, {R::kPassedEnd, R::kEnd}},
-      {"tags are not text", {K::kTag, K::kEnd, K::kTag, K::kEnd}, {R::kTag, R::kPassedEnd, R::kTag, R::kEnd}},
+      {"tags are not text",
+       {K::kTag, K::kEnd, K::kTag, K::kEnd},
+       {R::kTag, R::kPassedEnd, R::kTag, R::kEnd}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -79,14 +79,16 @@ TEST(FindChapter, AnAliasOfTheCurrentChapterRedirectsOnce) {
   state::SetPaddedName(aliases[4].Target, state::AsBytes("Third"));
   uint32_t position = 0;
   ASSERT_TRUE(doc.lookup.FindChapter("Intro", false, position));
-  EXPECT_EQ(doc.vars.FoundRecord.ChapterName.Str(), Padded("Other")) << "the alias wins over the chapter";
+  EXPECT_EQ(doc.vars.FoundRecord.ChapterName.Str(), Padded("Other"))
+      << "the alias wins over the chapter";
   ASSERT_TRUE(doc.lookup.FindChapter("Other", false, position));
   EXPECT_EQ(doc.vars.FoundRecord.ChapterName.Str(), Padded("Third"));
 }
 
 TEST(FindChapter, AliasesOfAnotherChapterHaveNoEffect) {
   Chapter with_alias = Chapter::Text("Aliased").Tag("AL1", "Intro==Nowhere").End();
-  OpenedDocument doc(Plan({with_alias, Chapter::Text("Intro").End(), Chapter::Text("Start").End()}));
+  OpenedDocument doc(
+      Plan({with_alias, Chapter::Text("Intro").End(), Chapter::Text("Start").End()}));
   ASSERT_TRUE(doc.Load("Start"));
   uint32_t position = 0;
   EXPECT_TRUE(doc.lookup.FindChapter("Intro", false, position));
@@ -103,7 +105,9 @@ TEST(FindChapter, NotFoundReportShowsTheKeyAsCompared) {
 
   EXPECT_FALSE(doc.lookup.FindChapter("Nope", true, position));
   EXPECT_EQ(position, 0u);
-  std::string message = Padded("Nope") + " n'est pas un chapitre d\x82" "fini";
+  std::string message = Padded("Nope") +
+                        " n'est pas un chapitre d\x82"
+                        "fini";
   EXPECT_EQ(doc.ui.calls, (std::vector<std::string>{"save", "box", "restore"}));
   EXPECT_EQ(doc.ui.boxes[0], (std::pair<char, std::string>('E', message)));
   EXPECT_EQ(doc.vars.WorkLine.Str(), message);
@@ -196,7 +200,8 @@ TEST(ReadRecordBytes, ReadsOneRecordAsStoredAndZerosPastTheFile) {
   for (uint32_t k : {1u, 2u}) {
     bytes.fill(0xAA);
     doc.lookup.ReadRecordBytes(k, bytes);
-    EXPECT_EQ(tools::ByteString(bytes.begin(), bytes.end()), sound.bytes.substr(sound.dir_start + (k - 1) * 66, 66))
+    EXPECT_EQ(tools::ByteString(bytes.begin(), bytes.end()),
+              sound.bytes.substr(sound.dir_start + (k - 1) * 66, 66))
         << k;
   }
   bytes.fill(0xAA);

@@ -27,7 +27,8 @@ Lines VariedLines() {
   for (size_t i = 0; i < 400; ++i) {
     std::string line;
     for (size_t k = 0; k < (i * 37) % 261; ++k) line += static_cast<char>(1 + (i + k) % 255);
-    if (!line.empty() && (static_cast<uint8_t>(line[0]) == kTagMark || static_cast<uint8_t>(line[0]) == kEndMark))
+    if (!line.empty() &&
+        (static_cast<uint8_t>(line[0]) == kTagMark || static_cast<uint8_t>(line[0]) == kEndMark))
       line[0] = 'x';
     lines.push_back(line);
   }
@@ -39,7 +40,8 @@ Lines Pieces(const Lines& lines) {
   Lines out;
   for (const std::string& l : lines) {
     size_t at = 0;
-    for (; l.size() - at >= kMaxLinePiece; at += kMaxLinePiece) out.push_back(l.substr(at, kMaxLinePiece));
+    for (; l.size() - at >= kMaxLinePiece; at += kMaxLinePiece)
+      out.push_back(l.substr(at, kMaxLinePiece));
     out.push_back(l.substr(at));
   }
   return out;
@@ -52,7 +54,8 @@ TEST(ChapterReader, LinesComeBackAcrossBlockBoundariesAndThe220ByteCut) {
   c.End();
   size_t bytes = c.body.size();
   ASSERT_GT(bytes, 4 * kBlockSize);
-  OpenedDocument doc(Plan({Chapter::Text("Before").Line("x").End(), c, Chapter::Text("Zafter").Line("y").End()}));
+  OpenedDocument doc(
+      Plan({Chapter::Text("Before").Line("x").End(), c, Chapter::Text("Zafter").Line("y").End()}));
   ASSERT_TRUE(doc.Load("Long"));
   Lines expected = Pieces(lines);
   expected.push_back(kEnd);
@@ -69,16 +72,22 @@ TEST(ChapterReader, ChapterShapes) {
   std::string tag4 = "\xF0TI";  // 4 bytes with its NUL: a text line
   Case cases[] = {
       {"begins with the end line of the chapter before",
-       Chapter::Text("C").End().Line("a").Line("b").End().Line("after"), {"a", "b", kEnd}},
+       Chapter::Text("C").End().Line("a").Line("b").End().Line("after"),
+       {"a", "b", kEnd}},
       {"empty: two end lines", Chapter::Text("C").End().End().Line("after"), {kEnd}},
       {"only an end line, then the end of the file", Chapter::Text("C").End(), {}},
       {"219 bytes stay whole; 220 are cut before the NUL, which is then an empty line",
        Chapter::Text("C").Line(Repeat('a', 219)).Line(Repeat('b', 220)).End(),
        {Repeat('a', 219), Repeat('b', 220), "", kEnd}},
-      {"a 4-byte tag-marked line is text", Chapter::Text("C").Line(tag4).Tag("TIT", "t").End(), {tag4, kEnd}},
-      {"tag lines are not stored", Chapter::Text("C").Tag("XYZ", "unknown").Line("a").Tag("BRO").End(),
+      {"a 4-byte tag-marked line is text",
+       Chapter::Text("C").Line(tag4).Tag("TIT", "t").End(),
+       {tag4, kEnd}},
+      {"tag lines are not stored",
+       Chapter::Text("C").Tag("XYZ", "unknown").Line("a").Tag("BRO").End(),
        {"a", kEnd}},
-      {"no end line before the end of the file", Chapter::Text("C").Line("a").Line("b"), {"a", "b"}},
+      {"no end line before the end of the file",
+       Chapter::Text("C").Line("a").Line("b"),
+       {"a", "b"}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,17 +151,25 @@ TEST(ChapterReader, TagsSetTheChapterDescriptor) {
   EXPECT_EQ(d.Aliases[9].Name.Str(), std::string("Ten") + Repeat(' ', 17)) << "AL0 is entry 10";
   EXPECT_EQ(d.Aliases[9].Target.Str(), std::string("Target ten") + Repeat(' ', 10));
   EXPECT_TRUE(d.Aliases[1].Name.Empty()) << "an alias without == is ignored";
-  EXPECT_EQ(d.Aliases[2].Name.Str(), std::string("Second") + Repeat(' ', 14)) << "the second setting wins";
-  EXPECT_EQ(d.Aliases[2].Target.Str(), std::string("Two==x") + Repeat(' ', 14)) << "cut at the first ==";
+  EXPECT_EQ(d.Aliases[2].Name.Str(), std::string("Second") + Repeat(' ', 14))
+      << "the second setting wins";
+  EXPECT_EQ(d.Aliases[2].Target.Str(), std::string("Two==x") + Repeat(' ', 14))
+      << "cut at the first ==";
   EXPECT_EQ(d.PageLength, 66) << "a value that is not a number leaves the length";
   EXPECT_EQ(doc.Lines(), (Lines{"text", kEnd}));
 }
 
 TEST(ChapterReader, TagValuesAreExpandedAndLoseOneLeadingSpace) {
   Chapter c = Chapter::Text("C");
-  c.Line("\xF0TITab\xFF\x03" "c");   // no space after the letters
-  c.Line("\xF0" "AUT  two spaces");  // only the first is taken off
-  c.Line("\xF0" "DAT");              // 5 bytes: a tag with an empty value
+  c.Line(
+      "\xF0TITab\xFF\x03"
+      "c");  // no space after the letters
+  c.Line(
+      "\xF0"
+      "AUT  two spaces");  // only the first is taken off
+  c.Line(
+      "\xF0"
+      "DAT");  // 5 bytes: a tag with an empty value
   c.Line("x").End();
   OpenedDocument doc(Plan({c}));
   ASSERT_TRUE(doc.Load("C"));
@@ -191,7 +208,8 @@ TEST(ChapterReader, ARefusedLineReleasesTheChapterAndSaysSo) {
   Chapter c = Chapter::Text("C");
   for (int i = 0; i < 50; ++i) c.Line("line");
   OpenedDocument doc(Plan({c.End()}));
-  for (size_t limit : {size_t{0}, size_t{10 * 32}, size_t{50 * 32}}) {  // the end line is refused last
+  for (size_t limit :
+       {size_t{0}, size_t{10 * 32}, size_t{50 * 32}}) {  // the end line is refused last
     SCOPED_TRACE(limit);
     doc.ui.boxes.clear();
     doc.vars.Heap.Limit = limit;
@@ -243,9 +261,9 @@ TEST(ScrambleKey, SettingIsADecimalOrHexByteOrAnError) {
   struct Case {
     const char* text;
     int key;  // -1: refused
-  } cases[] = {{"156", 0x9C}, {"0x9c", 0x9C}, {"0X9C", 0x9C}, {"0", 0}, {"255", 255}, {"0xff", 255},
-               {"256", -1},   {"0x100", -1},  {"", -1},     {"0x", -1}, {"-1", -1},  {" 12", -1},
-               {"12a", -1},   {"0xg1", -1}};
+  } cases[] = {{"156", 0x9C}, {"0x9c", 0x9C}, {"0X9C", 0x9C}, {"0", 0},    {"255", 255},
+               {"0xff", 255}, {"256", -1},    {"0x100", -1},  {"", -1},    {"0x", -1},
+               {"-1", -1},    {" 12", -1},    {"12a", -1},    {"0xg1", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     KeyChoice choice = ScrambleKeyFrom(std::optional<std::string>(c.text));

@@ -58,14 +58,16 @@ TEST(DocumentHeader, FieldsComeFromTheirOffsetsAndAShortReadGivesZeros) {
   DocumentHeader whole = ReadHeader(bytes);
   EXPECT_EQ(whole.banner, expected);
   EXPECT_EQ(whole.DirEnd, 0x12345678u);
-  EXPECT_EQ(std::string(whole.reserved.begin(), whole.reserved.end()), std::string(kReservedLength, '/'));
+  EXPECT_EQ(std::string(whole.reserved.begin(), whole.reserved.end()),
+            std::string(kReservedLength, '/'));
   EXPECT_TRUE(BannerMatches(whole.banner));
 
   // Cut inside DirEnd: its missing high bytes and the reserved bytes are 0.
   DocumentHeader cut = ReadHeader(state::Bytes(bytes).substr(0, kDirEndOffset + 2));
   EXPECT_EQ(cut.DirEnd, 0x5678u);
   EXPECT_EQ(cut.reserved, (std::array<uint8_t, kReservedLength>{}));
-  EXPECT_FALSE(BannerMatches(ReadHeader(state::Bytes(bytes).substr(0, 20)).banner)) << "half a banner";
+  EXPECT_FALSE(BannerMatches(ReadHeader(state::Bytes(bytes).substr(0, 20)).banner))
+      << "half a banner";
 }
 
 // Compared as NUL-terminated texts, after the last byte is forced to NUL:

@@ -134,7 +134,8 @@ TEST(LineHeap, BlocksStayApartThroughReuse) {
       held.pop_back();
       continue;
     }
-    size_t size = (next() % (LineHeap::kMaxBlock / LineHeap::kParagraph) + 1) * LineHeap::kParagraph;
+    size_t size =
+        (next() % (LineHeap::kMaxBlock / LineHeap::kParagraph) + 1) * LineHeap::kParagraph;
     auto* p = static_cast<uint8_t*>(heap.Allocate(size));
     ASSERT_NE(p, nullptr);
     uint8_t mark = static_cast<uint8_t>(round);

@@ -20,8 +20,14 @@ TEST(ExpandTagLine, SplitsTagAndValueDroppingOneSpace) {
       {std::string("\xF0TIT Bonjour\0", 13), "TIT", "Bonjour", 5},
       {std::string("\xF0TITBonjour\0", 12), "TIT", "Bonjour", 4},
       {std::string("\xF0TIT  deux\0", 11), "TIT", " deux", 5},
-      {std::string("\xF0" "BRO\0", 5), "BRO", "", 4},
-      {std::string("\xF0TIT a\xFF\x03" "b\0", 10), "TIT", "abbb", 5},
+      {std::string("\xF0"
+                   "BRO\0",
+                   5),
+       "BRO", "", 4},
+      {std::string("\xF0TIT a\xFF\x03"
+                   "b\0",
+                   10),
+       "TIT", "abbb", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -49,7 +55,10 @@ TEST(ExpandTagLine, BytesPastTheLineTakeNoPart) {
 
 TEST(ExpandTagLine, NothingWhenTheExpansionEatsIntoTheTag) {
   std::array<uint8_t, kLineBufferSize> buffer{};
-  const std::string line("\xF0" "AB\xFF\x03\0", 6);  // a run of NULs ends the line after "AB"
+  const std::string line(
+      "\xF0"
+      "AB\xFF\x03\0",
+      6);  // a run of NULs ends the line after "AB"
   std::memcpy(buffer.data(), line.data(), line.size());
   EXPECT_FALSE(ExpandTagLine(buffer, line.size()).has_value());
 }
@@ -58,7 +67,8 @@ TEST(AliasSlot, AL1ToAL9AreTheFirstNineAndAL0TheTenth) {
   EXPECT_EQ(AliasSlot("AL1"), 0u);
   EXPECT_EQ(AliasSlot("AL9"), 8u);
   EXPECT_EQ(AliasSlot("AL0"), 9u);
-  for (const char* other : {"ALA", "AL/", "AL:", "AM1", "TIT", "AL"}) EXPECT_FALSE(AliasSlot(other)) << other;
+  for (const char* other : {"ALA", "AL/", "AL:", "AM1", "TIT", "AL"})
+    EXPECT_FALSE(AliasSlot(other)) << other;
 }
 
 TEST(SplitAlias, CutsAtTheFirstDoubleEquals) {

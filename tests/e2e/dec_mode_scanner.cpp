@@ -32,8 +32,11 @@ void DecModeScanner::Step(unsigned char byte) {
     return;
   }
   switch (state_) {
-    case State::kGround: return;
-    case State::kEscape: state_ = byte == '[' ? State::kCsiStart : State::kGround; return;
+    case State::kGround:
+      return;
+    case State::kEscape:
+      state_ = byte == '[' ? State::kCsiStart : State::kGround;
+      return;
     case State::kCsiStart:
       if (byte == '?') {
         state_ = State::kPrivate;
@@ -43,7 +46,9 @@ void DecModeScanner::Step(unsigned char byte) {
         state_ = IsFinal(byte) ? State::kGround : State::kOtherCsi;
       }
       return;
-    case State::kPrivate: StepPrivate(byte); return;
+    case State::kPrivate:
+      StepPrivate(byte);
+      return;
     case State::kOtherCsi:
       if (IsFinal(byte)) state_ = State::kGround;
       return;

@@ -107,7 +107,8 @@ TEST(ReaderSample, ClickFollowsAButtonAndAltXThenOLeavesTheBanner) {
   ASSERT_TRUE(s.WaitForTextAt(5, 4, "boutons, comme [Sommaire]"));
   s.Click(22, 5);
   ASSERT_TRUE(s.WaitForText("Bienvenue dans lisezmoi"));
-  ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+  ASSERT_TRUE(SendUntilShown(
+      s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
   EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
   EXPECT_NE(s.Screen().find("Merci d'avoir consulté ce document"), std::string::npos) << s.Screen();
   ExpectTerminalAsFound(s);
@@ -125,11 +126,13 @@ TEST(ReaderSample, BarArrowHeldRepeatsRightClickPagesUpBarEscGoesBack) {
   ASSERT_TRUE(s.WaitForTextAt(2, 4, "Ligne 1 du long chapitre."));
   s.Click(47, 25);  // "Esc" on the bar: back, to the summary
   ASSERT_TRUE(s.WaitForText("Bienvenue dans lisezmoi"));
-  ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+  ASSERT_TRUE(SendUntilShown(
+      s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
   s.SendText("n");
   ASSERT_TRUE(s.WaitUntil([&] { return s.Screen().find("quitter ?") == std::string::npos; },
                           "the prompt gone"));
-  ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+  ASSERT_TRUE(SendUntilShown(
+      s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
   EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
 }
 
@@ -137,7 +140,8 @@ TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
   VtermSession s;
   ASSERT_TRUE(s.Start(kReader, {"Décor"}, ReaderEnv({})));
   ASSERT_TRUE(s.WaitForText("chapitre Fond001."));
-  ASSERT_TRUE(SendUntilShown(s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+  ASSERT_TRUE(SendUntilShown(
+      s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
   EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
 }
 

@@ -1,7 +1,5 @@
 #include "tests/e2e/vterm_session.h"
 
-#include "platform/codepage.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -18,6 +16,8 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+
+#include "platform/codepage.h"
 
 namespace e2e {
 namespace {
@@ -135,11 +135,16 @@ struct ChildPipes {
 
 const char* MouseModeName(int mode) {
   switch (mode) {
-    case VTERM_PROP_MOUSE_NONE: return "none";
-    case VTERM_PROP_MOUSE_CLICK: return "click";
-    case VTERM_PROP_MOUSE_DRAG: return "drag";
-    case VTERM_PROP_MOUSE_MOVE: return "move";
-    default: return "?";
+    case VTERM_PROP_MOUSE_NONE:
+      return "none";
+    case VTERM_PROP_MOUSE_CLICK:
+      return "click";
+    case VTERM_PROP_MOUSE_DRAG:
+      return "drag";
+    case VTERM_PROP_MOUSE_MOVE:
+      return "move";
+    default:
+      return "?";
   }
 }
 
@@ -153,8 +158,10 @@ std::ostream& operator<<(std::ostream& out, const WindowSize& size) {
 
 std::ostream& operator<<(std::ostream& out, const Color& color) {
   switch (color.kind) {
-    case Color::Kind::kDefault: return out << "default";
-    case Color::Kind::kIndexed: return out << "indexed " << int{color.index};
+    case Color::Kind::kDefault:
+      return out << "default";
+    case Color::Kind::kIndexed:
+      return out << "indexed " << int{color.index};
     case Color::Kind::kRgb:
       return out << "rgb(" << int{color.r} << "," << int{color.g} << "," << int{color.b} << ")";
   }
@@ -188,10 +195,18 @@ std::ostream& operator<<(std::ostream& out, const TermiosSnapshot& t) {
 
 std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
   switch (status.kind) {
-    case ExitStatus::Kind::kExited: out << "exit code " << status.value; break;
-    case ExitStatus::Kind::kSignaled: out << "killed by signal " << status.value; break;
-    case ExitStatus::Kind::kTimedOut: out << "still running (timed out)"; break;
-    case ExitStatus::Kind::kNotStarted: out << "never started"; break;
+    case ExitStatus::Kind::kExited:
+      out << "exit code " << status.value;
+      break;
+    case ExitStatus::Kind::kSignaled:
+      out << "killed by signal " << status.value;
+      break;
+    case ExitStatus::Kind::kTimedOut:
+      out << "still running (timed out)";
+      break;
+    case ExitStatus::Kind::kNotStarted:
+      out << "never started";
+      break;
   }
   if (!status.screen.empty()) out << "\n" << status.screen;
   return out;
@@ -277,12 +292,23 @@ void VtermSession::SetUpEmulator(WindowSize size) {
 int VtermSession::OnTermProp(VTermProp prop, VTermValue* val, void* user) {
   TermProps& p = static_cast<VtermSession*>(user)->props_;
   switch (prop) {
-    case VTERM_PROP_ALTSCREEN: p.altscreen = val->boolean != 0; break;
-    case VTERM_PROP_CURSORVISIBLE: p.cursor_visible = val->boolean != 0; break;
-    case VTERM_PROP_CURSORBLINK: p.cursor_blink = val->boolean != 0; break;
-    case VTERM_PROP_CURSORSHAPE: p.cursor_shape = val->number; break;
-    case VTERM_PROP_MOUSE: p.mouse = val->number; break;
-    default: break;
+    case VTERM_PROP_ALTSCREEN:
+      p.altscreen = val->boolean != 0;
+      break;
+    case VTERM_PROP_CURSORVISIBLE:
+      p.cursor_visible = val->boolean != 0;
+      break;
+    case VTERM_PROP_CURSORBLINK:
+      p.cursor_blink = val->boolean != 0;
+      break;
+    case VTERM_PROP_CURSORSHAPE:
+      p.cursor_shape = val->number;
+      break;
+    case VTERM_PROP_MOUSE:
+      p.mouse = val->number;
+      break;
+    default:
+      break;
   }
   return 1;  // accepted: the emulator applies it
 }

@@ -26,9 +26,20 @@ TEST(ChapterInfoBox, LayoutWithoutQuestionAndTheScreenComesBack) {
   r.backend.Extended(kAltI);
   r.backend.Inspect([&](const platform::Machine& m) {
     for (int row = 10; row <= 14; ++row) rows.push_back(platform::ScreenSpan(m, row, 3, 74));
-    for (auto [row, column] : std::vector<std::pair<int, int>>{
-             {11, 5}, {11, 14}, {11, 73}, {12, 5}, {12, 14}, {12, 55}, {12, 64}, {13, 5},
-             {13, 22}, {13, 29}, {13, 40}, {10, 3}, {14, 76}, {15, 77}})
+    for (auto [row, column] : std::vector<std::pair<int, int>>{{11, 5},
+                                                               {11, 14},
+                                                               {11, 73},
+                                                               {12, 5},
+                                                               {12, 14},
+                                                               {12, 55},
+                                                               {12, 64},
+                                                               {13, 5},
+                                                               {13, 22},
+                                                               {13, 29},
+                                                               {13, 40},
+                                                               {10, 3},
+                                                               {14, 76},
+                                                               {15, 77}})
       attrs.push_back(platform::ScreenAttr(m, row, column));
   });
   r.backend.Char('x');  // any key closes the box
@@ -82,15 +93,16 @@ TEST_P(ChapterInfoAnswer, OpensTheNoteChapterOnlyForO) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ChapterInfoAnswer,
-    ::testing::Values(
-        Answer{"LowerO", [](auto& b) { b.Char('o'); }, "Note", true},
-        Answer{"UpperO", [](auto& b) { b.Char('O'); }, "Note", true},
-        Answer{"ClickOnO", [](auto& b) { b.Click(68, 13); }, "Note", true},
-        Answer{"KeyN", [](auto& b) { b.Char('n'); }, "Note", false},
-        Answer{"ClickOnN", [](auto& b) { b.Click(72, 13); }, "Note", false},
-        Answer{"RightClick", [](auto& b) { b.Click(20, 5, platform::kRightButton); }, "Note", false},
-        Answer{"OtherKey", [](auto& b) { b.Char('x'); }, "Note", false},
-        Answer{"ONamingNoChapterStays", [](auto& b) { b.Char('o'); }, "Absent", false}),
+    ::testing::Values(Answer{"LowerO", [](auto& b) { b.Char('o'); }, "Note", true},
+                      Answer{"UpperO", [](auto& b) { b.Char('O'); }, "Note", true},
+                      Answer{"ClickOnO", [](auto& b) { b.Click(68, 13); }, "Note", true},
+                      Answer{"KeyN", [](auto& b) { b.Char('n'); }, "Note", false},
+                      Answer{"ClickOnN", [](auto& b) { b.Click(72, 13); }, "Note", false},
+                      Answer{"RightClick", [](auto& b) { b.Click(20, 5, platform::kRightButton); },
+                             "Note", false},
+                      Answer{"OtherKey", [](auto& b) { b.Char('x'); }, "Note", false},
+                      Answer{"ONamingNoChapterStays", [](auto& b) { b.Char('o'); }, "Absent",
+                             false}),
     [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -99,8 +99,8 @@ std::vector<tools::Chapter> ThreeDeep() {
 
 struct Choice {
   const char* what;
-  int downs;                        // Down presses before Enter
-  std::string page;                 // what the window shows afterwards
+  int downs;                           // Down presses before Enter
+  std::string page;                    // what the window shows afterwards
   std::vector<std::string> remaining;  // the list opened again, oldest first
 };
 
@@ -182,7 +182,8 @@ TEST(HistoryList, EndAndPgUpOverFiftyEntries) {
   EXPECT_EQ(at_end[0], Padded(LinkName(50)));
   for (int k = 1; k < 15; ++k) EXPECT_EQ(at_end[k], Padded("")) << "row " << 6 + k;
   ASSERT_EQ(after_pgup.size(), 15u);
-  for (int k = 0; k < 15; ++k) EXPECT_EQ(after_pgup[k], Padded(LinkName(21 + k))) << "row " << 6 + k;
+  for (int k = 0; k < 15; ++k)
+    EXPECT_EQ(after_pgup[k], Padded(LinkName(21 + k))) << "row " << 6 + k;
   EXPECT_EQ(page, LinkTo(22));
 }
 

@@ -10,10 +10,10 @@
 #include "lists/list_window.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
-#include "view/buttons.h"
 #include "screen/devices.h"
-#include "view/furniture.h"
+#include "view/buttons.h"
 #include "view/chapter_show.h"
+#include "view/furniture.h"
 #include "view/viewer_input.h"
 #include "view/window_image.h"
 

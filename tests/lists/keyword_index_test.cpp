@@ -2,7 +2,6 @@
 // key and by the list bar, choosing, leaving; and the index on its own for
 // what the reader cannot show (an empty directory, the position it gives).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "tests/lists/index_modules.h"
@@ -29,9 +28,23 @@ TEST(KeywordIndex, WindowFrameTitleFooterAndMarker) {
     title = platform::ScreenSpan(m, 5, 31, 24);
     entry = EntryCells(m, 6);
     for (int c = 31; c <= 54; ++c) footer += CharAt(m, 21, c);
-    for (auto [row, column] : std::vector<std::pair<int, int>>{
-             {4, 30}, {4, 55}, {22, 30}, {22, 55}, {10, 30}, {10, 55}, {5, 31}, {5, 54},
-             {21, 31}, {21, 54}, {6, 31}, {6, 32}, {6, 51}, {6, 52}, {23, 31}, {23, 56}, {5, 56}}) {
+    for (auto [row, column] : std::vector<std::pair<int, int>>{{4, 30},
+                                                               {4, 55},
+                                                               {22, 30},
+                                                               {22, 55},
+                                                               {10, 30},
+                                                               {10, 55},
+                                                               {5, 31},
+                                                               {5, 54},
+                                                               {21, 31},
+                                                               {21, 54},
+                                                               {6, 31},
+                                                               {6, 32},
+                                                               {6, 51},
+                                                               {6, 52},
+                                                               {23, 31},
+                                                               {23, 56},
+                                                               {5, 56}}) {
       attrs.push_back({{row, column}, platform::ScreenAttr(m, row, column)});
       chars.push_back(CharAt(m, row, column));
     }
@@ -41,16 +54,17 @@ TEST(KeywordIndex, WindowFrameTitleFooterAndMarker) {
   EXPECT_EQ(r.Run(), 0);
 
   EXPECT_EQ(title, "  Mots-Clés répertoriés ");
-  const uint8_t expected_footer[] = {' ', ' ', ' ', '[', 'E', 's', 'c', ']', ' ', 0x1E, ' ', 0x18,
-                                     ' ', 0x19, ' ', 0x1F, ' ', '[', '<', 0xC4, 0xD9, ']', ' ', ' '};
+  const uint8_t expected_footer[] = {' ', ' ',  ' ', '[',  'E',  's',  'c', ']',
+                                     ' ', 0x1E, ' ', 0x18, ' ',  0x19, ' ', 0x1F,
+                                     ' ', '[',  '<', 0xC4, 0xD9, ']',  ' ', ' '};
   EXPECT_EQ(footer, std::basic_string<uint8_t>(expected_footer, sizeof expected_footer));
   EXPECT_EQ(entry, Padded("K001"));
   // Corners and sides: top-left light, bottom-right dark; the bars white on
   // black; the marker and the box fill bright, the entry cells black on grey.
   const uint8_t want_attr[] = {0x7F, 0x7F, 0x70, 0x70, 0x7F, 0x70, 0x0F, 0x0F, 0x0F,
                                0x0F, 0x7F, 0x70, 0x70, 0x7F, 0x07, 0x07, 0x07};
-  const uint8_t want_char[] = {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xB3, ' ', ' ', ' ',
-                               ' ',  0x10, 'K', ' ', ' '};
+  const uint8_t want_char[] = {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xB3, ' ',
+                               ' ',  ' ',  ' ',  0x10, 'K',  ' ',  ' '};
   for (size_t i = 0; i < attrs.size(); ++i)
     EXPECT_EQ(attrs[i].second, want_attr[i])
         << "row " << attrs[i].first.first << " column " << attrs[i].first.second;
@@ -160,7 +174,7 @@ TEST(KeywordIndex, ListBarClicksMoveChooseAndLeave) {
   r.backend.Click(42, 21);                // Up: entry 2
   r.Keep(after_moves, 6, 32, 4);
   r.backend.Inspect([&](const platform::Machine& m) { marker = CharAt(m, 6, 31); });
-  r.backend.Click(50, 21);                // Enter
+  r.backend.Click(50, 21);  // Enter
   r.Keep(opened, kTop, kLeft, 9);
   r.backend.Extended(kCtrlPgDn).Click(36, 21);  // [Esc]
   r.Keep(after_esc, kTop, kLeft, 9);

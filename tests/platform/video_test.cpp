@@ -82,7 +82,11 @@ TEST(Video, StatusPortReadsAlwaysToggleTheRetraceBit) {
 
 // A CRT controller answers at its ports only on the matching adapter class.
 TEST(Video, CrtControllerAnswersByAdapterClass) {
-  struct Case { AdapterKind kind; bool colour; bool mono; };
+  struct Case {
+    AdapterKind kind;
+    bool colour;
+    bool mono;
+  };
   for (Case c : {Case{AdapterKind::kVga, true, false}, Case{AdapterKind::kCga, true, false},
                  Case{AdapterKind::kMono, false, true}, Case{AdapterKind::kNone, false, false}}) {
     Video v(c.kind);

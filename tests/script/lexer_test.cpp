@@ -11,7 +11,8 @@ namespace {
 // A line buffer of `capacity` bytes holding `text`, NUL-padded.
 std::vector<uint8_t> Buffer(const std::string& text, size_t capacity = 64) {
   std::vector<uint8_t> b(capacity, 0);
-  std::copy(text.begin(), text.begin() + static_cast<long>(std::min(text.size(), capacity)), b.begin());
+  std::copy(text.begin(), text.begin() + static_cast<long>(std::min(text.size(), capacity)),
+            b.begin());
   return b;
 }
 
@@ -29,7 +30,8 @@ TEST(SkipBlanks, RemovesLeadingSpacesOnly) {
   struct Case {
     std::string in, out;
     uint16_t length;
-  } cases[] = {{"   ABC", "ABC", 3}, {"    ", "", 0}, {"\tA", "\tA", 2}, {"", "", 0}, {"A  ", "A  ", 3}};
+  } cases[] = {
+      {"   ABC", "ABC", 3}, {"    ", "", 0}, {"\tA", "\tA", 2}, {"", "", 0}, {"A  ", "A  ", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     std::vector<uint8_t> line = Buffer(c.in);
@@ -93,19 +95,39 @@ TEST(ExpandRuns, Cases) {
     size_t capacity;
     std::string out;
   } cases[] = {
-      {"a run", "a\xFF\x05" "bc", 64, "abbbbbc"},
+      {"a run",
+       "a\xFF\x05"
+       "bc",
+       64, "abbbbbc"},
       {"a count of 0", std::string("\xFF\x00xy", 4), 64, "y"},
       {"no escape", "plain", 64, "plain"},
       {"a run of FFh", "\xFF\x03\xFF", 64, "\xFF\xFF\xFF"},
       {"inserted bytes are not escapes", "\xFF\x02\xFF\x03x", 64, "\xFF\xFF\x03x"},
-      {"two runs", "\xFF\x02" "a-\xFF\x03" "b", 64, "aa-bbb"},
-      {"cut at the buffer", "ab\xFF\x0Az" "cd", 8, "abzzzzzz"},
-      {"the tail pushed out", "ab\xFF\x04z" "cdefg", 10, "abzzzzcdef"},
+      {"two runs",
+       "\xFF\x02"
+       "a-\xFF\x03"
+       "b",
+       64, "aa-bbb"},
+      {"cut at the buffer",
+       "ab\xFF\x0Az"
+       "cd",
+       8, "abzzzzzz"},
+      {"the tail pushed out",
+       "ab\xFF\x04z"
+       "cdefg",
+       10, "abzzzzcdef"},
       {"an escape cut by the text's end", "ab\xFF\x05", 64, "ab"},
       {"an escape with no count", "ab\xFF", 64, "ab"},
       {"an escape cut by the buffer's end", "ab\xFF\x05", 4, "ab"},
-      {"a run of NULs ends the line", std::string("ab\xFF\x02\x00" "cd", 7), 64, "ab"},
-      {"a full buffer without NUL", "ab\xFF\x02" "c", 5, "abcc"},
+      {"a run of NULs ends the line",
+       std::string("ab\xFF\x02\x00"
+                   "cd",
+                   7),
+       64, "ab"},
+      {"a full buffer without NUL",
+       "ab\xFF\x02"
+       "c",
+       5, "abcc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,7 +139,9 @@ TEST(ExpandRuns, Cases) {
 }
 
 TEST(ExpandRuns, AGrownLineIsEndedAnewOverWhatFollowedIt) {
-  std::vector<uint8_t> line = Buffer("a\xFF\x05" "b");
+  std::vector<uint8_t> line = Buffer(
+      "a\xFF\x05"
+      "b");
   std::fill(line.begin() + 5, line.end(), 'Z');  // stale bytes past the NUL
   ExpandRuns(line);
   EXPECT_EQ(Text(line), "abbbbb");

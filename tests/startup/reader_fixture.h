@@ -3,9 +3,9 @@
 // writer: a script of keys and clicks, inspections of the screen at the
 // moments the reader waits, and the exit code.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
@@ -20,7 +20,8 @@ struct ReaderFixture {
   platform::Machine pc{backend};
   std::string path;
 
-  explicit ReaderFixture(std::vector<tools::Chapter> chapters, uint8_t key = state::kDefaultScrambleKey) {
+  explicit ReaderFixture(std::vector<tools::Chapter> chapters,
+                         uint8_t key = state::kDefaultScrambleKey) {
     static int serial = 0;
     path = std::string(::testing::TempDir()) + "/reader" + std::to_string(::getpid()) + "_" +
            std::to_string(++serial);

@@ -1,10 +1,10 @@
 // The whole program on the headless machine: start-up errors, their boxes,
 // waits and exit codes, and the video mode kept or restored.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
@@ -42,7 +42,9 @@ struct ProgramRun {
     }
     return out;
   }
-  uint8_t AttrAt(int row, int column) const { return first_wait[2 * ((row - 1) * 80 + column - 1) + 1]; }
+  uint8_t AttrAt(int row, int column) const {
+    return first_wait[2 * ((row - 1) * 80 + column - 1) + 1];
+  }
 
   HeadlessBackend& backend;
   platform::Machine pc;
@@ -123,7 +125,9 @@ TEST(StartUp, OldDosOpensTheDosFileNameInTheCurrentDirectory) {
 }
 
 TEST(StartUp, TextModesSevenAndTwoAreKeptOthersSwitchToThreeAndComeBack) {
-  struct Case { uint8_t initial, during; };
+  struct Case {
+    uint8_t initial, during;
+  };
   for (Case c : {Case{7, 7}, Case{2, 2}, Case{3, 3}, Case{1, 3}, Case{0x13, 3}}) {
     HeadlessBackend backend(platform::AdapterKind::kVga, c.initial);
     ProgramRun run(backend);

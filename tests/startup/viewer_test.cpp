@@ -20,7 +20,8 @@ TEST(Viewer, OpensIntroductionFirstAndQuitsWithTheBannerLeft) {
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(first, "bonjour");
-  EXPECT_NE(platform::ScreenText(r.pc).find("Merci d'avoir consulté ce document"), std::string::npos);
+  EXPECT_NE(platform::ScreenText(r.pc).find("Merci d'avoir consulté ce document"),
+            std::string::npos);
   EXPECT_EQ(r.pc.video.CursorRow(), 24);
 }
 
@@ -89,8 +90,8 @@ TEST(Viewer, QuitPromptNoKeepsThePlaceAndYesLeaves) {
 }
 
 TEST(Viewer, ButtonsByKeyAndByClickAndBackWithEsc) {
-  ReaderFixture r({Page("Sommaire", {"[Un] [Deux]"}), Page("Un", {"page un"}),
-                   Page("Deux", {"page deux"})});
+  ReaderFixture r(
+      {Page("Sommaire", {"[Un] [Deux]"}), Page("Un", {"page un"}), Page("Deux", {"page deux"})});
   std::string one, back, two;
   r.backend.Char('\r');  // the first button is selected at start
   r.Keep(one, kTop, kLeft, 7);
@@ -114,8 +115,8 @@ TEST(Viewer, BackFromAPopupRestoresLineAndButtonExactly) {
   ReaderFixture r({Page("Sommaire", lines), note});
   std::string popup, top;
   uint8_t selected = 0, other = 0;
-  r.backend.Extended(0x51);             // PgDn: line 22 on top, its button selected
-  r.backend.Char(9);                    // Tab: the button of line 23
+  r.backend.Extended(0x51);  // PgDn: line 22 on top, its button selected
+  r.backend.Char(9);         // Tab: the button of line 23
   r.backend.Char('\r');
   r.Keep(popup, 9, 21, 12);
   r.backend.Char(27);
@@ -169,10 +170,10 @@ TEST(Viewer, BackgroundChapterIsDrawnUnderTheChapter) {
 TEST(Viewer, CtrlHomeGoesToTheSummaryAndEmptiesTheHistory) {
   ReaderFixture r({Page("Sommaire", {"[Un]"}), Page("Un", {"[Deux]"}), Page("Deux", {"deux"})});
   std::string after_back;
-  r.backend.Char('\r');                 // to Un
-  r.backend.Char('\r');                 // to Deux
-  r.backend.Extended(0x77);             // Ctrl-Home
-  r.backend.Char(27);                   // back: the history is empty
+  r.backend.Char('\r');      // to Un
+  r.backend.Char('\r');      // to Deux
+  r.backend.Extended(0x77);  // Ctrl-Home
+  r.backend.Char(27);        // back: the history is empty
   r.Keep(after_back, kTop, kLeft, 4);
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
@@ -186,7 +187,7 @@ TEST(Viewer, HistoryBringsBackLineAndThirdButton) {
   std::string top, target;
   uint8_t third = 0;
   for (int i = 0; i < 39; ++i) r.backend.Extended(0x50);  // Down: line 40 on top
-  r.backend.Char(9).Char(9);            // the third button in the window
+  r.backend.Char(9).Char(9);                              // the third button in the window
   r.backend.Char('\r');
   r.Keep(target, kTop, kLeft, 8);
   r.backend.Char(27);
@@ -210,15 +211,15 @@ TEST(Viewer, BottomBarAndWindowEdgesByMouse) {
   std::string bar;
   r.Keep(bar, 25, 1, 10);
   std::string nothing, held, up_page, home;
-  r.backend.Click(6, 25);               // a separator of the bar: nothing
+  r.backend.Click(6, 25);  // a separator of the bar: nothing
   r.Keep(nothing, kTop, kLeft, 8);
   r.backend.Mouse(17, 25, kLeftButton).Pause(1000).Mouse(17, 25, 0);  // Down held
   r.Keep(held, kTop, kLeft, 8);
   r.backend.Click(30, kTop, kRightButton);  // right click on the first row: PgUp
   r.Keep(up_page, kTop, kLeft, 8);
-  r.backend.Click(3, 25);               // Home
+  r.backend.Click(3, 25);  // Home
   r.Keep(home, kTop, kLeft, 8);
-  r.backend.Click(47, 25);              // Esc: back to the summary (itself)
+  r.backend.Click(47, 25);  // Esc: back to the summary (itself)
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(bar, " Home│Fin│");
@@ -239,7 +240,7 @@ TEST(Viewer, HelpKeyWithoutAHelpChapterShowsTheErrorBox) {
   r.Keep(message, 12, 1, 80);
   r.backend.Char(' ');
   r.Keep(after, 12, 1, 80);
-  r.backend.Extended(0x3F);             // F5: silent
+  r.backend.Extended(0x3F);  // F5: silent
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
   EXPECT_NE(message.find("Aide/Help            n'est pas un chapitre défini"), std::string::npos);
@@ -272,7 +273,7 @@ TEST(Viewer, ShiftWithUpDownOrAClickGoesToThePreviousAndNextChapters) {
 TEST(Viewer, LetterKeysJumpToOneCharacterChapters) {
   ReaderFixture r({Page("Sommaire", {"x"}), Page("a", {"chapitre a"})});
   std::string page;
-  r.backend.Char('z');                  // no such chapter: nothing
+  r.backend.Char('z');  // no such chapter: nothing
   r.backend.Char('a');
   r.Keep(page, kTop, kLeft, 10);
   r.Quit();

@@ -47,7 +47,8 @@ inline std::string Messages(const BuildResult& r) {
 struct ReadBack {
   explicit ReadBack(const WrittenDocument& doc) : path(testdoc::TempPath("built")) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(doc.bytes.data()), static_cast<std::streamsize>(doc.bytes.size()));
+        .write(reinterpret_cast<const char*>(doc.bytes.data()),
+               static_cast<std::streamsize>(doc.bytes.size()));
     opened = document::OpenDocument(dos, path, vars);
   }
   ~ReadBack() {
@@ -67,7 +68,8 @@ struct ReadBack {
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine) out.push_back(testdoc::Text(n->Text()));
+    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine)
+      out.push_back(testdoc::Text(n->Text()));
     return out;
   }
   const state::ChapterDescriptor& Chapter() const { return vars.CurrentChapter; }

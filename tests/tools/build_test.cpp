@@ -34,35 +34,41 @@ TEST(Build, APlainChapterNeedsOnlyItsNameAndText) {
   EXPECT_TRUE(static_cast<const state::ChapterRecord&>(doc.Chapter()) == expected);
   // Names are stored in code page 850; {} keeps an empty last line.
   ASSERT_TRUE(doc.Load("Décor"));
-  EXPECT_EQ(doc.Chapter().ChapterName.Str(), "D\x82" "cor               ");
+  EXPECT_EQ(doc.Chapter().ChapterName.Str(),
+            "D\x82"
+            "cor               ");
   EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"  un", "", "\xFE"}));
 }
 
 TEST(Build, DirectivesSetEveryFieldOfTheRecord) {
-  BuildResult r = BuildMain(std::string(kSummary) +
-                            ":: Note\n"
-                            "@kind popup\n@frame 1 8,15 16,65\n@shadow yes\n@frame-colours 7F 70\n"
-                            "@text-colour black on lightgray\n@button-colours 0x011E 4E\n@printable no\n"
-                            "@counter none\n@title-at 8,18 70\n@markers < > shown\n@reserved 7\n"
-                            "  <Sommaire>\n");
+  BuildResult r =
+      BuildMain(std::string(kSummary) +
+                ":: Note\n"
+                "@kind popup\n@frame 1 8,15 16,65\n@shadow yes\n@frame-colours 7F 70\n"
+                "@text-colour black on lightgray\n@button-colours 0x011E 4E\n@printable no\n"
+                "@counter none\n@title-at 8,18 70\n@markers < > shown\n@reserved 7\n"
+                "  <Sommaire>\n");
   ASSERT_TRUE(r.ok) << Messages(r);
   ReadBack doc(r.document);
   ASSERT_TRUE(doc.Load("Note"));
   const state::ChapterDescriptor& c = doc.Chapter();
   EXPECT_EQ(c.PageKind, 'N');
-  EXPECT_EQ(std::vector<int>({c.FrameKind, c.FrameShadow, c.FrameTop, c.FrameLeft, c.FrameBottom, c.FrameRight}),
+  EXPECT_EQ(std::vector<int>(
+                {c.FrameKind, c.FrameShadow, c.FrameTop, c.FrameLeft, c.FrameBottom, c.FrameRight}),
             std::vector<int>({1, 1, 8, 15, 16, 65}));
   EXPECT_EQ(std::vector<int>({c.FrameAttrTopLeft, c.FrameAttrBottomRight, c.TextAttr, c.ButtonAttr,
                               c.SelectedButtonAttr, c.Printable}),
             std::vector<int>({0x7F, 0x70, 0x70, 0x011E, 0x4E, 0}));
-  EXPECT_EQ(std::vector<int>({c.CounterRow, c.CounterColumn, c.CounterAttr, c.TitleRow, c.TitleColumn, c.TitleAttr}),
+  EXPECT_EQ(std::vector<int>({c.CounterRow, c.CounterColumn, c.CounterAttr, c.TitleRow,
+                              c.TitleColumn, c.TitleAttr}),
             std::vector<int>({0, 0, 0, 8, 18, 0x70}));
   EXPECT_EQ(std::vector<int>({c.ButtonOpen, c.ButtonClose, c.MarkersShown, c.Reserved}),
             std::vector<int>({'<', '>', 1, 7}));
 }
 
 TEST(Build, DefaultsApplyToTheChaptersThatFollow) {
-  BuildResult r = BuildMain(":: Sommaire\n@default text-colour 4F\n:: Deux\n@text-colour 2A\n:: Trois\n");
+  BuildResult r =
+      BuildMain(":: Sommaire\n@default text-colour 4F\n:: Deux\n@text-colour 2A\n:: Trois\n");
   ASSERT_TRUE(r.ok) << Messages(r);
   ReadBack doc(r.document);
   for (auto [name, attr] : {std::pair{"Sommaire", 0x1F}, {"Deux", 0x2A}, {"Trois", 0x4F}}) {
@@ -74,12 +80,13 @@ TEST(Build, DefaultsApplyToTheChaptersThatFollow) {
 TEST(Build, TagsAreWrittenWhereTheyStandAndReadAsTheReaderReadsThem) {
   std::string aliases;
   for (int i = 1; i <= 10; ++i) aliases += "@alias A" + std::to_string(i) + "==Sommaire\n";
-  BuildResult r = BuildMain(std::string(kSummary) +
-                            ":: Chapitre\n"
-                            "@title  Le titre {}\n@author Moi\n@date 2024-06-01\n@previous Sommaire\n"
-                            "  une ligne\n"
-                            "@next Sommaire\n@note Sommaire\n@keybar\n@page-length 60\n@tag XYZ rien\n" +
-                            aliases);
+  BuildResult r =
+      BuildMain(std::string(kSummary) +
+                ":: Chapitre\n"
+                "@title  Le titre {}\n@author Moi\n@date 2024-06-01\n@previous Sommaire\n"
+                "  une ligne\n"
+                "@next Sommaire\n@note Sommaire\n@keybar\n@page-length 60\n@tag XYZ rien\n" +
+                aliases);
   ASSERT_TRUE(r.ok) << Messages(r);
   ReadBack doc(r.document);
   ASSERT_TRUE(doc.Load("Chapitre"));
@@ -95,7 +102,8 @@ TEST(Build, TagsAreWrittenWhereTheyStandAndReadAsTheReaderReadsThem) {
   EXPECT_EQ(c.Aliases[0].Name.Str(), "A1                  ");
   EXPECT_EQ(c.Aliases[9].Name.Str(), "A10                 ") << "the tenth alias is AL0";
   EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"  une ligne", "\xFE"}));
-  EXPECT_NE(BuildMain(std::string(kSummary) + ":: C\n" + aliases + "@alias B==Sommaire\n").ok, true);
+  EXPECT_NE(BuildMain(std::string(kSummary) + ":: C\n" + aliases + "@alias B==Sommaire\n").ok,
+            true);
 }
 
 TEST(Build, IncludesAreReadFromTheIncludingFilesDirectory) {
@@ -106,7 +114,8 @@ TEST(Build, IncludesAreReadFromTheIncludingFilesDirectory) {
   ReadBack doc(r.document);
   EXPECT_TRUE(doc.Load("Deux"));
 
-  BuildResult cycle = Build({{"doc/main.lzm", ":: Sommaire\n@include a.lzm\n"}, {"doc/a.lzm", "@include main.lzm\n"}});
+  BuildResult cycle = Build(
+      {{"doc/main.lzm", ":: Sommaire\n@include a.lzm\n"}, {"doc/a.lzm", "@include main.lzm\n"}});
   EXPECT_EQ(Messages(cycle), "doc/a.lzm:1: error: \"doc/main.lzm\" includes itself\n");
   BuildResult missing = BuildMain(":: Sommaire\n@include nowhere.lzm\n");
   EXPECT_EQ(Messages(missing), "doc/main.lzm:2: error: cannot read \"doc/nowhere.lzm\"\n");
@@ -122,26 +131,38 @@ TEST(Build, AuthorMistakesAreReportedWhereTheyAre) {
       {":: Sommaire\n:: Sommaire\n",
        "doc/main.lzm:2: error: a chapter named \"Sommaire\" comes before, at doc/main.lzm:1"},
       {":: Sommaire\n:: Un nom bien trop long\n",
-       "doc/main.lzm:2: error: the chapter name \"Un nom bien trop long\" is 21 bytes long; a name holds at most 20"},
+       "doc/main.lzm:2: error: the chapter name \"Un nom bien trop long\" is 21 bytes long; a name "
+       "holds at most 20"},
       {":: Sommaire\n  voir [Ailleurs]\n",
-       "doc/main.lzm:2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter"},
+       "doc/main.lzm:2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
+       "chapter"},
       {":: Sommaire\n\n  voir [ici|Là-bas]\n",
        "doc/main.lzm:3: error: the button \"ici\" leads to \"Là-bas\", which is not a chapter"},
-      {":: Sommaire\n  [pas fermé\n", "doc/main.lzm:2: error: the button \"pas fermé\" is not closed on its line"},
-      {":: Accueil\n", "doc/main.lzm: error: no chapter is named \"Sommaire\": the reader's summary key and its start need it"},
-      {":: Sommaire\n@frame 2 1,1 25,81\n", "doc/main.lzm:2: error: the frame (1,1)-(25,81) is off the 80 x 25 screen"},
+      {":: Sommaire\n  [pas fermé\n",
+       "doc/main.lzm:2: error: the button \"pas fermé\" is not closed on its line"},
+      {":: Accueil\n",
+       "doc/main.lzm: error: no chapter is named \"Sommaire\": the reader's summary key and its "
+       "start need it"},
+      {":: Sommaire\n@frame 2 1,1 25,81\n",
+       "doc/main.lzm:2: error: the frame (1,1)-(25,81) is off the 80 x 25 screen"},
       {"@default frame 0 0,0 27,81\n:: Sommaire\n",
        "doc/main.lzm:1: error: the frame (0,0)-(27,81) is off the 80 x 25 screen"},
-      {":: Sommaire\n@frame 1 5,5 6,40\n", "doc/main.lzm:2: error: the frame (5,5)-(6,40) leaves no room for text"},
-      {":: Sommaire\n@counter 26,1 1B\n", "doc/main.lzm:2: error: the line counter at (26,1) is off the 80 x 25 screen"},
+      {":: Sommaire\n@frame 1 5,5 6,40\n",
+       "doc/main.lzm:2: error: the frame (5,5)-(6,40) leaves no room for text"},
+      {":: Sommaire\n@counter 26,1 1B\n",
+       "doc/main.lzm:2: error: the line counter at (26,1) is off the 80 x 25 screen"},
       {":: Sommaire\n" + Alternating(220) + "\n",
-       "doc/main.lzm:2: error: this line is 220 bytes long once stored; the reader cuts lines after 219"},
-      {":: Sommaire\n@background 7\n", "doc/main.lzm:2: error: background 7 needs a chapter named \"Fond007\""},
-      {":: Sommaire\n@next Suite\n", "doc/main.lzm:2: error: this tag leads to \"Suite\", which is not a chapter"},
+       "doc/main.lzm:2: error: this line is 220 bytes long once stored; the reader cuts lines "
+       "after 219"},
+      {":: Sommaire\n@background 7\n",
+       "doc/main.lzm:2: error: background 7 needs a chapter named \"Fond007\""},
+      {":: Sommaire\n@next Suite\n",
+       "doc/main.lzm:2: error: this tag leads to \"Suite\", which is not a chapter"},
       {":: Sommaire\n@alias Aide==Aide/Help\n",
        "doc/main.lzm:2: error: the alias \"Aide\" leads to \"Aide/Help\", which is not a chapter"},
       {":: Sommaire\n@previous Un nom bien trop long\n",
-       "doc/main.lzm:2: error: the name \"Un nom bien trop long\" is 21 bytes long; a chapter name holds at most 20"},
+       "doc/main.lzm:2: error: the name \"Un nom bien trop long\" is 21 bytes long; a chapter name "
+       "holds at most 20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -168,19 +189,29 @@ TEST(Build, SyntaxErrorsAreErrorsEvenWhenTolerant) {
     std::string source;
     std::string message;
   } cases[] = {
-      {"@tolerant\n:: Sommaire\n  prix 3 €\n", "doc/main.lzm:3:10: error: U+20AC \"€\" has no place in code page 850"},
+      {"@tolerant\n:: Sommaire\n  prix 3 €\n",
+       "doc/main.lzm:3:10: error: U+20AC \"€\" has no place in code page 850"},
       {"@tolerant\n:: Sommaire\n@titel X\n", "doc/main.lzm:3:1: error: unknown directive @titel"},
       {"@tolerant\n  du texte\n", "doc/main.lzm:2: error: text outside a chapter"},
-      {"@tolerant\n@frame 2 1,1 24,80\n", "doc/main.lzm:2: error: @frame belongs to a chapter (@default frame"},
-      {"@tolerant\n:: Sommaire\n@frame 2 1,1\n", "doc/main.lzm:3: error: @frame: expected STYLE TOP,LEFT BOTTOM,RIGHT"},
-      {"@tolerant\n:: Sommaire\n@text-colour pink\n", "doc/main.lzm:3: error: @text-colour: expected one colour"},
-      {"@tolerant\n:: Sommaire\n@alias sans égal\n", "doc/main.lzm:3:8: error: an alias is written NAME==TARGET"},
+      {"@tolerant\n@frame 2 1,1 24,80\n",
+       "doc/main.lzm:2: error: @frame belongs to a chapter (@default frame"},
+      {"@tolerant\n:: Sommaire\n@frame 2 1,1\n",
+       "doc/main.lzm:3: error: @frame: expected STYLE TOP,LEFT BOTTOM,RIGHT"},
+      {"@tolerant\n:: Sommaire\n@text-colour pink\n",
+       "doc/main.lzm:3: error: @text-colour: expected one colour"},
+      {"@tolerant\n:: Sommaire\n@alias sans égal\n",
+       "doc/main.lzm:3:8: error: an alias is written NAME==TARGET"},
       {"@tolerant\n:: Sommaire\n@keybar oui\n", "doc/main.lzm:3:9: error: @keybar takes no value"},
-      {"@tolerant\n:: Sommaire\n@title a{x00}\n", "doc/main.lzm:3:9: error: a line cannot hold a NUL byte"},
-      {"@tolerant\n:: Sommaire\n@slot 1\n:: B\n", "doc/main.lzm:4: error: when one chapter has a @slot, every chapter needs one"},
-      {"@tolerant\n:: Sommaire\n@data-of Rien\n", "doc/main.lzm:3: error: @data-of names no chapter of this document"},
-      {"@tolerant\n:: Image\n@picture logo.png\n", "doc/main.lzm:3: error: cannot read the picture \"doc/logo.png\""},
-      {"@tolerant\n:: Image\n@kind picture\n  une ligne\n", "doc/main.lzm:4: error: a picture chapter has no lines"},
+      {"@tolerant\n:: Sommaire\n@title a{x00}\n",
+       "doc/main.lzm:3:9: error: a line cannot hold a NUL byte"},
+      {"@tolerant\n:: Sommaire\n@slot 1\n:: B\n",
+       "doc/main.lzm:4: error: when one chapter has a @slot, every chapter needs one"},
+      {"@tolerant\n:: Sommaire\n@data-of Rien\n",
+       "doc/main.lzm:3: error: @data-of names no chapter of this document"},
+      {"@tolerant\n:: Image\n@picture logo.png\n",
+       "doc/main.lzm:3: error: cannot read the picture \"doc/logo.png\""},
+      {"@tolerant\n:: Image\n@kind picture\n  une ligne\n",
+       "doc/main.lzm:4: error: a picture chapter has no lines"},
       {"@tolerant\n::\n", "doc/main.lzm:2: error: a chapter needs a name"},
       {"@tolerant\n@bytes 3F 4\n", "doc/main.lzm:2: error: @bytes: expected pairs of hex digits"},
       {"@tolerant\n@bytes 3G\n", "doc/main.lzm:2: error: @bytes: expected pairs of hex digits"},
@@ -204,26 +235,30 @@ TEST(Build, TheDocumentGoesBehindItsHost) {
   EXPECT_EQ(start(stub), 600u);
   EXPECT_EQ(start({}, "@reader mz-stub 1024\n" + std::string(kSummary)), 0u) << "the options win";
   BuildOptions from_source;
-  from_source.read = FromMemory({{"doc/main.lzm", "@reader mz-stub 1024\n" + std::string(kSummary)}});
+  from_source.read =
+      FromMemory({{"doc/main.lzm", "@reader mz-stub 1024\n" + std::string(kSummary)}});
   EXPECT_EQ(BuildDocument("doc/main.lzm", from_source).document.document_start, 1024u);
 
   // A reader by file: its image ends where its MZ header says.
   BuildOptions reader;
   reader.host = HostChoice{HostChoice::Kind::kReader, "doc/reader.exe", {}, 0};
   ByteString exe = MzStub(700);
-  BuildResult behind = Build({{"doc/main.lzm", kSummary}, {"doc/reader.exe", std::string(exe.begin(), exe.end()) + "old"}},
-                             reader);
+  BuildResult behind = Build(
+      {{"doc/main.lzm", kSummary}, {"doc/reader.exe", std::string(exe.begin(), exe.end()) + "old"}},
+      reader);
   ASSERT_TRUE(behind.ok) << Messages(behind);
   EXPECT_EQ(behind.document.document_start, 700u);
 
   BuildOptions none;
   none.host = HostChoice{HostChoice::Kind::kReader, {}, {}, 0};
   EXPECT_EQ(Messages(BuildMain(kSummary, none)),
-            "doc/main.lzm: error: no reader to put the document behind: name one (--reader FILE), or ask for "
+            "doc/main.lzm: error: no reader to put the document behind: name one (--reader FILE), "
+            "or ask for "
             "--mz-stub or --bare\n");
   BuildOptions text;
   text.host = HostChoice{HostChoice::Kind::kReader, "doc/main.lzm", {}, 0};
-  EXPECT_NE(Messages(BuildMain(kSummary, text)).find("neither an ELF nor an MZ"), std::string::npos);
+  EXPECT_NE(Messages(BuildMain(kSummary, text)).find("neither an ELF nor an MZ"),
+            std::string::npos);
 }
 
 TEST(Build, TheKeyComesFromTheOptionsThenTheSourceThenTheSetting) {

@@ -62,8 +62,11 @@ TEST(BuildCommand, HelpVersionAndUsage) {
   EXPECT_EQ(version.code, 0);
   EXPECT_NE(version.out.find("lisezmoi-build "), std::string::npos);
   EXPECT_NE(version.out.find("documents V2.48"), std::string::npos);
-  for (const std::vector<std::string>& wrong :
-       {std::vector<std::string>{}, {"doc.lzm"}, {"a.lzm", "b.lzm", "-o", "x"}, {"--frobnicate"}, {"--key", "300", "a", "-o", "b"}}) {
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{},
+                                                {"doc.lzm"},
+                                                {"a.lzm", "b.lzm", "-o", "x"},
+                                                {"--frobnicate"},
+                                                {"--key", "300", "a", "-o", "b"}}) {
     Outcome o = BuildCommand(wrong);
     EXPECT_EQ(o.code, 2) << o.err;
     EXPECT_NE(o.err.find("usage: lisezmoi-build"), std::string::npos);
@@ -75,7 +78,8 @@ TEST(BuildCommand, HelpVersionAndUsage) {
 
 TEST(BuildCommand, BuildsBehindTheReaderNextToItOrSaysWhatIsWrong) {
   TempDir dir;
-  std::string source = dir.File("doc.lzm", ":: Sommaire\n  [Introduction]\n:: Introduction\n  Bonjour\n");
+  std::string source =
+      dir.File("doc.lzm", ":: Sommaire\n  [Introduction]\n:: Introduction\n  Bonjour\n");
   // A stand-in for the reader beside the command: an MZ program will do.
   ByteString stub = MzStub(1000);
   std::string reader = dir.File(kReaderName, std::string(stub.begin(), stub.end()));
@@ -94,7 +98,8 @@ TEST(BuildCommand, BuildsBehindTheReaderNextToItOrSaysWhatIsWrong) {
   EXPECT_FALSE(executable(dir.path + "/out"));
   ByteString elf = ElfHost(64, 1, 128);
   std::string linux_reader = dir.File("elf-reader", std::string(elf.begin(), elf.end()));
-  ASSERT_EQ(BuildCommand({"--reader", linux_reader, source, "-o", dir.path + "/linux"}, env).code, 0);
+  ASSERT_EQ(BuildCommand({"--reader", linux_reader, source, "-o", dir.path + "/linux"}, env).code,
+            0);
   EXPECT_TRUE(executable(dir.path + "/linux"));
 
   // On PATH when not beside it; none at all is an error, unless the
@@ -113,8 +118,13 @@ TEST(BuildCommand, BuildsBehindTheReaderNextToItOrSaysWhatIsWrong) {
   std::string wrong = dir.File("wrong.lzm", ":: Sommaire\n  [Ailleurs]\n@frobnicate\n");
   Outcome errors = BuildCommand({"--check", wrong}, nothing);
   EXPECT_EQ(errors.code, 1);
-  EXPECT_EQ(errors.err, wrong + ":3:1: error: unknown directive @frobnicate (a text line that starts with \"@\" is written {x40}...)\n" +
-                            wrong + ":2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter\n");
+  EXPECT_EQ(
+      errors.err,
+      wrong +
+          ":3:1: error: unknown directive @frobnicate (a text line that starts with \"@\" is "
+          "written {x40}...)\n" +
+          wrong +
+          ":2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter\n");
   EXPECT_FALSE(fs::exists(dir.path + "/wrong"));
 }
 
@@ -129,8 +139,10 @@ TEST(BuildCommand, RefusesAReaderWhoseImageItsFileDoesNotHold) {
     const char* why;
   } cases[] = {
       {"MZ, FFFFh full pages", MzHost(0, 0xFFFF, 106),
-       "damaged or cut short: its header gives it an image of 33553920 bytes, the file holds 106\n"},
-      {"ELF, no section table", ElfHost(0, 0, 128), "an executable whose header gives it an image of 0 bytes"},
+       "damaged or cut short: its header gives it an image of 33553920 bytes, the file holds "
+       "106\n"},
+      {"ELF, no section table", ElfHost(0, 0, 128),
+       "an executable whose header gives it an image of 0 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,9 +210,12 @@ TEST(DumpCommand, ExtractsPicturesAndDecompilesIntoADirectory) {
   ASSERT_EQ(rebuilt.code, 0) << rebuilt.err;
   EXPECT_EQ(Read(dir.path + "/again.exe"), Read(doc));
 
-  Outcome not_a_document = DumpCommand({"--decompile", dir.path + "/x", dir.File("text", std::string("#!\x64\0\x01\0", 6) + std::string(200, 'x'))});
+  Outcome not_a_document =
+      DumpCommand({"--decompile", dir.path + "/x",
+                   dir.File("text", std::string("#!\x64\0\x01\0", 6) + std::string(200, 'x'))});
   EXPECT_EQ(not_a_document.code, 1);
-  EXPECT_NE(not_a_document.err.find("neither an MZ nor an ELF"), std::string::npos) << not_a_document.err;
+  EXPECT_NE(not_a_document.err.find("neither an MZ nor an ELF"), std::string::npos)
+      << not_a_document.err;
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ using testdoc::OpenedDocument;
 using testdoc::Plan;
 
 std::vector<Chapter> TwoChapters() {
-  return {Chapter::Text("Sommaire").Line("Le sommaire").End(), Chapter::Text("Intro").Line("Bonjour").End()};
+  return {Chapter::Text("Sommaire").Line("Le sommaire").End(),
+          Chapter::Text("Intro").Line("Bonjour").End()};
 }
 
 // The reader that runs these tests is an ELF file: the writer can append
@@ -94,9 +95,12 @@ TEST(DocWriter, RefusesAHostWhoseImageItsFileDoesNotHold) {
     const char* error;
   } cases[] = {
       {"MZ, FFFFh full pages", MzHost(0, 0xFFFF, 106),
-       "the host is damaged or cut short: its header gives it an image of 33553920 bytes, the file holds 106"},
-      {"ELF, no section table", ElfHost(0, 0, 128), "the host is an executable whose header gives it an image of 0 bytes"},
-      {"ELF, its section table past its end", ElfHost(4096, 1, 128), "an image of 4160 bytes, the file holds 128"},
+       "the host is damaged or cut short: its header gives it an image of 33553920 bytes, the file "
+       "holds 106"},
+      {"ELF, no section table", ElfHost(0, 0, 128),
+       "the host is an executable whose header gives it an image of 0 bytes"},
+      {"ELF, its section table past its end", ElfHost(4096, 1, 128),
+       "an image of 4160 bytes, the file holds 128"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,7 +164,8 @@ TEST(DocWriter, OnlyADocumentBehindAnElfReaderIsMadeExecutable) {
 
 TEST(DocWriter, WholeFilesAreWrittenAndReadByteForByte) {
   ByteString bytes;
-  for (int i = 0; i < 200'000; ++i) bytes.push_back(static_cast<uint8_t>(i * 7));  // NULs, high bytes, past one read
+  for (int i = 0; i < 200'000; ++i)
+    bytes.push_back(static_cast<uint8_t>(i * 7));  // NULs, high bytes, past one read
   std::string path = testdoc::TempPath("whole");
   ASSERT_EQ(WriteWholeFile(path, bytes, false), "");
   EXPECT_EQ(ReadWholeFile(path), bytes);
@@ -174,12 +179,14 @@ TEST(DocWriter, WholeFilesAreWrittenAndReadByteForByte) {
 }
 
 TEST(DocWriter, TheDirectoryIsSortedAsUnsignedBytes) {
-  DocumentPlan plan = Plan({Chapter::Text("b").End(), Chapter::Text("\x82t\x82").End(), Chapter::Text("B").End(),
-                            Chapter::Text("1").End()});
+  DocumentPlan plan = Plan({Chapter::Text("b").End(), Chapter::Text("\x82t\x82").End(),
+                            Chapter::Text("B").End(), Chapter::Text("1").End()});
   std::vector<std::string> order;
-  for (const state::ChapterRecord& r : WriteDocument(plan).directory) order.push_back(r.ChapterName.Str());
+  for (const state::ChapterRecord& r : WriteDocument(plan).directory)
+    order.push_back(r.ChapterName.Str());
   auto padded = [](std::string n) { return n + std::string(20 - n.size(), ' '); };
-  EXPECT_EQ(order, (std::vector<std::string>{padded("1"), padded("B"), padded("b"), padded("\x82t\x82")}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{padded("1"), padded("B"), padded("b"), padded("\x82t\x82")}));
 }
 
 TEST(DocWriter, TheBannerCheckSeesTheWritersBanner) {
@@ -190,7 +197,8 @@ TEST(DocWriter, TheBannerCheckSeesTheWritersBanner) {
   } cases[] = {
       {"another version", "VELUMAR V2.47 Brumelisandequorvathe", false},
       {"a byte after the text", "VELUMAR V2.48 BrumelisandequorvatheX", false},
-      {"anything in the last byte", std::string("VELUMAR V2.48 Brumelisandequorvathe\0\0\0X", 39), true},
+      {"anything in the last byte", std::string("VELUMAR V2.48 Brumelisandequorvathe\0\0\0X", 39),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,8 +236,9 @@ TEST(DocWriter, APictureIsStoredAsItIsToTheEndOfTheFile) {
 // writes back: blocks no record lists, a directory in any order, other
 // reserved bytes, a picture length of its own, name bytes as they are.
 TEST(DocWriter, WritesWhatOtherToolsWrite) {
-  DocumentPlan plan = Plan({Chapter::Text("b").Line("b").End(), Chapter::Unlisted(ByteString(state::AsBytes("RAW"))),
-                            Chapter::Picture("p", ByteString(state::AsBytes("\x0A pcx"))), Chapter::Text("a").End()});
+  DocumentPlan plan = Plan(
+      {Chapter::Text("b").Line("b").End(), Chapter::Unlisted(ByteString(state::AsBytes("RAW"))),
+       Chapter::Picture("p", ByteString(state::AsBytes("\x0A pcx"))), Chapter::Text("a").End()});
   plan.directory_order = std::vector<size_t>{2, 0, 3};
   plan.reserved = ByteString(state::AsBytes("reserved"));
   plan.chapters[2].picture_length = 1000;
@@ -244,9 +253,11 @@ TEST(DocWriter, WritesWhatOtherToolsWrite) {
   EXPECT_EQ(doc.directory[1].ChapterName.Str(), "b                   ");
   ByteString a_name(state::Bytes(doc.bytes.data() + doc.dir_start + 2 * 66, 3));
   EXPECT_EQ(a_name, (ByteString{'a', 0, 'z'}));
-  EXPECT_EQ(doc.bytes.substr(doc.document_start + 43, 16), ByteString(state::AsBytes("reserved")) + ByteString(8, 0));
+  EXPECT_EQ(doc.bytes.substr(doc.document_start + 43, 16),
+            ByteString(state::AsBytes("reserved")) + ByteString(8, 0));
   // The block lies between the chapters' data, unscrambled.
-  EXPECT_EQ(doc.bytes.substr(doc.directory[1].ChapterPosition + 4, 3), ByteString(state::AsBytes("RAW")));
+  EXPECT_EQ(doc.bytes.substr(doc.directory[1].ChapterPosition + 4, 3),
+            ByteString(state::AsBytes("RAW")));
   EXPECT_EQ(doc.directory[0].ChapterPosition, doc.directory[1].ChapterPosition + 7);
 
   plan.directory_order = std::vector<size_t>{0, 0, 3};

@@ -1,5 +1,3 @@
-#include "tools/dump/chapter_dump.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +7,7 @@
 
 #include "tests/document/document_fixture.h"
 #include "tools/docwriter/docwriter.h"
+#include "tools/dump/chapter_dump.h"
 
 namespace tools {
 namespace {
@@ -43,7 +42,12 @@ std::vector<Chapter> Sample() {
   Chapter a = Chapter::Text("Sommaire");
   a.record.Background = 4;
   a.Tag("TIT", "Le sommaire").Tag("AL1", "Aide==Help").Tag("BRO").Tag("NBL", "60");
-  a.Line("\x0D\x1E" "Bienvenue\tici \xFF\x05* [Suite\xF0" "Chapitre 2]").Line("{brace}\x01\x7F").End();
+  a.Line(
+       "\x0D\x1E"
+       "Bienvenue\tici \xFF\x05* [Suite\xF0"
+       "Chapitre 2]")
+      .Line("{brace}\x01\x7F")
+      .End();
   return {a, Chapter::Text("Chapitre 2", 'N').Line("deux").End(),
           Chapter::Picture("Image", ByteString(state::AsBytes("\x0A\x05 pcx")))};
 }
@@ -99,11 +103,15 @@ TEST(Dump, DescribeLineSpellsOutEveryPiece) {
       {"a\x0D\x0D", "a{attr cut}"},
       {"\x0D\x0D\x0D\x0D\x0D\x41x", "{attr 0D}{attr 00}x"},
       {"ab\xFF\x05", "ab{run cut}"},
-      {"] [a\xF0" "b\xF0" "c]", "] {button a -> b\u2010c}"},
+      {"] [a\xF0"
+       "b\xF0"
+       "c]",
+       "] {button a -> b\u2010c}"},
       {"[a[b]\xF0", "{button a{button b}\u2010"},
       {"[\x09\xFF\x03]]", "{button {tab}{run 3 \"]\"}}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DescribeLine(state::AsBytes(c.bytes), record, glyphs), c.shown) << c.shown;
+  for (const Case& c : cases)
+    EXPECT_EQ(DescribeLine(state::AsBytes(c.bytes), record, glyphs), c.shown) << c.shown;
 }
 
 TEST(Dump, ReportsWhatItCannotShow) {
@@ -125,10 +133,12 @@ TEST(Dump, DamagedDocumentsAreShownNotFatal) {
     void (*damage)(DocumentPlan&);
     const char* warning;
   } cases[] = {
-      {"wrong banner", [](DocumentPlan& p) { p.banner = ByteString(state::AsBytes("VELUMAR V1.00")); }, "banner"},
+      {"wrong banner",
+       [](DocumentPlan& p) { p.banner = ByteString(state::AsBytes("VELUMAR V1.00")); }, "banner"},
       {"DirEnd before DirStart", [](DocumentPlan& p) { p.dir_end = 500; }, "below DirStart"},
       {"DirEnd past the end", [](DocumentPlan& p) { p.dir_end = 0xFFFFFF00; }, "past the end"},
-      {"DirEnd off a record boundary", [](DocumentPlan& p) { p.dir_end = 512 + 59 + 100; }, "record boundary"},
+      {"DirEnd off a record boundary", [](DocumentPlan& p) { p.dir_end = 512 + 59 + 100; },
+       "record boundary"},
       {"unsorted", [](DocumentPlan& p) { p.unsorted = true; }, "not after"},
       {"cut in a chapter", [](DocumentPlan& p) { p.cut_at = 512 + 59 + 3 * 66 + 20; }, ""},
       {"cut in the directory", [](DocumentPlan& p) { p.cut_at = 512 + 59 + 70; }, "past the end"},
@@ -142,7 +152,8 @@ TEST(Dump, DamagedDocumentsAreShownNotFatal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DocumentPlan plan = Plan(Sample());
-    std::reverse(plan.chapters.begin(), plan.chapters.end());  // unsorted: Image, Chapitre 2, Sommaire
+    std::reverse(plan.chapters.begin(),
+                 plan.chapters.end());  // unsorted: Image, Chapitre 2, Sommaire
     plan.host = Host::kMzStub;
     c.damage(plan);
     std::string path = Save(plan);
@@ -163,8 +174,11 @@ TEST(Dump, FilesThatAreNoDocumentAtAll) {
     ByteString bytes;
   } cases[] = {
       {"empty", {}},
-      {"an MZ header claiming more than the file", ByteString(state::AsBytes("MZ\xFF\x01\xFF\xFF"))},
-      {"an ELF header with a wild section table", ByteString(state::AsBytes("\x7F" "ELF\x02")) + ByteString(60, 0xFF)},
+      {"an MZ header claiming more than the file",
+       ByteString(state::AsBytes("MZ\xFF\x01\xFF\xFF"))},
+      {"an ELF header with a wild section table", ByteString(state::AsBytes("\x7F"
+                                                                            "ELF\x02")) +
+                                                      ByteString(60, 0xFF)},
       {"text", ByteString(state::AsBytes("just some text\n"))},
   };
   for (const Case& c : cases) {

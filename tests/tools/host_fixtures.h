@@ -9,7 +9,8 @@
 namespace tools {
 
 inline void PutLe(ByteString& b, size_t at, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < bytes; ++i)
+    b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // A 64-bit ELF file of `size` bytes whose image ends where its section

@@ -23,7 +23,8 @@ Rgba Picture(uint16_t w, uint16_t h, F colour) {
   for (unsigned y = 0; y < h; ++y)
     for (unsigned x = 0; x < w; ++x) {
       unsigned c = colour(x, y);
-      p.rgb.insert(p.rgb.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c), static_cast<uint8_t>(c * 7)});
+      p.rgb.insert(p.rgb.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
+                                 static_cast<uint8_t>(c * 7)});
     }
   return p;
 }
@@ -51,8 +52,10 @@ ByteString DecodeLines(const ByteString& pcx, size_t line_length, size_t lines) 
   size_t i = 128;
   while (out.size() < line_length * lines && i < pcx.size()) {
     uint8_t b = pcx[i++];
-    if ((b & 0xC0) == 0xC0) out.append(b & 0x3F, pcx[i++]);
-    else out.push_back(b);
+    if ((b & 0xC0) == 0xC0)
+      out.append(b & 0x3F, pcx[i++]);
+    else
+      out.push_back(b);
   }
   return out;
 }
@@ -67,9 +70,11 @@ std::vector<uint8_t> PcxRgb(const ByteString& pcx) {
     for (unsigned x = 0; x < w; ++x) {
       const uint8_t* line = lines.data() + size_t{y} * planes * bpl;
       unsigned index = 0;
-      if (planes == 1) index = line[x];
+      if (planes == 1)
+        index = line[x];
       else
-        for (unsigned p = 0; p < planes; ++p) index |= ((line[p * bpl + x / 8] >> (7 - x % 8)) & 1u) << p;
+        for (unsigned p = 0; p < planes; ++p)
+          index |= ((line[p * bpl + x / 8] >> (7 - x % 8)) & 1u) << p;
       rgb.insert(rgb.end(), palette + index * 3, palette + index * 3 + 3);
     }
   return rgb;
@@ -81,11 +86,14 @@ TEST(Pictures, PngBecomesThePcxTheReaderShows) {
     Rgba picture;
     uint8_t bits, planes;
   } cases[] = {
-      {"256 colours at 320 x 200", Picture(320, 200, [](unsigned x, unsigned y) { return (x + y) % 256; }), 8, 1},
-      {"16 colours at 640 x 480", Picture(640, 480, [](unsigned x, unsigned y) { return (x / 40 + y) % 16; }), 1, 4},
+      {"256 colours at 320 x 200",
+       Picture(320, 200, [](unsigned x, unsigned y) { return (x + y) % 256; }), 8, 1},
+      {"16 colours at 640 x 480",
+       Picture(640, 480, [](unsigned x, unsigned y) { return (x / 40 + y) % 16; }), 1, 4},
       {"16 colours at 640 x 350, a width that is no multiple of 8",
        Picture(635, 350, [](unsigned x, unsigned) { return x % 16; }), 1, 4},
-      {"few colours, small", Picture(13, 7, [](unsigned x, unsigned y) { return x * y % 3; }), 8, 1},
+      {"few colours, small", Picture(13, 7, [](unsigned x, unsigned y) { return x * y % 3; }), 8,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,17 +121,23 @@ TEST(Pictures, WhatCannotBeShownIsRefused) {
     std::string name, bytes;
     const char* error;
   } cases[] = {
-      {"17 colours at 640 x 480", "p.png", Png(Picture(640, 480, [](unsigned x, unsigned) { return x % 17; })),
-       "the picture has 17 colours; the reader shows 256 at up to 320 x 200, 16 at up to 640 x 480"},
-      {"too large", "p.png", Png(Picture(641, 10, [](unsigned, unsigned) { return 1; })), "at most 640 x 480"},
-      {"no picture at all", "notes.txt", "just text, long enough to be taken for something", "neither a PNG nor a PCX"},
-      {"a damaged PNG", "p.png", Png(Picture(8, 8, [](unsigned, unsigned) { return 1; })).substr(0, 40), "PNG"},
+      {"17 colours at 640 x 480", "p.png",
+       Png(Picture(640, 480, [](unsigned x, unsigned) { return x % 17; })),
+       "the picture has 17 colours; the reader shows 256 at up to 320 x 200, 16 at up to 640 x "
+       "480"},
+      {"too large", "p.png", Png(Picture(641, 10, [](unsigned, unsigned) { return 1; })),
+       "at most 640 x 480"},
+      {"no picture at all", "notes.txt", "just text, long enough to be taken for something",
+       "neither a PNG nor a PCX"},
+      {"a damaged PNG", "p.png",
+       Png(Picture(8, 8, [](unsigned, unsigned) { return 1; })).substr(0, 40), "PNG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto result = ImportPicture(c.name, c.bytes);
     ASSERT_TRUE(std::holds_alternative<std::string>(result));
-    EXPECT_NE(std::get<std::string>(result).find(c.error), std::string::npos) << std::get<std::string>(result);
+    EXPECT_NE(std::get<std::string>(result).find(c.error), std::string::npos)
+        << std::get<std::string>(result);
   }
   // A file named .pcx is the author's word: stored as it is.
   auto as_is = ImportPicture("old.PCX", "anything");
@@ -133,7 +147,8 @@ TEST(Pictures, WhatCannotBeShownIsRefused) {
 
 TEST(Pictures, APictureChapterHoldsThePcx) {
   std::string png = Png(Picture(32, 20, [](unsigned x, unsigned) { return x % 5; }));
-  BuildResult r = Build({{"doc/main.lzm", ":: Sommaire\n:: Logo\n@picture images/logo.png\n"}, {"doc/images/logo.png", png}});
+  BuildResult r = Build({{"doc/main.lzm", ":: Sommaire\n:: Logo\n@picture images/logo.png\n"},
+                         {"doc/images/logo.png", png}});
   ASSERT_TRUE(r.ok) << Messages(r);
   ReadBack doc(r.document);
   ASSERT_TRUE(doc.Load("Logo"));
@@ -141,7 +156,8 @@ TEST(Pictures, APictureChapterHoldsThePcx) {
   EXPECT_EQ(c.PageKind, 'I');
   ByteString pcx = std::get<ByteString>(ImportPicture("logo.png", png));
   EXPECT_EQ(c.PictureLength, pcx.size());
-  EXPECT_EQ(r.document.bytes.substr(c.ChapterPosition, c.PictureLength), pcx) << "stored unscrambled";
+  EXPECT_EQ(r.document.bytes.substr(c.ChapterPosition, c.PictureLength), pcx)
+      << "stored unscrambled";
 }
 
 }  // namespace

@@ -16,10 +16,12 @@ namespace tools {
 namespace {
 
 // Builds a decompiled source from memory, its side files beside it.
-BuildResult Rebuild(const Decompiled& d, uint8_t key, std::optional<ByteString> reader = std::nullopt) {
+BuildResult Rebuild(const Decompiled& d, uint8_t key,
+                    std::optional<ByteString> reader = std::nullopt) {
   std::map<std::string, std::string> files;
   files["src/document.lzm"] = d.source;
-  for (const SideFile& f : d.files) files["src/" + f.name] = std::string(f.bytes.begin(), f.bytes.end());
+  for (const SideFile& f : d.files)
+    files["src/" + f.name] = std::string(f.bytes.begin(), f.bytes.end());
   BuildOptions options;
   options.read = [files](const std::string& path) -> std::optional<std::string> {
     auto it = files.find(path);
@@ -43,7 +45,8 @@ size_t FirstDifference(const ByteString& a, const ByteString& b) {
   return i;
 }
 
-void ExpectRoundTrip(const ByteString& file, uint8_t key, std::optional<ByteString> reader = std::nullopt) {
+void ExpectRoundTrip(const ByteString& file, uint8_t key,
+                     std::optional<ByteString> reader = std::nullopt) {
   Decompiled d = Decompile(file, key);
   ASSERT_EQ(d.error, "");
   EXPECT_TRUE(d.verified) << d.source;
@@ -62,9 +65,10 @@ TEST(RoundTrip, TheDemoComesBackByteForByte) {
 
   // Its source reads back as its author wrote it: tags, buttons, codes.
   Decompiled d = Decompile(demo.document.bytes, state::kDefaultScrambleKey);
-  for (const char* expected : {":: Décor\n", "@background 1\n", "  boutons, comme [Sommaire] ou [Aide/Help].\n",
-                               "[Un fond|Décor]", "@alias Retour==Sommaire\n", "@title  Sommaire {}\n",
-                               "{1E}jaune{1F}", "@reader mz-stub 700\n"})
+  for (const char* expected :
+       {":: Décor\n", "@background 1\n", "  boutons, comme [Sommaire] ou [Aide/Help].\n",
+        "[Un fond|Décor]", "@alias Retour==Sommaire\n", "@title  Sommaire {}\n", "{1E}jaune{1F}",
+        "@reader mz-stub 700\n"})
     EXPECT_NE(d.source.find(expected), std::string::npos) << expected;
   EXPECT_EQ(d.source.find("@tolerant"), std::string::npos) << "the demo holds no mistake";
   EXPECT_EQ(d.source.find("@bytes"), std::string::npos);
@@ -116,8 +120,9 @@ class RandomDocuments {
 
   // Bytes that mean something in a line come often.
   uint8_t LineByte() {
-    static constexpr uint8_t kOften[] = {0x0D, 0x09, 0xFF, 0xF0, 0xFE, '[', ']', '<', '>', '|', ' ', '{',
-                                         '}',  ':',  '@',  '=',  'a',  0x82, 0xCD, 0x01, 0x7F, '0', 0x0A};
+    static constexpr uint8_t kOften[] = {0x0D, 0x09, 0xFF, 0xF0, 0xFE, '[', ']', '<',
+                                         '>',  '|',  ' ',  '{',  '}',  ':', '@', '=',
+                                         'a',  0x82, 0xCD, 0x01, 0x7F, '0', 0x0A};
     uint8_t b = Chance(2) ? kOften[Range(0, sizeof kOften - 1)] : Byte();
     return b == 0 ? 'x' : b;
   }
@@ -134,16 +139,38 @@ class RandomDocuments {
   }
 
   ByteString TagLine() {
-    static constexpr std::string_view kLetters[] = {"TIT", "AUT", "DAT", "PDT", "SVT", "NOT", "BRO",
-                                                    "NBL", "AL1", "AL2", "AL0", "XYZ", "A\x01" "Z"};
+    static constexpr std::string_view kLetters[] = {"TIT",
+                                                    "AUT",
+                                                    "DAT",
+                                                    "PDT",
+                                                    "SVT",
+                                                    "NOT",
+                                                    "BRO",
+                                                    "NBL",
+                                                    "AL1",
+                                                    "AL2",
+                                                    "AL0",
+                                                    "XYZ",
+                                                    "A\x01"
+                                                    "Z"};
     ByteString t{0xF0};
     t += ByteString(state::AsBytes(kLetters[Range(0, std::size(kLetters) - 1)]));
     switch (Range(0, 4)) {
-      case 0: break;
-      case 1: t += ByteString(state::AsBytes(" Sommaire")); break;
-      case 2: t += ByteString(state::AsBytes(" A==B")); break;
-      case 3: t += ByteString(state::AsBytes(" 60")); break;
-      default: t.push_back(' '); t += Line(); break;
+      case 0:
+        break;
+      case 1:
+        t += ByteString(state::AsBytes(" Sommaire"));
+        break;
+      case 2:
+        t += ByteString(state::AsBytes(" A==B"));
+        break;
+      case 3:
+        t += ByteString(state::AsBytes(" 60"));
+        break;
+      default:
+        t.push_back(' ');
+        t += Line();
+        break;
     }
     return t;
   }
@@ -154,7 +181,8 @@ class RandomDocuments {
     ByteString name;
     size_t length = Range(1, 20);
     for (size_t i = 0; i < length; ++i) name.push_back(Chance(10) ? ' ' : LineByte());
-    if (!plan.chapters.empty() && Chance(8)) name = ByteString(plan.chapters.back().record.ChapterName.View());
+    if (!plan.chapters.empty() && Chance(8))
+      name = ByteString(plan.chapters.back().record.ChapterName.View());
     c.record.ChapterName.Assign(state::Bytes(name));
     if (Chance(10)) {
       c.keep_name_bytes = true;
@@ -241,11 +269,13 @@ TEST(RoundTrip, WhatCannotBeTakenApartSaysWhy) {
     const char* error;
   } cases[] = {
       {"empty", {}, "ends before the document's header"},
-      {"a header cut short", ByteString(state::AsBytes("VELUMAR V2.48 Brumel")), "ends before the document's header"},
+      {"a header cut short", ByteString(state::AsBytes("VELUMAR V2.48 Brumel")),
+       "ends before the document's header"},
       {"an MZ header claiming more than the file", ByteString(state::AsBytes("MZ\xFF\x01\xFF\xFF")),
        "ends before the document's header"},
       // Its bytes 2 to 5 read as an image of 100 bytes.
-      {"not an executable", ByteString{'#', '!', 100, 0, 1, 0} + ByteString(2000, 'x'), "neither an MZ nor an ELF"},
+      {"not an executable", ByteString{'#', '!', 100, 0, 1, 0} + ByteString(2000, 'x'),
+       "neither an MZ nor an ELF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,7 +288,8 @@ TEST(RoundTrip, WhatCannotBeTakenApartSaysWhy) {
 TEST(RoundTrip, UnreachedBytesAreNamedAndKept) {
   DocumentPlan plan;
   plan.host = Host::kMzStub;
-  plan.chapters = {Chapter::Text("Sommaire").Line("un").End(), Chapter::Unlisted(ByteString(state::AsBytes("??junk??"))),
+  plan.chapters = {Chapter::Text("Sommaire").Line("un").End(),
+                   Chapter::Unlisted(ByteString(state::AsBytes("??junk??"))),
                    Chapter::Text("Suite").Line("deux").End()};
   WrittenDocument doc = WriteDocument(plan);
   Decompiled d = Decompile(doc.bytes, plan.key);

@@ -35,15 +35,22 @@ TEST(SourceText, CodesCharactersAndButtonsCompileToTheirBytes) {
     ByteString bytes;
     bool compress = true;
   } cases[] = {
-      {"Décor à l'été", B("D\x82" "cor \x85 l'\x82t\x82")},
+      {"Décor à l'été", B("D\x82"
+                          "cor \x85 l'\x82t\x82")},
       {"{{x}}", B("{x}")},
-      {"{1E}jaune{1f}", B("\x0D\x1E" "jaune\x0D\x1F")},
+      {"{1E}jaune{1f}", B("\x0D\x1E"
+                          "jaune\x0D\x1F")},
       {"{yellow on blue}{white}{lightgrey on red}", B("\x0D\x1E\x0D\x0F\x0D\x47")},
       {"{0D}{00}", B("\x0D\x0D\x0D\x0D\x0D\x01")},
       {"a{tab}b\tc", B("a\tb\tc")},
-      {"{5*=}{3*x41}{2*}}{9*x}{0*é}", B("\xFF\x05=\xFF\x03" "A\xFF\x02}\xFF\x09x") + ByteString{0xFF, 0, 0x82}},
+      {"{5*=}{3*x41}{2*}}{9*x}{0*é}", B("\xFF\x05=\xFF\x03"
+                                        "A\xFF\x02}\xFF\x09x") +
+                                          ByteString{0xFF, 0, 0x82}},
       {"{x41}{xff}", B("A\xFF")},
-      {"[Le décor|Décor] et [Aide]", B("[Le d\x82" "cor\xF0" "D\x82" "cor] et [Aide]")},
+      {"[Le décor|Décor] et [Aide]", B("[Le d\x82"
+                                       "cor\xF0"
+                                       "D\x82"
+                                       "cor] et [Aide]")},
       {"a|b [x|y|z] |", B("a|b [x\xF0y|z] |")},
       // Runs of a literal character are compressed from four on, in pieces
       // of 255; codes and {} part them; button markers never are.
@@ -104,11 +111,17 @@ TEST(SourceText, WriterReadsLikeItsAuthor) {
     const char* source;
   } cases[] = {
       {B("  \xFF\x28\xCD fin"), "  ════════════════════════════════════════ fin"},
-      {B("\x0D\x1E" "jaune\x0D\x0D\x0D\x0D\x0D\x01"), "{1E}jaune{0D}{00}"},
-      {B("[Le d\x82" "cor\xF0" "D\x82" "cor] |"), "[Le décor|Décor] |"},
+      {B("\x0D\x1E"
+         "jaune\x0D\x0D\x0D\x0D\x0D\x01"),
+       "{1E}jaune{0D}{00}"},
+      {B("[Le d\x82"
+         "cor\xF0"
+         "D\x82"
+         "cor] |"),
+       "[Le décor|Décor] |"},
       {B("[a|b]"), "[a{x7C}b]"},
       {B("a======b"), "a==={}===b"},  // stored as it is: kept from compression
-      {B("\xFF\x02=="), "{2*=}="},  // a run of two, then one more
+      {B("\xFF\x02=="), "{2*=}="},    // a run of two, then one more
       {B("{}\t\x01"), "{{}}{tab}{x01}"},
       {B("@home"), "{x40}home"},
       {B(":: x"), "{x3A}: x"},
@@ -125,7 +138,8 @@ TEST(SourceText, WriterReadsLikeItsAuthor) {
 // Whatever a line holds, its source compiles back to it.
 TEST(SourceText, WrittenSourceCompilesBackToTheSameBytes) {
   std::mt19937 rng(7);
-  static constexpr uint8_t kOften[] = {0x0D, 0x09, 0xFF, 0xF0, 0xFE, '[', ']', '|', ' ', '{', '}', ':', '@', '=', 0x82, 0x01};
+  static constexpr uint8_t kOften[] = {0x0D, 0x09, 0xFF, 0xF0, 0xFE, '[', ']',  '|',
+                                       ' ',  '{',  '}',  ':',  '@',  '=', 0x82, 0x01};
   TextContext contexts[4] = {Line(true), Line(false), {}, {}};
   contexts[3].allow_nul = true;
   for (int i = 0; i < 3000; ++i) {

@@ -22,7 +22,9 @@ class Input : public ::testing::Test {
 };
 
 // The quit prompt's letters: O at (14, 32), N at (14, 44).
-uint8_t Choose(screen::Devices& d) { return d.waits.ChooseOneOfTwo(14, 32, 14, 44, 0x7F, 0x70, 'O', 'N'); }
+uint8_t Choose(screen::Devices& d) {
+  return d.waits.ChooseOneOfTwo(14, 32, 14, 44, 0x7F, 0x70, 'O', 'N');
+}
 
 TEST_F(Input, ChooseOneOfTwoByKeysAndClicks) {
   backend.Char('o');
@@ -179,7 +181,10 @@ TEST(BottomBar, BytesAndBrighterWords) {
 
 TEST(DetectAdapter, OnlyTheNewestAnsweringClassIsSet) {
   using platform::AdapterKind;
-  struct Case { AdapterKind kind; bool mono, cga, ega, vga; };
+  struct Case {
+    AdapterKind kind;
+    bool mono, cga, ega, vga;
+  };
   for (Case c : {Case{AdapterKind::kVga, 0, 0, 0, 1}, Case{AdapterKind::kEga, 0, 0, 1, 0},
                  Case{AdapterKind::kCga, 0, 1, 0, 0}, Case{AdapterKind::kMono, 1, 0, 0, 0},
                  Case{AdapterKind::kNone, 0, 0, 0, 0}}) {

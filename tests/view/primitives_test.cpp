@@ -102,7 +102,8 @@ TEST_F(Primitives, SetAttributeAtKeepsCharacterAndCursor) {
 }
 
 TEST_F(Primitives, CopyScreenRestoresAllCells) {
-  for (int i = 0; i < 2000; ++i) pc.video.PokeCell(i, static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13));
+  for (int i = 0; i < 2000; ++i)
+    pc.video.PokeCell(i, static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13));
   auto before = pc.video.TextMemory();
   std::array<uint8_t, 12291> buffer{};
   d.text_screen.CopyScreen(buffer, false);

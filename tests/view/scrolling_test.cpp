@@ -109,7 +109,8 @@ TEST_F(Paging, ScrollingKeepsASelectionInTheWindowAndDropsItAtTheTop) {
   EXPECT_EQ(vars.View.SelectedRow, 1) << "kept, one row higher";
   EXPECT_EQ(vars.View.TargetName.Str(), "B2");
   Press(kEventDown);
-  EXPECT_EQ(vars.View.TargetName.Str(), "") << "dropped when it leaves row 1; no other button in view";
+  EXPECT_EQ(vars.View.TargetName.Str(), "")
+      << "dropped when it leaves row 1; no other button in view";
   for (int k = 0; k < 8; ++k) Press(kEventDown);
   EXPECT_EQ(vars.View.TargetName.Str(), "B30") << "the button coming into view is selected";
 }
@@ -165,7 +166,11 @@ TEST_F(ButtonsTest, ActivateFollowsTheHiddenNameOrTheVisibleText) {
     EXPECT_TRUE(report);
     jumped.emplace_back(name.begin(), name.end());
   });
-  Load({"\x0D\x1B[Un texte visible tres long\xF0" "Cible cachee] [" "\xFF\x03" "bVingt et un caracteres]"});
+  Load(
+      {"\x0D\x1B[Un texte visible tres long\xF0"
+       "Cible cachee] ["
+       "\xFF\x03"
+       "bVingt et un caracteres]"});
   buttons.ActivateButton();
   EXPECT_TRUE(jumped.empty()) << "Enter with no selection does nothing";
   buttons.SelectButton(false);
@@ -186,15 +191,22 @@ TEST_F(ButtonsTest, ActivateFollowsTheButtonDrawnWhereverItStands) {
     const char* target;
   };
   const Case cases[] = {
-      {"[B\xF0Y]\t[A\xF0X][C\xF0Z]", 2, "X"},              // a tab takes four cells
-      {"\t[Voir\xF0" "Cible]", 1, "Cible"},
-      {"\x0D\x0D\x41[Un\xF0U] [Deux\xF0" "D]", 2, "D"},    // 0Dh 0Dh c shows no c
-      {"\xFF\x05-[Un\xF0U][Deux\xF0" "D]", 2, "D"},          // a run of five cells
-      {"[Un\xF0\xFF\x03xy]", 1, "xxxy"},                     // a run in the hidden name
+      {"[B\xF0Y]\t[A\xF0X][C\xF0Z]", 2, "X"},  // a tab takes four cells
+      {"\t[Voir\xF0"
+       "Cible]",
+       1, "Cible"},
+      {"\x0D\x0D\x41[Un\xF0U] [Deux\xF0"
+       "D]",
+       2, "D"},  // 0Dh 0Dh c shows no c
+      {"\xFF\x05-[Un\xF0U][Deux\xF0"
+       "D]",
+       2, "D"},                           // a run of five cells
+      {"[Un\xF0\xFF\x03xy]", 1, "xxxy"},  // a run in the hidden name
   };
   for (const Case& c : cases) {
     std::vector<std::string> jumped;
-    buttons.SetJump([&](state::Bytes name, bool) { jumped.emplace_back(name.begin(), name.end()); });
+    buttons.SetJump(
+        [&](state::Bytes name, bool) { jumped.emplace_back(name.begin(), name.end()); });
     buttons.Deselect();
     Load({c.line});
     for (int k = 0; k < c.tabs; ++k) buttons.SelectButton(false);

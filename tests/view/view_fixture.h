@@ -8,8 +8,8 @@
 #include "document/line_store.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
-#include "view/buttons.h"
 #include "screen/devices.h"
+#include "view/buttons.h"
 #include "view/furniture.h"
 #include "view/scrolling.h"
 #include "view/window_image.h"
@@ -68,7 +68,8 @@ struct ViewFixture {
   // Image cells of window row r as text (code page bytes kept as they are).
   std::string ImageRow(int r, int from = 1, int count = 132) const {
     std::string out;
-    for (int c = from; c < from + count; ++c) out += static_cast<char>(image.CharAt(ImageOffset(r, c)));
+    for (int c = from; c < from + count; ++c)
+      out += static_cast<char>(image.CharAt(ImageOffset(r, c)));
     return out;
   }
   uint8_t ImageAttr(int r, int c) const {

@@ -10,7 +10,14 @@ namespace {
 class Render : public ::testing::Test, public ViewFixture {};
 
 TEST_F(Render, ColourCodesColourTheRestOfTheRow) {
-  Load({"ab\x0D\x4F" "cd", "\x0D\x0D\x0D" "x", "\x0D\x0D" "zy", "q\x0D"});
+  Load(
+      {"ab\x0D\x4F"
+       "cd",
+       "\x0D\x0D\x0D"
+       "x",
+       "\x0D\x0D"
+       "zy",
+       "q\x0D"});
   EXPECT_EQ(ImageRow(1, 1, 5), "abcd ");
   EXPECT_EQ(ImageAttr(1, 2), 0x1E);
   EXPECT_EQ(ImageAttr(1, 3), 0x4F);
@@ -22,8 +29,8 @@ TEST_F(Render, ColourCodesColourTheRestOfTheRow) {
 }
 
 TEST_F(Render, TabsRunsAndTheCut) {
-  Load({"a\tb", "\xFF\x05*xy", std::string(140, 'w') + "!",
-        std::string("\xFF\xC8=", 3), "z\xFF\x03"});
+  Load({"a\tb", "\xFF\x05*xy", std::string(140, 'w') + "!", std::string("\xFF\xC8=", 3),
+        "z\xFF\x03"});
   EXPECT_EQ(ImageRow(1, 1, 7), "a    b ");
   EXPECT_EQ(ImageRow(2, 1, 8), "*****xy ");
   EXPECT_EQ(ImageRow(3), std::string(132, 'w'));
@@ -33,7 +40,10 @@ TEST_F(Render, TabsRunsAndTheCut) {
 
 TEST_F(Render, ButtonsWithHiddenTargetsAndInvisibleMarkers) {
   vars.CurrentChapter.MarkersShown = 0;
-  Load({"go [Mot\xF0" "Chapitre cible] ici", "x]y"});
+  Load(
+      {"go [Mot\xF0"
+       "Chapitre cible] ici",
+       "x]y"});
   EXPECT_EQ(ImageRow(1, 1, 13), "go [Mot] ici ");
   EXPECT_EQ(ImageAttr(1, 4), 0x11) << "the opening marker in foreground = background";
   EXPECT_EQ(ImageAttr(1, 5), 0x1A) << "button text";
@@ -44,7 +54,9 @@ TEST_F(Render, ButtonsWithHiddenTargetsAndInvisibleMarkers) {
 
 TEST_F(Render, BlackAndWhiteUsesFixedAttributes) {
   vars.MonoDisplay = true;
-  Load({"\x0D\x4F" "a[b]"});
+  Load(
+      {"\x0D\x4F"
+       "a[b]"});
   EXPECT_EQ(ImageAttr(1, 1), 0x07);
   EXPECT_EQ(ImageAttr(1, 3), 0x0F);
   buttons.SelectButton(false);
@@ -74,10 +86,12 @@ TEST_F(Render, SnowFreeWaitsOnlyOnColourAdapters) {
 // Frames from a document may lie off the screen, be tiny or upside down:
 // the image and the screen are never written outside.
 TEST_F(Render, OddFramesAreClamped) {
-  struct Case { int top, left, bottom, right; };
-  for (Case c : {Case{0, 0, 26, 81}, Case{-5, -10, 40, 200}, Case{10, 10, 11, 11},
-                 Case{20, 20, 5, 5}, Case{30, 90, 40, 120}, Case{24, 79, 26, 300},
-                 Case{0, 0, 0, 0}}) {
+  struct Case {
+    int top, left, bottom, right;
+  };
+  for (Case c :
+       {Case{0, 0, 26, 81}, Case{-5, -10, 40, 200}, Case{10, 10, 11, 11}, Case{20, 20, 5, 5},
+        Case{30, 90, 40, 120}, Case{24, 79, 26, 300}, Case{0, 0, 0, 0}}) {
     Frame(c.top, c.left, c.bottom, c.right);
     std::vector<std::string> lines(60, std::string(150, 'x') + "[b]");
     Load(lines);

@@ -28,7 +28,8 @@ std::string Key(state::Bytes name) {
 // A name for a message: its padding dropped.
 std::string Quoted(state::Bytes name) {
   size_t end = name.find_last_not_of(' ');
-  return std::string("\"") + WriteText(name.substr(0, end == state::Bytes::npos ? 0 : end + 1), {}) + "\"";
+  return std::string("\"") +
+         WriteText(name.substr(0, end == state::Bytes::npos ? 0 : end + 1), {}) + "\"";
 }
 
 struct Button {
@@ -55,21 +56,30 @@ std::vector<Button> Buttons(state::Bytes line, uint8_t open, uint8_t close) {
     const LinePiece p = scanner.Next(line, i);
     i += p.length;
     switch (p.kind) {
-      case Kind::kColour: break;
+      case Kind::kColour:
+        break;
       case Kind::kRun:
         if (!p.cut) add(p.value, p.count);
         break;
       case Kind::kTab:
-        if (b && !b->has_hidden) add(' ', 4);
-        else add(p.value, 1);
+        if (b && !b->has_hidden)
+          add(' ', 4);
+        else
+          add(p.value, 1);
         break;
-      case Kind::kOpen: b = &buttons.emplace_back(); break;
+      case Kind::kOpen:
+        b = &buttons.emplace_back();
+        break;
       case Kind::kClose:
         b->closed = true;
         b = nullptr;
         break;
-      case Kind::kHide: b->has_hidden = true; break;
-      case Kind::kChar: add(p.value, 1); break;
+      case Kind::kHide:
+        b->has_hidden = true;
+        break;
+      case Kind::kChar:
+        add(p.value, 1);
+        break;
     }
   }
   return buttons;
@@ -112,8 +122,9 @@ class Checker {
     for (auto& item : doc_.items)
       if (auto* c = std::get_if<SourceChapter>(&item)) Name(*c);
     if (!names_.count(Key(state::AsBytes(state::kSummaryName))))
-      doc_.diagnostics.Mistake({doc_.main_file, 0, 0},
-                               "no chapter is named \"Sommaire\": the reader's summary key and its start need it");
+      doc_.diagnostics.Mistake(
+          {doc_.main_file, 0, 0},
+          "no chapter is named \"Sommaire\": the reader's summary key and its start need it");
     for (auto& item : doc_.items)
       if (auto* c = std::get_if<SourceChapter>(&item)) Chapter(*c);
   }
@@ -123,13 +134,15 @@ class Checker {
 
   void Name(const SourceChapter& c) {
     if (c.name.size() > state::kChapterNameLength)
-      doc_.diagnostics.Mistake(c.where, "the chapter name " + Quoted(c.name) + " is " + std::to_string(c.name.size()) +
+      doc_.diagnostics.Mistake(c.where, "the chapter name " + Quoted(c.name) + " is " +
+                                            std::to_string(c.name.size()) +
                                             " bytes long; a name holds at most 20");
     std::string key = Key(state::Bytes(c.name).substr(0, state::kChapterNameLength));
     auto [it, fresh] = names_.emplace(key, c.where);
     if (!fresh)
-      doc_.diagnostics.Mistake(c.where, "a chapter named " + Quoted(c.name) + " comes before, at " + it->second.file +
-                                            ":" + std::to_string(it->second.line));
+      doc_.diagnostics.Mistake(c.where, "a chapter named " + Quoted(c.name) + " comes before, at " +
+                                            it->second.file + ":" +
+                                            std::to_string(it->second.line));
   }
 
   void Chapter(const SourceChapter& c) {
@@ -140,15 +153,18 @@ class Checker {
       state::NameText name = document::BackgroundName(r.Background, number);
       if (!Exists(Key(name.View())))
         doc_.diagnostics.Mistake(c.At("background"), "background " + std::to_string(r.Background) +
-                                                         " needs a chapter named \"" + name.Str() + "\"");
+                                                         " needs a chapter named \"" + name.Str() +
+                                                         "\"");
     }
     Tags tags;
     for (const StoredLine& l : c.lines) {
       state::Bytes bytes(c.body.data() + l.offset, l.length);
       if (l.length > kLongestLine)
-        doc_.diagnostics.Mistake(c.LineAt(l), "this line is " + std::to_string(l.length) +
-                                                  " bytes long once stored; the reader cuts lines after 219");
-      if (!bytes.empty() && document::KindOf(bytes[0], bytes.size() + 1) == document::LineKind::kTag)
+        doc_.diagnostics.Mistake(c.LineAt(l),
+                                 "this line is " + std::to_string(l.length) +
+                                     " bytes long once stored; the reader cuts lines after 219");
+      if (!bytes.empty() &&
+          document::KindOf(bytes[0], bytes.size() + 1) == document::LineKind::kTag)
         ReadTag(bytes, l.line, tags);
     }
     for (size_t i = 0; i < tags.aliases.size(); ++i) {
@@ -157,7 +173,8 @@ class Checker {
         Missing(c, tags.alias_line[i], "the alias " + Quoted(state::AsBytes(alias)) + " leads to",
                 state::AsBytes(target));
     }
-    for (const Tags::Named& link : tags.links) Link(c, tags, link.line, "this tag leads to", link.name);
+    for (const Tags::Named& link : tags.links)
+      Link(c, tags, link.line, "this tag leads to", link.name);
     if (r.PageKind == state::kKindText) ButtonTargets(c, tags);
   }
 
@@ -168,15 +185,18 @@ class Checker {
       for (const Button& b : Buttons(bytes, static_cast<uint8_t>(c.record.ButtonOpen),
                                      static_cast<uint8_t>(c.record.ButtonClose))) {
         if (!b.closed)
-          doc_.diagnostics.Mistake(c.LineAt(l), "the button " + Quoted(b.visible) + " is not closed on its line");
-        ByteString target = b.has_hidden ? b.hidden : b.visible.substr(0, state::kChapterNameLength);
+          doc_.diagnostics.Mistake(
+              c.LineAt(l), "the button " + Quoted(b.visible) + " is not closed on its line");
+        ByteString target =
+            b.has_hidden ? b.hidden : b.visible.substr(0, state::kChapterNameLength);
         Link(c, tags, l.line, "the button " + Quoted(b.visible) + " leads to", target);
       }
     }
   }
 
   // A name the page view jumps to from chapter `c`: its aliases apply.
-  void Link(const SourceChapter& c, const Tags& tags, int line, const std::string& what, state::Bytes name) {
+  void Link(const SourceChapter& c, const Tags& tags, int line, const std::string& what,
+            state::Bytes name) {
     std::string key = Key(name.substr(0, std::min(name.size(), state::kChapterNameLength)));
     for (const auto& [alias, target] : tags.aliases)
       if (!alias.empty() && alias == key) {
@@ -187,17 +207,19 @@ class Checker {
   }
 
   void Missing(const SourceChapter& c, int line, const std::string& what, state::Bytes name) {
-    doc_.diagnostics.Mistake({c.where.file, line, 0}, what + " " + Quoted(name) + ", which is not a chapter");
+    doc_.diagnostics.Mistake({c.where.file, line, 0},
+                             what + " " + Quoted(name) + ", which is not a chapter");
   }
 
   void Frame(const SourceChapter& c) {
     const state::ChapterRecord& r = c.record;
     int top = r.FrameTop, left = r.FrameLeft, bottom = r.FrameBottom, right = r.FrameRight;
-    std::string frame = std::string("(") + std::to_string(top) + "," + std::to_string(left) + ")-(" + std::to_string(bottom) +
-                        "," + std::to_string(right) + ")";
+    std::string frame = std::string("(") + std::to_string(top) + "," + std::to_string(left) +
+                        ")-(" + std::to_string(bottom) + "," + std::to_string(right) + ")";
     // A frame of style 0 is not drawn: only its inside must be on the screen.
     int margin = r.FrameKind == 0 ? 1 : 0;
-    if (top < 1 - margin || left < 1 - margin || bottom > kScreenRows + margin || right > kScreenColumns + margin)
+    if (top < 1 - margin || left < 1 - margin || bottom > kScreenRows + margin ||
+        right > kScreenColumns + margin)
       doc_.diagnostics.Mistake(c.At("frame"), "the frame " + frame + " is off the 80 x 25 screen");
     else if (bottom - top < 2 || right - left < 2)
       doc_.diagnostics.Mistake(c.At("frame"), "the frame " + frame + " leaves no room for text");
@@ -205,10 +227,12 @@ class Checker {
     Place(c, "title-at", r.TitleRow, r.TitleColumn, "the title");
   }
 
-  void Place(const SourceChapter& c, const std::string& field, int row, int column, const std::string& what) {
+  void Place(const SourceChapter& c, const std::string& field, int row, int column,
+             const std::string& what) {
     if (row == 0) return;
     if (row > kScreenRows || column < 1 || column > kScreenColumns)
-      doc_.diagnostics.Mistake(c.At(field), what + " at (" + std::to_string(row) + "," + std::to_string(column) +
+      doc_.diagnostics.Mistake(c.At(field), what + " at (" + std::to_string(row) + "," +
+                                                std::to_string(column) +
                                                 ") is off the 80 x 25 screen");
   }
 

@@ -52,23 +52,33 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Arguments
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
     };
-    if (arg == "-h" || arg == "--help") a.help = true;
-    else if (arg == "--version") a.version = true;
-    else if (arg == "--check") a.check = true;
-    else if (arg == "--bare") a.host = HostChoice{HostChoice::Kind::kBare, {}, {}, 0};
-    else if (arg == "--mz-stub") a.host = HostChoice{HostChoice::Kind::kMzStub, {}, {}, 512};
+    if (arg == "-h" || arg == "--help")
+      a.help = true;
+    else if (arg == "--version")
+      a.version = true;
+    else if (arg == "--check")
+      a.check = true;
+    else if (arg == "--bare")
+      a.host = HostChoice{HostChoice::Kind::kBare, {}, {}, 0};
+    else if (arg == "--mz-stub")
+      a.host = HostChoice{HostChoice::Kind::kMzStub, {}, {}, 512};
     else if (arg == "-o" || arg == "--output" || arg == "--reader" || arg == "--key") {
       std::optional<std::string> v = value();
       if (!v) return arg + " needs a value";
-      if (arg == "--reader") a.host = HostChoice{HostChoice::Kind::kReader, *v, {}, 0};
+      if (arg == "--reader")
+        a.host = HostChoice{HostChoice::Kind::kReader, *v, {}, 0};
       else if (arg == "--key") {
         std::optional<uint8_t> k = document::ParseScrambleKey(*v);
         if (!k) return "--key takes a number from 0 to 255, decimal or 0x-hex";
         a.key = *k;
-      } else a.output = *v;
-    } else if (!arg.empty() && arg[0] == '-') return "unknown option " + arg;
-    else if (a.source.empty()) a.source = arg;
-    else return "one source file only (" + a.source + ", " + arg + ")";
+      } else
+        a.output = *v;
+    } else if (!arg.empty() && arg[0] == '-')
+      return "unknown option " + arg;
+    else if (a.source.empty())
+      a.source = arg;
+    else
+      return "one source file only (" + a.source + ", " + arg + ")";
   }
   if (a.help || a.version) return std::nullopt;
   if (a.source.empty()) return std::string("no source file");
@@ -133,7 +143,8 @@ int RunBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
   options.key = a.key;
   options.fallback_key = fallback.key;
   BuildResult result = BuildDocument(a.source, options);
-  for (const Diagnostic& d : result.diagnostics.All()) err << FormatDiagnostic(d, result.tolerant) << "\n";
+  for (const Diagnostic& d : result.diagnostics.All())
+    err << FormatDiagnostic(d, result.tolerant) << "\n";
   if (!result.ok) return 1;
   if (a.check) return 0;
   if (std::string error = SaveDocument(a.output, result.document); !error.empty()) {

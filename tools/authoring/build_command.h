@@ -13,9 +13,9 @@ namespace tools {
 
 // What the command takes from the process it runs in.
 struct CommandEnvironment {
-  std::string own_path;                  // this program's file
-  std::optional<std::string> path;       // PATH
-  std::optional<std::string> key;        // LISEZMOI_SCRAMBLE_KEY
+  std::string own_path;             // this program's file
+  std::optional<std::string> path;  // PATH
+  std::optional<std::string> key;   // LISEZMOI_SCRAMBLE_KEY
   static CommandEnvironment FromProcess();
 };
 

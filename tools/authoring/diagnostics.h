@@ -24,14 +24,22 @@ struct Diagnostic {
 
   // An error, or a mistake when the build is not `tolerant`: it stops the
   // build and is reported as an error.
-  bool Fails(bool tolerant) const { return kind == Kind::kError || (kind == Kind::kMistake && !tolerant); }
+  bool Fails(bool tolerant) const {
+    return kind == Kind::kError || (kind == Kind::kMistake && !tolerant);
+  }
 };
 
 class Diagnostics {
  public:
-  void Error(Location where, std::string message) { Add(Diagnostic::Kind::kError, std::move(where), std::move(message)); }
-  void Mistake(Location where, std::string message) { Add(Diagnostic::Kind::kMistake, std::move(where), std::move(message)); }
-  void Warning(Location where, std::string message) { Add(Diagnostic::Kind::kWarning, std::move(where), std::move(message)); }
+  void Error(Location where, std::string message) {
+    Add(Diagnostic::Kind::kError, std::move(where), std::move(message));
+  }
+  void Mistake(Location where, std::string message) {
+    Add(Diagnostic::Kind::kMistake, std::move(where), std::move(message));
+  }
+  void Warning(Location where, std::string message) {
+    Add(Diagnostic::Kind::kWarning, std::move(where), std::move(message));
+  }
 
   // With `tolerant`, mistakes do not stop the build.
   bool Failed(bool tolerant) const;

@@ -12,12 +12,14 @@ namespace tools {
 
 namespace {
 
-ByteString AsByteString(const std::string& s) { return ByteString(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+ByteString AsByteString(const std::string& s) {
+  return ByteString(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
 
 // Puts the reader's bytes in the plan; false when there is none, it cannot
 // be read, or a document cannot go behind it.
-bool TakeReader(const HostChoice& host, const BuildOptions& options, const Location& at, DocumentPlan& plan,
-                Diagnostics& d) {
+bool TakeReader(const HostChoice& host, const BuildOptions& options, const Location& at,
+                DocumentPlan& plan, Diagnostics& d) {
   plan.host = Host::kExecutable;
   std::string path;
   if (host.bytes) {
@@ -25,7 +27,9 @@ bool TakeReader(const HostChoice& host, const BuildOptions& options, const Locat
   } else {
     path = host.path.empty() ? options.default_reader : host.path;
     if (path.empty()) {
-      d.Error(at, "no reader to put the document behind: name one (--reader FILE), or ask for --mz-stub or --bare");
+      d.Error(at,
+              "no reader to put the document behind: name one (--reader FILE), or ask for "
+              "--mz-stub or --bare");
       return false;
     }
     std::optional<std::string> bytes = options.read(path);
@@ -37,22 +41,27 @@ bool TakeReader(const HostChoice& host, const BuildOptions& options, const Locat
   }
   std::string why;
   if (ImageLengthOf(plan.executable, why)) return true;
-  d.Error(at, (path.empty() ? std::string("the reader") : "the reader \"" + path + "\"") + " is " + why);
+  d.Error(at, (path.empty() ? std::string("the reader") : "the reader \"" + path + "\"") + " is " +
+                  why);
   return false;
 }
 
 // Sets the plan's host; false when it cannot be had.
-bool ChooseHost(const SourceDocument& doc, const BuildOptions& options, DocumentPlan& plan, Diagnostics& d) {
+bool ChooseHost(const SourceDocument& doc, const BuildOptions& options, DocumentPlan& plan,
+                Diagnostics& d) {
   const HostChoice default_reader;
   const HostChoice& host = options.host ? *options.host : doc.host ? *doc.host : default_reader;
   Location at = options.host || !doc.host ? Location{doc.main_file, 0, 0} : doc.host_at;
   switch (host.kind) {
-    case HostChoice::Kind::kBare: plan.host = Host::kBare; return true;
+    case HostChoice::Kind::kBare:
+      plan.host = Host::kBare;
+      return true;
     case HostChoice::Kind::kMzStub:
       plan.host = Host::kMzStub;
       plan.stub_length = host.stub_length;
       return true;
-    case HostChoice::Kind::kReader: break;
+    case HostChoice::Kind::kReader:
+      break;
   }
   return TakeReader(host, options, at, plan, d);
 }
@@ -73,7 +82,8 @@ class PlanBuilder {
       c.record = s.record;
       if (s.keep_name_bytes) {
         c.keep_name_bytes = true;
-        for (size_t i = 0; i < state::kChapterNameLength; ++i) c.record.ChapterName[i] = i < s.name.size() ? s.name[i] : 0;
+        for (size_t i = 0; i < state::kChapterNameLength; ++i)
+          c.record.ChapterName[i] = i < s.name.size() ? s.name[i] : 0;
       } else {
         c.record.ChapterName.Assign(state::Bytes(s.name));
       }
@@ -97,16 +107,19 @@ class PlanBuilder {
       state::SetPaddedName(key, state::Bytes(sources_[k]->name));
       data_at.emplace(key.Str(), offsets[index_[k]]);
     }
-    for (size_t k = 0; k < sources_.size(); ++k) Place(*sources_[k], plan_.chapters[index_[k]], document_start, data_at);
+    for (size_t k = 0; k < sources_.size(); ++k)
+      Place(*sources_[k], plan_.chapters[index_[k]], document_start, data_at);
     Slots();
   }
 
  private:
   void Picture(const SourceChapter& s, Chapter& c) {
     std::optional<std::string> file = options_.read(*s.picture_file);
-    if (!file) return d_.Error(s.At("picture"), "cannot read the picture \"" + *s.picture_file + "\"");
+    if (!file)
+      return d_.Error(s.At("picture"), "cannot read the picture \"" + *s.picture_file + "\"");
     auto pcx = ImportPicture(*s.picture_file, *file);
-    if (auto* error = std::get_if<std::string>(&pcx)) return d_.Error(s.At("picture"), *s.picture_file + ": " + *error);
+    if (auto* error = std::get_if<std::string>(&pcx))
+      return d_.Error(s.At("picture"), *s.picture_file + ": " + *error);
     c.body = std::move(std::get<ByteString>(pcx));
   }
 
@@ -117,13 +130,15 @@ class PlanBuilder {
       state::NameText key;
       state::SetPaddedName(key, state::Bytes(*s.data_of));
       auto it = data_at.find(key.Str());
-      if (it == data_at.end()) return d_.Error(s.At("data-of"), "@data-of names no chapter of this document");
+      if (it == data_at.end())
+        return d_.Error(s.At("data-of"), "@data-of names no chapter of this document");
       offset = static_cast<int64_t>(it->second);
     }
     if (!offset) return;
     int64_t at = int64_t{document_start} + *offset;
     if (at < 0 || at > int64_t{UINT32_MAX})
-      return d_.Error(s.At(s.data_of ? "data-of" : "position"), "the position falls outside the 4 GB a document can address");
+      return d_.Error(s.At(s.data_of ? "data-of" : "position"),
+                      "the position falls outside the 4 GB a document can address");
     c.position = static_cast<uint32_t>(at);
   }
 
@@ -134,9 +149,11 @@ class PlanBuilder {
     std::vector<size_t> order(sources_.size(), SIZE_MAX);
     for (size_t k = 0; k < sources_.size(); ++k) {
       const SourceChapter& s = *sources_[k];
-      if (!s.slot) return d_.Error(s.where, "when one chapter has a @slot, every chapter needs one");
+      if (!s.slot)
+        return d_.Error(s.where, "when one chapter has a @slot, every chapter needs one");
       if (*s.slot > sources_.size() || order[*s.slot - 1] != SIZE_MAX)
-        return d_.Error(s.At("slot"), "@slot " + std::to_string(*s.slot) + " is taken or past the directory's " +
+        return d_.Error(s.At("slot"), "@slot " + std::to_string(*s.slot) +
+                                          " is taken or past the directory's " +
                                           std::to_string(sources_.size()) + " records");
       order[*s.slot - 1] = index_[k];
     }
@@ -172,13 +189,17 @@ BuildResult CompileSource(SourceDocument doc, const BuildOptions& options) {
     builder.Places(*start);
     if (doc.dir_end) {
       int64_t at = int64_t{*start} + document::kHeaderLength + *doc.dir_end;
-      if (at < 0 || at > int64_t{UINT32_MAX}) doc.diagnostics.Error({doc.main_file, 0, 0}, "@dir-end falls outside the 4 GB a document can address");
-      else plan.dir_end = static_cast<uint32_t>(at);
+      if (at < 0 || at > int64_t{UINT32_MAX})
+        doc.diagnostics.Error({doc.main_file, 0, 0},
+                              "@dir-end falls outside the 4 GB a document can address");
+      else
+        plan.dir_end = static_cast<uint32_t>(at);
     }
   }
   if (!doc.diagnostics.Failed(doc.tolerant)) {
     result.document = WriteDocument(plan);
-    if (!result.document.error.empty()) doc.diagnostics.Error({doc.main_file, 0, 0}, result.document.error);
+    if (!result.document.error.empty())
+      doc.diagnostics.Error({doc.main_file, 0, 0}, result.document.error);
   }
   result.ok = !doc.diagnostics.Failed(doc.tolerant);
   result.diagnostics = std::move(doc.diagnostics);

@@ -16,7 +16,7 @@ struct BuildOptions {
   // The reader used when neither the options nor the source name one;
   // empty: there is none, and a document that needs one is an error.
   std::string default_reader;
-  std::optional<uint8_t> key;   // overrides the source's @key
+  std::optional<uint8_t> key;                         // overrides the source's @key
   uint8_t fallback_key = state::kDefaultScrambleKey;  // when neither gives one
   bool tolerant = false;  // mistakes are only warnings, as with @tolerant
 };

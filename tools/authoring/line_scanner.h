@@ -29,16 +29,16 @@ struct LinePiece {
     kChar,    // a byte shown as it is (or, after F0h, part of a hidden target)
     kColour,  // `value` is the attribute
     kTab,
-    kRun,     // `count` copies of `value`
-    kOpen,    // a button's opening marker
-    kClose,   // the closing marker of the button being read
-    kHide,    // F0h in a button's visible text: its target follows
+    kRun,    // `count` copies of `value`
+    kOpen,   // a button's opening marker
+    kClose,  // the closing marker of the button being read
+    kHide,   // F0h in a button's visible text: its target follows
   };
   Kind kind = Kind::kChar;
   size_t length = 1;  // bytes of the line it takes
   uint8_t value = 0;  // kChar: the byte
   uint8_t count = 0;
-  bool cut = false;   // a colour code or run cut by the end of the line
+  bool cut = false;  // a colour code or run cut by the end of the line
 };
 
 class LineScanner {
@@ -90,9 +90,11 @@ inline LinePiece LineScanner::Classify(state::Bytes line, size_t at) const {
   const uint8_t b = line[at];
   const size_t left = line.size() - at;
   if (b == state::kColourCode) {
-    if (left < 2 || (line[at + 1] == state::kColourCode && left < 3)) return {Kind::kColour, left, 0, 0, true};
+    if (left < 2 || (line[at + 1] == state::kColourCode && left < 3))
+      return {Kind::kColour, left, 0, 0, true};
     if (line[at + 1] != state::kColourCode) return {Kind::kColour, 2, line[at + 1], 0, false};
-    return {Kind::kColour, 3, line[at + 2] == state::kColourCode ? state::kColourCode : uint8_t{0}, 0, false};
+    return {Kind::kColour, 3, line[at + 2] == state::kColourCode ? state::kColourCode : uint8_t{0},
+            0, false};
   }
   if (b == state::kRunEscape) {
     if (left < 3) return {Kind::kRun, left, 0, 0, true};
@@ -100,8 +102,10 @@ inline LinePiece LineScanner::Classify(state::Bytes line, size_t at) const {
   }
   if (b == state::kTab) return {Kind::kTab, 1, b, 0, false};
   if (markers_.open && b == *markers_.open) return {Kind::kOpen, 1, b, 0, false};
-  if (markers_.close && b == *markers_.close && button_ != Button::kOutside) return {Kind::kClose, 1, b, 0, false};
-  if (b == state::kHiddenTarget && button_ == Button::kVisible) return {Kind::kHide, 1, b, 0, false};
+  if (markers_.close && b == *markers_.close && button_ != Button::kOutside)
+    return {Kind::kClose, 1, b, 0, false};
+  if (b == state::kHiddenTarget && button_ == Button::kVisible)
+    return {Kind::kHide, 1, b, 0, false};
   return {Kind::kChar, 1, b, 0, false};
 }
 

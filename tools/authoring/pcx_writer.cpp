@@ -13,7 +13,8 @@ void Put16(ByteString& b, size_t at, unsigned v) {
   b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-ByteString Header(const IndexedImage& image, uint8_t bits, uint8_t planes, unsigned bytes_per_line) {
+ByteString Header(const IndexedImage& image, uint8_t bits, uint8_t planes,
+                  unsigned bytes_per_line) {
   ByteString h(kHeaderLength, 0);
   h[0] = 10;  // manufacturer
   h[1] = 5;   // version: palette information present
@@ -59,7 +60,8 @@ ByteString EncodePcx256(const IndexedImage& image) {
   }
   out.push_back(kPaletteMark);
   for (size_t i = 0; i < 256; ++i)
-    for (size_t k = 0; k < 3; ++k) out.push_back(i < image.palette.size() ? image.palette[i][k] : 0);
+    for (size_t k = 0; k < 3; ++k)
+      out.push_back(i < image.palette.size() ? image.palette[i][k] : 0);
   return out;
 }
 

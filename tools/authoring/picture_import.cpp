@@ -62,7 +62,8 @@ bool Index(const RgbImage& rgb, size_t limit, IndexedImage& out) {
 
 size_t CountColours(const RgbImage& rgb) {
   std::map<Rgb, bool> seen;
-  for (size_t i = 0; i + 2 < rgb.rgb.size(); i += 3) seen[{rgb.rgb[i], rgb.rgb[i + 1], rgb.rgb[i + 2]}] = true;
+  for (size_t i = 0; i + 2 < rgb.rgb.size(); i += 3)
+    seen[{rgb.rgb[i], rgb.rgb[i + 1], rgb.rgb[i + 2]}] = true;
   return seen.size();
 }
 
@@ -76,7 +77,8 @@ bool PcxName(std::string_view name) {
 }  // namespace
 
 std::variant<ByteString, std::string> ImportPicture(std::string_view name, std::string_view bytes) {
-  bool pcx_header = bytes.size() >= kPcxHeaderLength && static_cast<uint8_t>(bytes[0]) == kPcxManufacturer;
+  bool pcx_header =
+      bytes.size() >= kPcxHeaderLength && static_cast<uint8_t>(bytes[0]) == kPcxManufacturer;
   if (PcxName(name) || pcx_header)
     return ByteString(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
@@ -85,7 +87,8 @@ std::variant<ByteString, std::string> ImportPicture(std::string_view name, std::
   if (auto* error = std::get_if<std::string>(&read)) return *error;
   const RgbImage& rgb = std::get<RgbImage>(read);
   IndexedImage indexed;
-  if (rgb.width <= 320 && rgb.height <= 200 && Index(rgb, 256, indexed)) return EncodePcx256(indexed);
+  if (rgb.width <= 320 && rgb.height <= 200 && Index(rgb, 256, indexed))
+    return EncodePcx256(indexed);
   indexed = {};
   if (Index(rgb, 16, indexed)) return EncodePcx16(indexed);
   return "the picture has " + std::to_string(CountColours(rgb)) +

@@ -14,6 +14,7 @@ namespace tools {
 
 // The PCX bytes, or why the file cannot be a picture. A file whose name
 // ends in ".pcx" is taken as it is, whatever it holds.
-std::variant<ByteString, std::string> ImportPicture(std::string_view file_name, std::string_view file_bytes);
+std::variant<ByteString, std::string> ImportPicture(std::string_view file_name,
+                                                    std::string_view file_bytes);
 
 }  // namespace tools

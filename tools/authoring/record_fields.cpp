@@ -40,7 +40,8 @@ Error Colours(const Words& w, std::initializer_list<uint16_t*> fields, std::stri
   size_t at = 0;
   for (uint16_t* f : fields) {
     std::optional<uint16_t> c = ParseColour(w, at);
-    if (!c) return "expected " + std::string(usage) + " (a colour is 1E, 0x011E or \"yellow on blue\")";
+    if (!c)
+      return "expected " + std::string(usage) + " (a colour is 1E, 0x011E or \"yellow on blue\")";
     *f = *c;
   }
   if (at != w.size()) return "expected " + std::string(usage);
@@ -58,16 +59,18 @@ std::optional<uint32_t> CharOrNumber(std::string_view word, uint32_t max) {
 }
 
 std::string FormatCharOrNumber(uint32_t value) {
-  std::optional<char32_t> c = value <= 0xFF ? LiteralChar(static_cast<uint8_t>(value)) : std::nullopt;
+  std::optional<char32_t> c =
+      value <= 0xFF ? LiteralChar(static_cast<uint8_t>(value)) : std::nullopt;
   if (!c || *c == U' ') return "0x" + Hex(value, value <= 0xFF ? 2 : 4);
   std::string out;
   platform::AppendUtf8(out, *c);
   return out;
 }
 
-constexpr std::pair<std::string_view, uint8_t> kKinds[] = {
-    {"text", state::kKindText}, {"popup", state::kKindPopup}, {"script", state::kKindScript},
-    {"picture", state::kKindPicture}};
+constexpr std::pair<std::string_view, uint8_t> kKinds[] = {{"text", state::kKindText},
+                                                           {"popup", state::kKindPopup},
+                                                           {"script", state::kKindScript},
+                                                           {"picture", state::kKindPicture}};
 
 Error ParseKind(const Words& w, ChapterRecord& r) {
   if (auto e = Expect(w, 1, "text, popup, script or picture")) return e;
@@ -89,7 +92,8 @@ std::string FormatKind(const ChapterRecord& r) {
 }
 
 bool FullScreenNoFrame(const ChapterRecord& r) {
-  return r.FrameKind == 0 && r.FrameTop == 0 && r.FrameLeft == 0 && r.FrameBottom == 26 && r.FrameRight == 81;
+  return r.FrameKind == 0 && r.FrameTop == 0 && r.FrameLeft == 0 && r.FrameBottom == 26 &&
+         r.FrameRight == 81;
 }
 
 Error ParseFrame(const Words& w, ChapterRecord& r) {
@@ -112,8 +116,9 @@ Error ParseFrame(const Words& w, ChapterRecord& r) {
 
 std::string FormatFrame(const ChapterRecord& r) {
   if (FullScreenNoFrame(r)) return "none";
-  return std::to_string(r.FrameKind) + " " + std::to_string(r.FrameTop) + "," + std::to_string(r.FrameLeft) +
-         " " + std::to_string(r.FrameBottom) + "," + std::to_string(r.FrameRight);
+  return std::to_string(r.FrameKind) + " " + std::to_string(r.FrameTop) + "," +
+         std::to_string(r.FrameLeft) + " " + std::to_string(r.FrameBottom) + "," +
+         std::to_string(r.FrameRight);
 }
 
 // "ROW,COLUMN COLOUR" or none, for the counter and the title.
@@ -142,7 +147,9 @@ Error ParseMarkers(const Words& w, ChapterRecord& r) {
   std::optional<uint32_t> open = CharOrNumber(w[0], 0xFFFF), close = CharOrNumber(w[1], 0xFFFF);
   if (!open || !close) return "expected " + std::string(usage);
   if (w.size() == 3) {
-    std::optional<uint32_t> shown = w[2] == "hidden" ? 0 : w[2] == "shown" ? 1 : ParseNumber(w[2], 0xFF);
+    std::optional<uint32_t> shown = w[2] == "hidden"  ? 0
+                                    : w[2] == "shown" ? 1
+                                                      : ParseNumber(w[2], 0xFF);
     if (!shown) return "expected " + std::string(usage);
     r.MarkersShown = static_cast<uint8_t>(*shown);
   }
@@ -152,7 +159,9 @@ Error ParseMarkers(const Words& w, ChapterRecord& r) {
 }
 
 std::string FormatMarkers(const ChapterRecord& r) {
-  std::string shown = r.MarkersShown == 0 ? "hidden" : r.MarkersShown == 1 ? "shown" : std::to_string(r.MarkersShown);
+  std::string shown = r.MarkersShown == 0   ? "hidden"
+                      : r.MarkersShown == 1 ? "shown"
+                                            : std::to_string(r.MarkersShown);
   return FormatCharOrNumber(r.ButtonOpen) + " " + FormatCharOrNumber(r.ButtonClose) + " " + shown;
 }
 
@@ -173,24 +182,37 @@ const std::vector<Group>& Groups() {
        [](const ChapterRecord& r) { return FormatYesNo(r.FrameShadow, 1); }},
       {"frame-colours",
        [](const Words& w, ChapterRecord& r) {
-         return Colours(w, {&r.FrameAttrTopLeft, &r.FrameAttrBottomRight}, "TOP-LEFT BOTTOM-RIGHT colours");
+         return Colours(w, {&r.FrameAttrTopLeft, &r.FrameAttrBottomRight},
+                        "TOP-LEFT BOTTOM-RIGHT colours");
        },
-       [](const ChapterRecord& r) { return FormatColour(r.FrameAttrTopLeft) + " " + FormatColour(r.FrameAttrBottomRight); }},
-      {"text-colour", [](const Words& w, ChapterRecord& r) { return Colours(w, {&r.TextAttr}, "one colour"); },
+       [](const ChapterRecord& r) {
+         return FormatColour(r.FrameAttrTopLeft) + " " + FormatColour(r.FrameAttrBottomRight);
+       }},
+      {"text-colour",
+       [](const Words& w, ChapterRecord& r) { return Colours(w, {&r.TextAttr}, "one colour"); },
        [](const ChapterRecord& r) { return FormatColour(r.TextAttr); }},
       {"button-colours",
        [](const Words& w, ChapterRecord& r) {
          return Colours(w, {&r.ButtonAttr, &r.SelectedButtonAttr}, "BUTTON SELECTED colours");
        },
-       [](const ChapterRecord& r) { return FormatColour(r.ButtonAttr) + " " + FormatColour(r.SelectedButtonAttr); },
+       [](const ChapterRecord& r) {
+         return FormatColour(r.ButtonAttr) + " " + FormatColour(r.SelectedButtonAttr);
+       },
        false},
-      {"printable", [](const Words& w, ChapterRecord& r) { return ParseYes(w, r.Printable, 0xFFFF); },
+      {"printable",
+       [](const Words& w, ChapterRecord& r) { return ParseYes(w, r.Printable, 0xFFFF); },
        [](const ChapterRecord& r) { return FormatYesNo(r.Printable, 1); }},
       {"counter",
-       [](const Words& w, ChapterRecord& r) { return ParsePlace(w, r.CounterRow, r.CounterColumn, r.CounterAttr); },
-       [](const ChapterRecord& r) { return FormatPlace(r.CounterRow, r.CounterColumn, r.CounterAttr); }},
+       [](const Words& w, ChapterRecord& r) {
+         return ParsePlace(w, r.CounterRow, r.CounterColumn, r.CounterAttr);
+       },
+       [](const ChapterRecord& r) {
+         return FormatPlace(r.CounterRow, r.CounterColumn, r.CounterAttr);
+       }},
       {"title-at",
-       [](const Words& w, ChapterRecord& r) { return ParsePlace(w, r.TitleRow, r.TitleColumn, r.TitleAttr); },
+       [](const Words& w, ChapterRecord& r) {
+         return ParsePlace(w, r.TitleRow, r.TitleColumn, r.TitleAttr);
+       },
        [](const ChapterRecord& r) { return FormatPlace(r.TitleRow, r.TitleColumn, r.TitleAttr); }},
       {"markers", ParseMarkers, FormatMarkers},
       {"background",
@@ -211,7 +233,8 @@ const std::vector<Group>& Groups() {
 
 const Group* FindGroup(std::string_view name) {
   const auto& groups = Groups();
-  auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == name; });
+  auto it =
+      std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == name; });
   return it == groups.end() ? nullptr : &*it;
 }
 
@@ -248,7 +271,8 @@ std::optional<std::string> ApplyRecordDirective(std::string_view name, std::stri
 std::vector<RecordDirective> DescribeRecordFields(const ChapterRecord& record) {
   std::vector<RecordDirective> out;
   for (const Group& g : Groups())
-    if (g.for_pictures || record.PageKind != state::kKindPicture) out.push_back({g.name, g.format(record)});
+    if (g.for_pictures || record.PageKind != state::kKindPicture)
+      out.push_back({g.name, g.format(record)});
   return out;
 }
 

@@ -25,7 +25,9 @@ bool CompressesRuns(uint8_t kind);
 // Whether a run of `c` may be compressed: a button marker must stay a
 // marker, which a run's characters are not. Inline: the compiler asks for
 // every piece of literal text it stores.
-inline bool Compressible(uint8_t c, const Markers& markers) { return c != markers.open && c != markers.close; }
+inline bool Compressible(uint8_t c, const Markers& markers) {
+  return c != markers.open && c != markers.close;
+}
 
 // Appends `count` copies of `c` as stored: run escapes of at most 255 while
 // at least kShortestRun remain, then the rest as it is. Inline: the

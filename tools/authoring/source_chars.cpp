@@ -77,9 +77,12 @@ std::string DescribeChar(char32_t c) {
 std::string WhyNotLiteral(char32_t c) {
   std::string what = DescribeChar(c);
   if (c == U'\u00AD' || c == U'\u2010')
-    return what + " is F0h in code page 850, the byte that hides a button's target: write {xF0} if you mean it";
+    return what +
+           " is F0h in code page 850, the byte that hides a button's target: write {xF0} if you "
+           "mean it";
   if (c == U'\u00A0')
-    return what + " is FFh in code page 850, the run escape: write a space, or {xFF} if you mean it";
+    return what +
+           " is FFh in code page 850, the run escape: write a space, or {xFF} if you mean it";
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
     return "the control character " + what + " cannot be written as itself: write it as {xNN}";
   return what + " has no place in code page 850";

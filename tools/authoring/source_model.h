@@ -23,7 +23,7 @@ ReadFile ReadFromDisk();
 struct HostChoice {
   enum class Kind { kReader, kMzStub, kBare };
   Kind kind = Kind::kReader;
-  std::string path;                // kReader: the reader's file; empty: the default reader
+  std::string path;                 // kReader: the reader's file; empty: the default reader
   std::optional<ByteString> bytes;  // kReader: the reader itself, instead of a file
   uint32_t stub_length = 512;       // kMzStub
 };
@@ -31,27 +31,27 @@ struct HostChoice {
 // One stored line of a chapter: its place in the chapter's body and in its
 // source file.
 struct StoredLine {
-  int line = 0;          // in the chapter's file
-  uint32_t offset = 0;   // of its first byte in the body
-  uint32_t length = 0;   // without its NUL
-  bool text = true;      // false: a tag line written as a directive
+  int line = 0;         // in the chapter's file
+  uint32_t offset = 0;  // of its first byte in the body
+  uint32_t length = 0;  // without its NUL
+  bool text = true;     // false: a tag line written as a directive
 };
 
 struct SourceChapter {
-  Location where;  // the header
-  ByteString name;  // code page 850, at most 20 bytes
+  Location where;                // the header
+  ByteString name;               // code page 850, at most 20 bytes
   bool keep_name_bytes = false;  // the name holds a NUL: stored byte for byte
   state::ChapterRecord record;
   std::map<std::string, Location, std::less<>> field_at;  // where each field was last set
   ByteString body;  // the stored lines, each with its NUL; no end line
   std::vector<StoredLine> lines;
   bool end_line = true;
-  std::optional<int64_t> position;  // from the document's start: the data is elsewhere
+  std::optional<int64_t> position;    // from the document's start: the data is elsewhere
   std::optional<ByteString> data_of;  // the data is that chapter's
   std::optional<uint32_t> picture_length;
   std::optional<std::string> picture_file;  // resolved path
-  std::optional<size_t> slot;  // 1-based place in the directory
-  int aliases = 0;             // @alias directives so far
+  std::optional<size_t> slot;               // 1-based place in the directory
+  int aliases = 0;                          // @alias directives so far
 
   Location At(const std::string& field) const;
   Location LineAt(const StoredLine& l) const { return {where.file, l.line, 0}; }

@@ -21,10 +21,11 @@ enum class Place { kDocument, kChapter, kEither };
 // What a directive belongs to: the document (it ends the chapter before
 // it), the chapter being read, or either (a chapter's field, or, after
 // @default, the defaults).
-constexpr std::string_view kDocumentDirectives[] = {"include", "default", "reader", "key", "banner",
-                                                    "reserved-bytes", "dir-end", "tolerant", "bytes"};
-constexpr std::string_view kChapterDirectives[] = {"picture", "picture-length", "position", "data-of",
-                                                   "slot", "no-end"};
+constexpr std::string_view kDocumentDirectives[] = {"include", "default",  "reader",
+                                                    "key",     "banner",   "reserved-bytes",
+                                                    "dir-end", "tolerant", "bytes"};
+constexpr std::string_view kChapterDirectives[] = {"picture", "picture-length", "position",
+                                                   "data-of", "slot",           "no-end"};
 
 template <size_t N>
 bool In(std::string_view name, const std::string_view (&list)[N]) {
@@ -55,8 +56,10 @@ std::optional<ByteString> HexBytes(std::string_view text) {
     if (c == ' ' || c == '\t') continue;
     std::optional<unsigned> v = HexDigit(c);
     if (!v) return std::nullopt;
-    if (have_high) out.push_back(static_cast<uint8_t>(high * 16 + *v));
-    else high = *v;
+    if (have_high)
+      out.push_back(static_cast<uint8_t>(high * 16 + *v));
+    else
+      high = *v;
     have_high = !have_high;
   }
   if (have_high) return std::nullopt;
@@ -79,12 +82,14 @@ struct PendingLine {
 
 class Parser {
  public:
-  Parser(SourceDocument& doc, const ReadFile& read) : doc_(doc), read_(read), defaults_(DefaultRecord()) {}
+  Parser(SourceDocument& doc, const ReadFile& read)
+      : doc_(doc), read_(read), defaults_(DefaultRecord()) {}
 
   void File(const std::string& path, const Location& included_at) {
     if (std::find(stack_.begin(), stack_.end(), path) != stack_.end())
       return doc_.diagnostics.Error(included_at, "\"" + path + "\" includes itself");
-    if (stack_.size() >= kMaxIncludeDepth) return doc_.diagnostics.Error(included_at, "includes nest too deep");
+    if (stack_.size() >= kMaxIncludeDepth)
+      return doc_.diagnostics.Error(included_at, "includes nest too deep");
     std::optional<std::string> text = read_(path);
     if (!text) return doc_.diagnostics.Error(included_at, "cannot read \"" + path + "\"");
     stack_.push_back(path);
@@ -131,7 +136,8 @@ class Parser {
 
   // The location of column `column` of `part`, a piece of the line after
   // its first two characters.
-  static Location ColumnIn(const Location& at, std::string_view rest, std::string_view part, size_t column) {
+  static Location ColumnIn(const Location& at, std::string_view rest, std::string_view part,
+                           size_t column) {
     size_t before = CharCount(rest.substr(0, static_cast<size_t>(part.data() - rest.data())));
     return {at.file, at.line, static_cast<int>(2 + before + column)};
   }
@@ -139,7 +145,8 @@ class Parser {
   void Directive(std::string_view text, const Location& at) {
     size_t end = text.find_first_of(" \t");
     std::string_view name = text.substr(0, end);
-    std::string_view value = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    std::string_view value =
+        end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (In(name, kDocumentDirectives)) {
       CloseChapter();
       return DocumentDirective(name, value, at);
@@ -149,7 +156,9 @@ class Parser {
         std::string message = "@";
         message.append(name).append(" belongs to a chapter");
         if (IsRecordDirective(name))
-          message.append(" (@default ").append(name).append(" sets it for the chapters that follow)");
+          message.append(" (@default ")
+              .append(name)
+              .append(" sets it for the chapters that follow)");
         return doc_.diagnostics.Error(at, message);
       }
       if (IsRecordDirective(name)) return Field(*chapter_, name, value, at);
@@ -157,7 +166,8 @@ class Parser {
       return ChapterDirective(*chapter_, name, value, at);
     }
     doc_.diagnostics.Error({at.file, at.line, 1},
-                           "unknown directive @" + std::string(name) + " (a text line that starts with \"@\" is written {x40}...)");
+                           "unknown directive @" + std::string(name) +
+                               " (a text line that starts with \"@\" is written {x40}...)");
   }
 
   void Field(SourceChapter& c, std::string_view name, std::string_view value, const Location& at) {
@@ -168,7 +178,9 @@ class Parser {
 
   void Tag(std::string_view name, std::string_view value, const Location& at) {
     CompiledTag tag = CompileTagDirective(name, value, chapter_->aliases);
-    if (tag.error) return doc_.diagnostics.Error({at.file, at.line, static_cast<int>(tag.error->column)}, tag.error->message);
+    if (tag.error)
+      return doc_.diagnostics.Error({at.file, at.line, static_cast<int>(tag.error->column)},
+                                    tag.error->message);
     for (std::string& m : tag.mistakes) doc_.diagnostics.Mistake(at, std::move(m));
     lines_.push_back({at.line, {}, std::move(tag.line)});
   }
@@ -177,7 +189,8 @@ class Parser {
   void Default(std::string_view value, const Location& at);
   void Reader(std::string_view value, const Location& at);
   void RawBytes(std::string_view value, const Location& at);
-  void ChapterDirective(SourceChapter& c, std::string_view name, std::string_view value, const Location& at);
+  void ChapterDirective(SourceChapter& c, std::string_view name, std::string_view value,
+                        const Location& at);
   void CloseChapter();
   void CompileLines(SourceChapter& c);
 
@@ -191,7 +204,9 @@ class Parser {
 };
 
 void Parser::DocumentDirective(std::string_view name, std::string_view value, const Location& at) {
-  auto error = [&](const std::string& message) { doc_.diagnostics.Error(at, Cat({"@", name, ": ", message})); };
+  auto error = [&](const std::string& message) {
+    doc_.diagnostics.Error(at, Cat({"@", name, ": ", message}));
+  };
   std::vector<std::string_view> words = SplitWords(value);
   if (name == "include") {
     if (words.empty()) return error("expected a file name");
@@ -213,8 +228,9 @@ void Parser::DocumentDirective(std::string_view name, std::string_view value, co
   } else {  // banner, reserved-bytes: byte for byte, NULs allowed
     CompiledText t = CompileText(value, BytesContext());
     if (t.error)
-      return doc_.diagnostics.Error({at.file, at.line, static_cast<int>(t.error->column + name.size() + 2)},
-                                    t.error->message);
+      return doc_.diagnostics.Error(
+          {at.file, at.line, static_cast<int>(t.error->column + name.size() + 2)},
+          t.error->message);
     (name == "banner" ? doc_.banner : doc_.reserved) = t.bytes;
   }
 }
@@ -223,9 +239,13 @@ void Parser::Default(std::string_view value, const Location& at) {
   std::vector<std::string_view> words = SplitWords(value);
   std::string_view field = words.empty() ? std::string_view{} : words[0];
   if (!IsRecordDirective(field))
-    return doc_.diagnostics.Error(at, "@default: expected a field of the chapters' records, as in @default frame 2 1,1 24,80");
-  std::string_view args = Trim(value.substr(static_cast<size_t>(field.data() - value.data()) + field.size()));
-  if (auto e = ApplyRecordDirective(field, args, defaults_)) return doc_.diagnostics.Error(at, "@default: " + *e);
+    return doc_.diagnostics.Error(
+        at,
+        "@default: expected a field of the chapters' records, as in @default frame 2 1,1 24,80");
+  std::string_view args =
+      Trim(value.substr(static_cast<size_t>(field.data() - value.data()) + field.size()));
+  if (auto e = ApplyRecordDirective(field, args, defaults_))
+    return doc_.diagnostics.Error(at, "@default: " + *e);
   default_at_[std::string(field)] = at;
 }
 
@@ -237,7 +257,8 @@ void Parser::Reader(std::string_view value, const Location& at) {
   } else if (!words.empty() && words[0] == "mz-stub" && words.size() <= 2) {
     h.kind = HostChoice::Kind::kMzStub;
     std::optional<uint32_t> n = words.size() == 2 ? ParseNumber(words[1], 0xFFFFFF) : 512u;
-    if (!n || *n < 32) return doc_.diagnostics.Error(at, "@reader: an MZ stub takes at least 32 bytes");
+    if (!n || *n < 32)
+      return doc_.diagnostics.Error(at, "@reader: an MZ stub takes at least 32 bytes");
     h.stub_length = *n;
   } else if (!words.empty()) {
     h.path = Resolve(at.file, Trim(value));
@@ -259,8 +280,11 @@ void Parser::RawBytes(std::string_view value, const Location& at) {
     doc_.items.emplace_back(RawBlock{at, std::move(*bytes)});
 }
 
-void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::string_view value, const Location& at) {
-  auto error = [&](const std::string& message) { doc_.diagnostics.Error(at, Cat({"@", name, ": ", message})); };
+void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::string_view value,
+                              const Location& at) {
+  auto error = [&](const std::string& message) {
+    doc_.diagnostics.Error(at, Cat({"@", name, ": ", message}));
+  };
   std::vector<std::string_view> words = SplitWords(value);
   c.field_at[std::string(name)] = at;
   if (name == "picture") {
@@ -268,7 +292,8 @@ void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::stri
     c.picture_file = Resolve(at.file, Trim(value));
     c.record.PageKind = state::kKindPicture;
   } else if (name == "picture-length") {
-    std::optional<uint32_t> n = words.size() == 1 ? ParseNumber(words[0], UINT32_MAX) : std::nullopt;
+    std::optional<uint32_t> n =
+        words.size() == 1 ? ParseNumber(words[0], UINT32_MAX) : std::nullopt;
     if (!n) return error("expected a number of bytes");
     c.picture_length = *n;
   } else if (name == "position") {
@@ -280,7 +305,8 @@ void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::stri
     if (t.error || t.bytes.empty()) return error("expected the name of a chapter");
     c.data_of = t.bytes;
   } else if (name == "slot") {
-    std::optional<uint32_t> n = words.size() == 1 ? ParseNumber(words[0], UINT32_MAX) : std::nullopt;
+    std::optional<uint32_t> n =
+        words.size() == 1 ? ParseNumber(words[0], UINT32_MAX) : std::nullopt;
     if (!n || *n == 0) return error("expected a record number, from 1");
     c.slot = *n;
   } else {  // no-end
@@ -291,7 +317,8 @@ void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::stri
 
 void Parser::CompileLines(SourceChapter& c) {
   TextContext context;
-  context.markers = {static_cast<uint8_t>(c.record.ButtonOpen), static_cast<uint8_t>(c.record.ButtonClose)};
+  context.markers = {static_cast<uint8_t>(c.record.ButtonOpen),
+                     static_cast<uint8_t>(c.record.ButtonClose)};
   context.compress = CompressesRuns(c.record.PageKind);
   context.text_line = true;
   for (PendingLine& l : lines_) {
@@ -301,12 +328,14 @@ void Parser::CompileLines(SourceChapter& c) {
     } else {
       CompiledText t = CompileText(l.text, context);
       if (t.error) {
-        doc_.diagnostics.Error({c.where.file, l.line, static_cast<int>(t.error->column)}, t.error->message);
+        doc_.diagnostics.Error({c.where.file, l.line, static_cast<int>(t.error->column)},
+                               t.error->message);
         continue;
       }
       bytes = std::move(t.bytes);
     }
-    c.lines.push_back({l.line, static_cast<uint32_t>(c.body.size()), static_cast<uint32_t>(bytes.size()), !l.tag});
+    c.lines.push_back({l.line, static_cast<uint32_t>(c.body.size()),
+                       static_cast<uint32_t>(bytes.size()), !l.tag});
     c.body += bytes;
     c.body.push_back(0);
   }
@@ -321,9 +350,11 @@ void Parser::CloseChapter() {
   const bool picture = c.record.PageKind == state::kKindPicture;
   const bool elsewhere = c.position || c.data_of;
   if ((picture || elsewhere) && !lines_.empty()) {
-    doc_.diagnostics.Error({c.where.file, lines_.front().line, 0},
-                           picture ? "a picture chapter has no lines"
-                                   : "a chapter whose data is elsewhere (@position, @data-of) has no lines of its own");
+    doc_.diagnostics.Error(
+        {c.where.file, lines_.front().line, 0},
+        picture
+            ? "a picture chapter has no lines"
+            : "a chapter whose data is elsewhere (@position, @data-of) has no lines of its own");
     lines_.clear();
   }
   if (picture || elsewhere) c.end_line = false;

@@ -24,14 +24,16 @@ struct TagRule {
 };
 
 constexpr TagRule kRules[] = {
-    {"title", "TIT", Value::kText},   {"author", "AUT", Value::kText},   {"date", "DAT", Value::kText},
-    {"previous", "PDT", Value::kName}, {"next", "SVT", Value::kName},     {"note", "NOT", Value::kName},
-    {"alias", "AL", Value::kAlias},    {"keybar", "BRO", Value::kNone},   {"page-length", "NBL", Value::kNumber},
-    {"tag", "", Value::kAny},
+    {"title", "TIT", Value::kText},         {"author", "AUT", Value::kText},
+    {"date", "DAT", Value::kText},          {"previous", "PDT", Value::kName},
+    {"next", "SVT", Value::kName},          {"note", "NOT", Value::kName},
+    {"alias", "AL", Value::kAlias},         {"keybar", "BRO", Value::kNone},
+    {"page-length", "NBL", Value::kNumber}, {"tag", "", Value::kAny},
 };
 
 const TagRule* FindRule(std::string_view directive) {
-  auto it = std::find_if(std::begin(kRules), std::end(kRules), [&](const TagRule& r) { return r.directive == directive; });
+  auto it = std::find_if(std::begin(kRules), std::end(kRules),
+                         [&](const TagRule& r) { return r.directive == directive; });
   return it == std::end(kRules) ? nullptr : it;
 }
 
@@ -55,7 +57,8 @@ std::optional<std::pair<ByteString, std::string_view>> SplitTag(std::string_view
   std::string_view letters = value.substr(0, end);
   CompiledText l = CompileText(letters, {});
   if (l.error || l.bytes.size() != 3) return std::nullopt;
-  std::string_view rest = end == std::string_view::npos ? std::string_view{} : value.substr(end + 1);
+  std::string_view rest =
+      end == std::string_view::npos ? std::string_view{} : value.substr(end + 1);
   return std::pair<ByteString, std::string_view>{l.bytes, rest};
 }
 
@@ -85,7 +88,9 @@ CompiledTag CompileTagDirective(std::string_view name, std::string_view value, i
   }
   const ByteString& bytes = v.bytes;
   switch (rule.value) {
-    case Value::kName: CheckName(bytes, out.mistakes); break;
+    case Value::kName:
+      CheckName(bytes, out.mistakes);
+      break;
     case Value::kAlias: {
       size_t at = bytes.find(state::AsBytes(kAliasSeparator));
       if (at == ByteString::npos) {
@@ -103,13 +108,17 @@ CompiledTag CompileTagDirective(std::string_view name, std::string_view value, i
       break;
     }
     case Value::kNone:
-      if (!bytes.empty()) out.error = TextError{value_column, std::string("@") + std::string(name) + " takes no value"};
+      if (!bytes.empty())
+        out.error =
+            TextError{value_column, std::string("@") + std::string(name) + " takes no value"};
       break;
     case Value::kNumber:
-      if (!AllDigits(bytes)) out.error = TextError{value_column, "a page length is a number from 0 to 65535"};
+      if (!AllDigits(bytes))
+        out.error = TextError{value_column, "a page length is a number from 0 to 65535"};
       break;
     case Value::kText:
-    case Value::kAny: break;
+    case Value::kAny:
+      break;
   }
   if (out.error) return out;
   out.line.push_back(document::kTagMark);
@@ -140,7 +149,8 @@ std::optional<std::string> DescribeTagLine(state::Bytes line, int& aliases) {
   }
   if (l == "BRO" && value.empty()) return std::string("@keybar");
   if (l == "NBL" && AllDigits(value)) return with_value("page-length");
-  bool alias_letters = l.size() == 3 && l[0] == 'A' && l[1] == 'L' && l[2] == '0' + (aliases + 1) % 10;
+  bool alias_letters =
+      l.size() == 3 && l[0] == 'A' && l[1] == 'L' && l[2] == '0' + (aliases + 1) % 10;
   if (alias_letters && static_cast<size_t>(aliases) < kMaxAliases &&
       value.find(state::AsBytes(kAliasSeparator)) != state::Bytes::npos) {
     ++aliases;

@@ -19,8 +19,8 @@ namespace tools {
 bool IsTagDirective(std::string_view name);
 
 struct CompiledTag {
-  ByteString line;  // without its NUL
-  std::optional<TextError> error;  // column within the value
+  ByteString line;                    // without its NUL
+  std::optional<TextError> error;     // column within the value
   std::vector<std::string> mistakes;  // over-long names
 };
 

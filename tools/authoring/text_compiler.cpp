@@ -40,8 +40,10 @@ class Output {
 
  private:
   void Flush() {
-    if (context_.compress && Compressible(pending_, context_.markers)) AppendRun(bytes_, pending_, count_);
-    else bytes_.append(count_, pending_);
+    if (context_.compress && Compressible(pending_, context_.markers))
+      AppendRun(bytes_, pending_, count_);
+    else
+      bytes_.append(count_, pending_);
     count_ = 0;
   }
 
@@ -102,8 +104,10 @@ class Compiler {
   CompiledText Run() {
     while (!cur_.Done() && !error_) Step();
     CompiledText result;
-    if (error_) result.error = error_;
-    else result.bytes = out_.Take();
+    if (error_)
+      result.error = error_;
+    else
+      result.bytes = out_.Take();
     return result;
   }
 
@@ -131,7 +135,9 @@ class Compiler {
     std::optional<uint8_t> b = LiteralByte(ch);
     if (!b) return Fail(column, WhyNotLiteral(ch));
     if (context_.text_line && out_.Empty() && *b == document::kEndMark)
-      return Fail(column, "a line that starts with \"\u25A0\" (FEh) ends the chapter: write {xFE} if you mean it");
+      return Fail(
+          column,
+          "a line that starts with \"\u25A0\" (FEh) ends the chapter: write {xFE} if you mean it");
     out_.Literal(*b);
   }
 
@@ -148,7 +154,8 @@ class Compiler {
     cur_.column += 1;
     if (RunCode(column)) return;
     size_t close = cur_.text.find('}', cur_.at);
-    if (close == std::string_view::npos) return Fail(column, "a \"{\" without its \"}\": write \"{{\" for a brace");
+    if (close == std::string_view::npos)
+      return Fail(column, "a \"{\" without its \"}\": write \"{{\" for a brace");
     std::string_view inner = cur_.text.substr(cur_.at, close - cur_.at);
     cur_.column += CharCount(inner) + 1;
     cur_.at = close + 1;
@@ -161,7 +168,8 @@ class Compiler {
     if (inner.size() == 3 && (inner[0] == 'x' || inner[0] == 'X')) {
       std::optional<uint8_t> b = HexByte(inner.substr(1));
       if (!b) return Fail(column, "{x..} takes two hex digits");
-      if (*b == 0 && !context_.allow_nul) return Fail(column, "a line cannot hold a NUL byte: it ends the line");
+      if (*b == 0 && !context_.allow_nul)
+        return Fail(column, "a line cannot hold a NUL byte: it ends the line");
       return out_.Fixed(*b);
     }
     if (std::optional<uint16_t> attr = ParseColourText(inner); attr && *attr <= 0xFF)

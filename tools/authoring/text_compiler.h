@@ -22,8 +22,8 @@
 namespace tools {
 
 struct TextContext {
-  Markers markers;       // the chapter's buttons; none for names and tags
-  bool compress = false;  // compress runs of literal characters
+  Markers markers;         // the chapter's buttons; none for names and tags
+  bool compress = false;   // compress runs of literal characters
   bool text_line = false;  // a chapter line: its first byte must not read as a tag or an end
   bool allow_nul = false;  // {x00} allowed (a name stored byte for byte)
 };

@@ -12,9 +12,9 @@ namespace {
 
 struct Token {
   enum Kind { kLiteral, kRun, kCode } kind;
-  uint8_t byte = 0;   // literal: the byte; run: the character
-  size_t count = 1;   // run: its count
-  std::string text;   // code: its source form
+  uint8_t byte = 0;  // literal: the byte; run: the character
+  size_t count = 1;  // run: its count
+  std::string text;  // code: its source form
 };
 
 std::string RawByte(uint8_t b) { return "{x" + Hex(b, 2) + "}"; }
@@ -61,9 +61,12 @@ std::vector<Token> Tokenize(state::Bytes data, const Markers& markers) {
     } else if (b == state::kRunEscape) {
       // Inside a button's visible text a written "|" would hide the rest:
       // a run of them stays a run.
-      if (i + 2 >= data.size()) for (size_t k = i; k < data.size(); ++k) tokens.push_back(Code(RawByte(data[k])));
-      else if (data[i + 2] == '|' && scanner.HidesNext()) tokens.push_back(Code(RunText('|', data[i + 1])));
-      else tokens.push_back(Token{Token::kRun, data[i + 2], data[i + 1], {}});
+      if (i + 2 >= data.size())
+        for (size_t k = i; k < data.size(); ++k) tokens.push_back(Code(RawByte(data[k])));
+      else if (data[i + 2] == '|' && scanner.HidesNext())
+        tokens.push_back(Code(RunText('|', data[i + 1])));
+      else
+        tokens.push_back(Token{Token::kRun, data[i + 2], data[i + 1], {}});
       take(std::min<size_t>(3, data.size() - i));
     } else if (b == state::kTab) {
       tokens.push_back(Code("{tab}"));
@@ -99,12 +102,16 @@ std::string GroupText(const std::vector<Token>& tokens, size_t from, size_t to, 
   ByteString stored;
   for (size_t k = from; k < to; ++k) {
     total += tokens[k].count;
-    if (tokens[k].kind == Token::kRun) stored += ByteString{state::kRunEscape, static_cast<uint8_t>(tokens[k].count), c};
-    else stored.push_back(c);
+    if (tokens[k].kind == Token::kRun)
+      stored += ByteString{state::kRunEscape, static_cast<uint8_t>(tokens[k].count), c};
+    else
+      stored.push_back(c);
   }
   ByteString policy;
-  if (compress) AppendRun(policy, c, total);
-  else policy.append(total, c);
+  if (compress)
+    AppendRun(policy, c, total);
+  else
+    policy.append(total, c);
   if (policy == stored) return LiteralText(c, total);
 
   std::string out;
@@ -131,7 +138,8 @@ std::string GroupText(const std::vector<Token>& tokens, size_t from, size_t to, 
 void GuardStart(std::vector<Token>& tokens, const WriteContext& context) {
   if (tokens.empty() || tokens[0].kind == Token::kCode) return;
   uint8_t b = tokens[0].byte;
-  bool guard = context.text_line ? (b == ':' || b == '@' || b == document::kEndMark) : context.name && b == ' ';
+  bool guard = context.text_line ? (b == ':' || b == '@' || b == document::kEndMark)
+                                 : context.name && b == ' ';
   if (!guard) return;
   tokens[0] = Code(tokens[0].kind == Token::kRun ? RunText(b, tokens[0].count) : RawByte(b));
 }
@@ -142,7 +150,8 @@ void GuardStart(std::vector<Token>& tokens, const WriteContext& context) {
 std::optional<std::string> PlainText(state::Bytes bytes, const WriteContext& context) {
   if (bytes.empty() || bytes.back() == ' ') return std::nullopt;
   uint8_t first = bytes[0];
-  if (context.text_line && (first == ':' || first == '@' || first == document::kEndMark)) return std::nullopt;
+  if (context.text_line && (first == ':' || first == '@' || first == document::kEndMark))
+    return std::nullopt;
   if (context.name && first == ' ') return std::nullopt;
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
@@ -150,7 +159,8 @@ std::optional<std::string> PlainText(state::Bytes bytes, const WriteContext& con
   for (size_t i = 0; i < bytes.size(); ++i) {
     uint8_t b = bytes[i];
     std::string_view text = LiteralUtf8(b);
-    if (text.empty() || b == '{' || b == '}' || b == '|' || b == context.markers.open || b == context.markers.close)
+    if (text.empty() || b == '{' || b == '}' || b == '|' || b == context.markers.open ||
+        b == context.markers.close)
       return std::nullopt;
     same = i > 0 && bytes[i - 1] == b ? same + 1 : 1;
     if (context.compress && same >= kShortestRun) return std::nullopt;
@@ -176,9 +186,13 @@ std::string WriteText(state::Bytes bytes, const WriteContext& context) {
     // Only characters a source writes as themselves are ever compressed.
     bool grouped = context.compress && Compressible(t.byte, context.markers) && LiteralChar(t.byte);
     size_t end = k + 1;
-    while (grouped && end < tokens.size() && tokens[end].kind != Token::kCode && tokens[end].byte == t.byte) ++end;
-    if (grouped) out += GroupText(tokens, k, end, true);
-    else out += t.kind == Token::kRun ? RunText(t.byte, t.count) : LiteralText(t.byte, 1);
+    while (grouped && end < tokens.size() && tokens[end].kind != Token::kCode &&
+           tokens[end].byte == t.byte)
+      ++end;
+    if (grouped)
+      out += GroupText(tokens, k, end, true);
+    else
+      out += t.kind == Token::kRun ? RunText(t.byte, t.count) : LiteralText(t.byte, 1);
     k = end;
   }
   // Editors drop trailing blanks; an empty code keeps them.

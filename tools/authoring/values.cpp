@@ -7,8 +7,9 @@ namespace tools {
 namespace {
 
 constexpr std::string_view kColourNames[16] = {
-    "black",    "blue",      "green",      "cyan",      "red",     "magenta",      "brown",  "lightgray",
-    "darkgray", "lightblue", "lightgreen", "lightcyan", "lightred", "lightmagenta", "yellow", "white"};
+    "black",    "blue",         "green",    "cyan",      "red",        "magenta",
+    "brown",    "lightgray",    "darkgray", "lightblue", "lightgreen", "lightcyan",
+    "lightred", "lightmagenta", "yellow",   "white"};
 
 std::optional<uint32_t> ParseDigits(std::string_view digits, unsigned base, uint32_t max) {
   if (digits.empty() || digits.size() > 10) return std::nullopt;
@@ -113,7 +114,9 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-std::string FormatColour(uint16_t attr) { return attr < 0x100 ? Hex(attr, 2) : "0x" + Hex(attr, 4); }
+std::string FormatColour(uint16_t attr) {
+  return attr < 0x100 ? Hex(attr, 2) : "0x" + Hex(attr, 4);
+}
 
 std::optional<uint32_t> ParseYesNo(std::string_view word, uint32_t yes_value, uint32_t max) {
   if (word == "yes") return yes_value;

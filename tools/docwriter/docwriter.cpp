@@ -26,14 +26,16 @@ constexpr size_t kHeadLength = 64;  // enough of a file for its image length
 // the reader computes from the file's header.
 std::optional<uint32_t> HostLength(const DocumentPlan& plan, std::string& error) {
   switch (plan.host) {
-    case Host::kBare: return 0;
+    case Host::kBare:
+      return 0;
     case Host::kMzStub:
       if (plan.stub_length < kMzHeaderLength) {
         error = "an MZ stub needs at least 32 bytes";
         return std::nullopt;
       }
       return plan.stub_length;
-    case Host::kExecutable: break;
+    case Host::kExecutable:
+      break;
   }
   std::string why;
   std::optional<uint32_t> length = ImageLengthOf(plan.executable, why);
@@ -43,8 +45,10 @@ std::optional<uint32_t> HostLength(const DocumentPlan& plan, std::string& error)
 
 // The first `length` bytes of the file: the host's image.
 void AppendHost(ByteString& out, const DocumentPlan& plan, uint32_t length) {
-  if (plan.host == Host::kMzStub) out += MzStub(length);
-  else if (plan.host == Host::kExecutable) out.append(plan.executable, 0, length);
+  if (plan.host == Host::kMzStub)
+    out += MzStub(length);
+  else if (plan.host == Host::kExecutable)
+    out.append(plan.executable, 0, length);
 }
 
 ByteString Banner(const DocumentPlan& plan) {
@@ -229,12 +233,14 @@ std::optional<uint32_t> ImageLengthOf(state::Bytes executable, std::string& why)
   }
   const uint32_t length = document::ImageLength(executable.substr(0, kHeadLength));
   if (length == 0) {
-    why = "an executable whose header gives it an image of 0 bytes: the document would take the program's place";
+    why =
+        "an executable whose header gives it an image of 0 bytes: the document would take the "
+        "program's place";
     return std::nullopt;
   }
   if (length > executable.size()) {
-    why = "damaged or cut short: its header gives it an image of " + std::to_string(length) + " bytes, the file holds " +
-          std::to_string(executable.size());
+    why = "damaged or cut short: its header gives it an image of " + std::to_string(length) +
+          " bytes, the file holds " + std::to_string(executable.size());
     return std::nullopt;
   }
   return length;
@@ -244,7 +250,9 @@ std::optional<uint32_t> DocumentStartFor(const DocumentPlan& plan, std::string& 
   return HostLength(plan, error);
 }
 
-bool IsElf(state::Bytes f) { return f.size() >= 4 && f[0] == 0x7F && f[1] == 'E' && f[2] == 'L' && f[3] == 'F'; }
+bool IsElf(state::Bytes f) {
+  return f.size() >= 4 && f[0] == 0x7F && f[1] == 'E' && f[2] == 'L' && f[3] == 'F';
+}
 bool IsMz(state::Bytes f) { return f.size() >= 2 && f[0] == 'M' && f[1] == 'Z'; }
 
 std::string SaveDocument(const std::string& path, const WrittenDocument& doc) {
@@ -275,13 +283,15 @@ ByteString MzStub(uint32_t length) {
   put16(24, 0x1C);   // relocation table offset (empty)
   // The code: mov ax, 4C00h; int 21h (end with code 0).
   static constexpr uint8_t kCode[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};
-  for (size_t i = 0; i < sizeof kCode && kMzHeaderLength + i < length; ++i) stub[kMzHeaderLength + i] = kCode[i];
+  for (size_t i = 0; i < sizeof kCode && kMzHeaderLength + i < length; ++i)
+    stub[kMzHeaderLength + i] = kCode[i];
   return stub;
 }
 
 std::string WriteWholeFile(const std::string& path, state::Bytes bytes, bool executable) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) return "cannot write " + path;
   if (executable) {

@@ -73,7 +73,7 @@ struct DocumentPlan {
   // chapter exactly once. Replaces the sort.
   std::optional<std::vector<size_t>> directory_order;
   std::optional<ByteString> reserved;  // the 16 reserved header bytes (cut or NUL-padded)
-  std::optional<size_t> cut_at;      // the file ends after this many bytes
+  std::optional<size_t> cut_at;        // the file ends after this many bytes
 };
 
 struct WrittenDocument {
@@ -81,7 +81,7 @@ struct WrittenDocument {
   ByteString bytes;   // the whole file
   uint32_t document_start = 0;
   uint32_t dir_start = 0;
-  uint32_t dir_end = 0;  // as stored
+  uint32_t dir_end = 0;                         // as stored
   std::vector<state::ChapterRecord> directory;  // the records as stored, in order
 };
 

@@ -23,10 +23,14 @@ namespace {
 
 // One byte of text: its glyph, braces doubled, control bytes in hex.
 void AppendByte(std::string& out, uint8_t b, const platform::Glyphs& glyphs) {
-  if (b < 0x20 || b == 0x7F) out += "{x" + Hex(b, 2) + "}";
-  else if (b == '{') out += "{{";
-  else if (b == '}') out += "}}";
-  else out += glyphs.Utf8(b);
+  if (b < 0x20 || b == 0x7F)
+    out += "{x" + Hex(b, 2) + "}";
+  else if (b == '{')
+    out += "{{";
+  else if (b == '}')
+    out += "}}";
+  else
+    out += glyphs.Utf8(b);
 }
 
 // Message boxes go to the error stream; the count and the screen are not
@@ -35,7 +39,9 @@ class ConsoleUi : public document::ReaderUi {
  public:
   ConsoleUi(std::ostream& err, const platform::Glyphs& glyphs) : err_(err), glyphs_(glyphs) {}
   void ShowLineNumber(uint32_t) override {}
-  void MessageBox(char, state::Bytes text) override { err_ << "message: " << Utf8Text(text, glyphs_) << "\n"; }
+  void MessageBox(char, state::Bytes text) override {
+    err_ << "message: " << Utf8Text(text, glyphs_) << "\n";
+  }
   void SaveScreen() override {}
   void RestoreScreen() override {}
 
@@ -55,8 +61,8 @@ void ListHeader(Session& s, bool banner_ok, uint32_t records, std::ostream& out)
   out << "document at " << d.DocumentStart << ", DirStart " << d.DirStart << ", DirEnd " << d.DirEnd
       << ", file of " << d.FileLength << " bytes: " << records << " records\n";
   if (!banner_ok)
-    out << "warning: the banner is not this reader's: \"" << Utf8Text(s.vars.WorkLine.View(), s.glyphs)
-        << "\"\n";
+    out << "warning: the banner is not this reader's: \""
+        << Utf8Text(s.vars.WorkLine.View(), s.glyphs) << "\"\n";
   if (d.DirEnd < d.DirStart) out << "warning: DirEnd is below DirStart\n";
   if (d.DirEnd > d.FileLength) out << "warning: DirEnd is past the end of the file\n";
   if (d.DirEnd >= d.DirStart && (d.DirEnd - d.DirStart) % document::kRecordLength != 0)
@@ -168,9 +174,11 @@ std::string Utf8Text(state::Bytes text, const platform::Glyphs& glyphs) {
   return out;
 }
 
-std::string DescribeLine(state::Bytes t, const state::ChapterRecord& record, const platform::Glyphs& glyphs) {
+std::string DescribeLine(state::Bytes t, const state::ChapterRecord& record,
+                         const platform::Glyphs& glyphs) {
   using Kind = LinePiece::Kind;
-  LineScanner scanner(Markers{static_cast<uint8_t>(record.ButtonOpen), static_cast<uint8_t>(record.ButtonClose)});
+  LineScanner scanner(
+      Markers{static_cast<uint8_t>(record.ButtonOpen), static_cast<uint8_t>(record.ButtonClose)});
   std::string out;
   for (size_t i = 0; i < t.size();) {
     const LinePiece p = scanner.Next(t, i);
@@ -180,17 +188,27 @@ std::string DescribeLine(state::Bytes t, const state::ChapterRecord& record, con
         if (p.cut) return out + "{attr cut}";
         out += "{attr " + Hex(p.value, 2) + "}";
         break;
-      case Kind::kTab: out += "{tab}"; break;
+      case Kind::kTab:
+        out += "{tab}";
+        break;
       case Kind::kRun:
         if (p.cut) return out + "{run cut}";
         out += "{run " + std::to_string(p.count) + " \"";
         AppendByte(out, p.value, glyphs);
         out += "\"}";
         break;
-      case Kind::kOpen: out += "{button "; break;
-      case Kind::kClose: out += "}"; break;
-      case Kind::kHide: out += " -> "; break;
-      case Kind::kChar: AppendByte(out, p.value, glyphs); break;
+      case Kind::kOpen:
+        out += "{button ";
+        break;
+      case Kind::kClose:
+        out += "}";
+        break;
+      case Kind::kHide:
+        out += " -> ";
+        break;
+      case Kind::kChar:
+        AppendByte(out, p.value, glyphs);
+        break;
     }
   }
   return out;
@@ -223,7 +241,8 @@ struct DumpArguments {
   bool help = false, version = false;
 };
 
-std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& args, DumpArguments& a) {
+std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& args,
+                                              DumpArguments& a) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "-h" || arg == "--help") {
@@ -247,7 +266,8 @@ std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& ar
   }
   if (a.help || a.version) return std::nullopt;
   bool exporting = !a.pictures.empty() || !a.decompile.empty();
-  if (a.files.empty() || a.files.size() > (exporting ? 1u : 2u) || (!a.pictures.empty() && !a.decompile.empty()))
+  if (a.files.empty() || a.files.size() > (exporting ? 1u : 2u) ||
+      (!a.pictures.empty() && !a.decompile.empty()))
     return std::string("wrong arguments");
   return std::nullopt;
 }

@@ -8,10 +8,12 @@ namespace tools {
 
 namespace {
 
-std::optional<ByteSpan> Extent(state::Bytes file, const DocumentLayout& d, const state::ChapterRecord& r, uint8_t key) {
+std::optional<ByteSpan> Extent(state::Bytes file, const DocumentLayout& d,
+                               const state::ChapterRecord& r, uint8_t key) {
   uint64_t at = r.ChapterPosition;
   if (at < d.records_end || at >= file.size()) return std::nullopt;
-  if (r.PageKind == state::kKindPicture) return ByteSpan{at, std::min<uint64_t>(at + r.PictureLength, file.size())};
+  if (r.PageKind == state::kKindPicture)
+    return ByteSpan{at, std::min<uint64_t>(at + r.PictureLength, file.size())};
   return ByteSpan{at, ChapterEnd(file, at, key)};
 }
 
@@ -19,7 +21,8 @@ std::vector<ByteSpan> Unreached(const DocumentLayout& d) {
   std::vector<ByteSpan> reached;
   for (const RecordLayout& r : d.records)
     if (r.extent && r.extent->Size() > 0) reached.push_back(*r.extent);
-  std::sort(reached.begin(), reached.end(), [](const ByteSpan& a, const ByteSpan& b) { return a.from < b.from; });
+  std::sort(reached.begin(), reached.end(),
+            [](const ByteSpan& a, const ByteSpan& b) { return a.from < b.from; });
   std::vector<ByteSpan> gaps;
   uint64_t at = d.records_end;
   for (const ByteSpan& s : reached) {
@@ -67,8 +70,9 @@ LayoutResult AnalyseLayout(state::Bytes file, uint8_t key) {
   d.records.resize(count);
   for (uint64_t k = 0; k < count; ++k) {
     RecordLayout& r = d.records[k];
-    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(d.dir_start + k * document::kRecordLength), r.raw.size(),
-                r.raw.begin());
+    std::copy_n(
+        file.begin() + static_cast<std::ptrdiff_t>(d.dir_start + k * document::kRecordLength),
+        r.raw.size(), r.raw.begin());
     r.record = document::DecodeRecord(r.raw);
   }
   for (RecordLayout& r : d.records) r.extent = Extent(file, d, r.record, key);

@@ -40,7 +40,8 @@ struct Item {
 
 class Decompiler {
  public:
-  Decompiler(state::Bytes file, uint8_t key, const DocumentLayout& d) : file_(file), key_(key), d_(d) {}
+  Decompiler(state::Bytes file, uint8_t key, const DocumentLayout& d)
+      : file_(file), key_(key), d_(d) {}
 
   Decompiled Run(std::string& error) {
     Tile();
@@ -49,7 +50,8 @@ class Decompiler {
     if (!error.empty()) return {};
     Settings();
     Defaults();
-    for (const Item& item : items_) body += item.raw ? RawText(item.span) : ChapterText(item.record, &item.span);
+    for (const Item& item : items_)
+      body += item.raw ? RawText(item.span) : ChapterText(item.record, &item.span);
     for (size_t k : pointing_) body += ChapterText(k, nullptr);
     Decompiled out;
     out.source = head_ + body;
@@ -65,8 +67,10 @@ class Decompiler {
   void Tile() {
     std::vector<size_t> order;
     for (size_t k = 0; k < d_.records.size(); ++k) {
-      if (d_.records[k].extent) order.push_back(k);
-      else pointing_.push_back(k);
+      if (d_.records[k].extent)
+        order.push_back(k);
+      else
+        pointing_.push_back(k);
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       return d_.records[a].extent->from < d_.records[b].extent->from;
@@ -104,9 +108,13 @@ class Decompiler {
     } else if (IsElf(host)) {
       head_ += "@# The document was behind a Linux reader (" + std::to_string(host.size()) +
                " bytes): it builds behind the reader lisezmoi-build is given.\n";
-      notes_.push_back("the document is behind a Linux reader: build it with --reader and that reader to get the same file");
+      notes_.push_back(
+          "the document is behind a Linux reader: build it with --reader and that reader to get "
+          "the same file");
     } else if (!IsMz(host)) {
-      error = "the file starts with neither an MZ nor an ELF header: no executable to put the document behind";
+      error =
+          "the file starts with neither an MZ nor an ELF header: no executable to put the document "
+          "behind";
     } else if (ByteString(host) == MzStub(d_.document_start)) {
       head_ += "@reader mz-stub " + std::to_string(d_.document_start) + "\n";
     } else {
@@ -119,16 +127,21 @@ class Decompiler {
     if (key_ != state::kDefaultScrambleKey) head_ += "@key 0x" + Hex(key_, 2) + "\n";
     std::array<uint8_t, document::kBannerLength> expected = document::ExpectedBanner();
     if (d_.banner != expected) {
-      head_ += "@banner " + WriteText(WithoutTrailingNuls({d_.banner.data(), d_.banner.size()}), {}) + "\n";
-      if (!d_.banner_ok) notes_.push_back("the banner is not this reader's: the reader refuses the document");
+      head_ += "@banner " +
+               WriteText(WithoutTrailingNuls({d_.banner.data(), d_.banner.size()}), {}) + "\n";
+      if (!d_.banner_ok)
+        notes_.push_back("the banner is not this reader's: the reader refuses the document");
     }
     state::Bytes reserved(d_.reserved.data(), d_.reserved.size());
-    if (reserved != state::AsBytes(kReservedFill)) head_ += "@reserved-bytes " + WriteText(WithoutTrailingNuls(reserved), {}) + "\n";
+    if (reserved != state::AsBytes(kReservedFill))
+      head_ += "@reserved-bytes " + WriteText(WithoutTrailingNuls(reserved), {}) + "\n";
     uint64_t computed = d_.records_end;
-    if (d_.dir_end != computed) head_ += "@dir-end " + Signed(int64_t{d_.dir_end} - d_.dir_start) + "\n";
+    if (d_.dir_end != computed)
+      head_ += "@dir-end " + Signed(int64_t{d_.dir_end} - d_.dir_start) + "\n";
     for (const ByteSpan& s : d_.unreached)
       notes_.push_back(std::to_string(s.Size()) + " bytes at " + std::to_string(s.from) + " to " +
-                       std::to_string(s.to) + " are reached by no record; the source holds them as they are");
+                       std::to_string(s.to) +
+                       " are reached by no record; the source holds them as they are");
   }
 
   // The value of each field most chapters share becomes a default.
@@ -139,8 +152,9 @@ class Decompiler {
       for (const RecordDirective& f : DescribeRecordFields(r.record)) ++counts[f.name][f.args];
     for (const RecordDirective& f : DescribeRecordFields(base_)) {
       const auto& values = counts[f.name];
-      auto best = std::max_element(values.begin(), values.end(),
-                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+      auto best = std::max_element(values.begin(), values.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      });
       auto builtin = values.find(f.args);
       size_t builtin_count = builtin == values.end() ? 0 : builtin->second;
       if (best == values.end() || best->second <= builtin_count) continue;
@@ -160,13 +174,15 @@ class Decompiler {
       if (!item.raw) built.push_back(item.record);
     built.insert(built.end(), pointing_.begin(), pointing_.end());
     std::stable_sort(built.begin(), built.end(), [&](size_t a, size_t b) {
-      return state::CompareNames(d_.records[a].record.ChapterName.View(), d_.records[b].record.ChapterName.View()) < 0;
+      return state::CompareNames(d_.records[a].record.ChapterName.View(),
+                                 d_.records[b].record.ChapterName.View()) < 0;
     });
     for (size_t i = 0; i < built.size() && !slots_; ++i) slots_ = built[i] != i;
   }
 
   std::string RawText(ByteSpan s) const {
-    std::string out = "@# " + std::to_string(s.Size()) + " bytes held as they are (at " + std::to_string(s.from) + ")\n";
+    std::string out = "@# " + std::to_string(s.Size()) + " bytes held as they are (at " +
+                      std::to_string(s.from) + ")\n";
     for (uint64_t i = s.from; i < s.to; i += kHexPerLine) {
       out += "@bytes ";
       for (uint64_t k = i; k < std::min(s.to, i + kHexPerLine); ++k) out += Hex(file_[k], 2);
@@ -191,7 +207,8 @@ class Decompiler {
       if (own_picture && f.name == "kind" && r.PageKind == state::kKindPicture) continue;
       auto same = std::find_if(base_fields_.begin(), base_fields_.end(),
                                [&](const RecordDirective& b) { return b.name == f.name; });
-      if (same == base_fields_.end() || same->args != f.args) out += "@" + std::string(f.name) + " " + f.args + "\n";
+      if (same == base_fields_.end() || same->args != f.args)
+        out += "@" + std::string(f.name) + " " + f.args + "\n";
     }
     return out;
   }
@@ -203,9 +220,12 @@ class Decompiler {
     if (picture && own) out += "@picture " + PictureFile(k, *own) + "\n";
     out += Fields(r, picture && own);
     if (slots_) out += "@slot " + std::to_string(k + 1) + "\n";
-    if (picture && r.PictureLength != (own ? own->Size() : 0)) out += "@picture-length " + std::to_string(r.PictureLength) + "\n";
-    if (!own) out += Pointer(r);
-    else if (!picture) out += Lines(r, *own);
+    if (picture && r.PictureLength != (own ? own->Size() : 0))
+      out += "@picture-length " + std::to_string(r.PictureLength) + "\n";
+    if (!own)
+      out += Pointer(r);
+    else if (!picture)
+      out += Lines(r, *own);
     return out + "\n";
   }
 
@@ -222,16 +242,19 @@ class Decompiler {
   }
 
   static bool HoldsNul(const RecordLayout& r) {
-    return std::find(r.raw.begin(), r.raw.begin() + state::kChapterNameLength, 0) != r.raw.begin() + state::kChapterNameLength;
+    return std::find(r.raw.begin(), r.raw.begin() + state::kChapterNameLength, 0) !=
+           r.raw.begin() + state::kChapterNameLength;
   }
 
   // @data-of names a chapter by name: one without a NUL (the build names
   // no such chapter), not blank, that no other chapter shares.
   bool UniqueName(size_t k) const {
     const RecordLayout& r = d_.records[k];
-    if (HoldsNul(r) || r.record.ChapterName.View().find_last_not_of(' ') == state::Bytes::npos) return false;
+    if (HoldsNul(r) || r.record.ChapterName.View().find_last_not_of(' ') == state::Bytes::npos)
+      return false;
     size_t same = 0;
-    for (const RecordLayout& o : d_.records) same += !HoldsNul(o) && o.record.ChapterName == r.record.ChapterName ? 1 : 0;
+    for (const RecordLayout& o : d_.records)
+      same += !HoldsNul(o) && o.record.ChapterName == r.record.ChapterName ? 1 : 0;
     return same == 1;
   }
 
@@ -253,8 +276,10 @@ class Decompiler {
       at = nul + 1;
     }
     std::string out;
-    if (lines.empty() || lines.back() != ByteString{document::kEndMark}) out += "@no-end\n";
-    else lines.pop_back();
+    if (lines.empty() || lines.back() != ByteString{document::kEndMark})
+      out += "@no-end\n";
+    else
+      lines.pop_back();
     WriteContext text;
     text.markers = {static_cast<uint8_t>(r.ButtonOpen), static_cast<uint8_t>(r.ButtonClose)};
     text.compress = CompressesRuns(r.PageKind);
@@ -262,8 +287,9 @@ class Decompiler {
     std::vector<std::string> written;
     int aliases = 0;
     for (state::Bytes line : lines) {
-      std::optional<std::string> tag = line.size() >= 4 && line[0] == document::kTagMark ? DescribeTagLine(line, aliases)
-                                                                                         : std::nullopt;
+      std::optional<std::string> tag = line.size() >= 4 && line[0] == document::kTagMark
+                                           ? DescribeTagLine(line, aliases)
+                                           : std::nullopt;
       written.push_back(tag ? *tag : WriteText(line, text));
     }
     // Blank lines at the end would read as the gap before the next chapter.
@@ -277,7 +303,7 @@ class Decompiler {
   const DocumentLayout& d_;
   std::vector<Item> items_;
   std::vector<size_t> pointing_;
-  std::map<uint64_t, size_t> owner_at_;  // position -> the record that owns the data there
+  std::map<uint64_t, size_t> owner_at_;       // position -> the record that owns the data there
   state::ChapterRecord base_;                 // the record the defaults give
   std::vector<RecordDirective> base_fields_;  // its fields, written out
   bool slots_ = false;
@@ -291,7 +317,8 @@ class Decompiler {
 BuildResult Rebuild(const Decompiled& d, state::Bytes host, bool elf_host, uint8_t key) {
   std::map<std::string, std::string> files;
   files[std::string(kVirtualDir) + kDecompiledSource] = d.source;
-  for (const SideFile& f : d.files) files[kVirtualDir + f.name] = std::string(f.bytes.begin(), f.bytes.end());
+  for (const SideFile& f : d.files)
+    files[kVirtualDir + f.name] = std::string(f.bytes.begin(), f.bytes.end());
   BuildOptions options;
   options.read = [files](const std::string& path) -> std::optional<std::string> {
     auto it = files.find(path);
@@ -314,7 +341,8 @@ void Verify(Decompiled& out, state::Bytes file, const DocumentLayout& layout, ui
   BuildResult rebuilt = Rebuild(out, host, IsElf(host), key);
   if (HasMistakes(rebuilt)) {
     out.source = "@# Built as it was, with what its author got wrong:\n@tolerant\n" + out.source;
-    out.notes.push_back("the document holds what lisezmoi-build calls mistakes; the source says @tolerant");
+    out.notes.push_back(
+        "the document holds what lisezmoi-build calls mistakes; the source says @tolerant");
   }
   out.verified = rebuilt.ok && rebuilt.document.bytes == file;
   if (out.verified) return;

@@ -24,7 +24,7 @@ struct Decompiled {
   std::string source;
   std::vector<SideFile> files;
   std::vector<std::string> notes;  // what a reader of the source should know
-  bool verified = false;  // building the source gave back the file
+  bool verified = false;           // building the source gave back the file
 };
 
 Decompiled Decompile(state::Bytes file, uint8_t key);

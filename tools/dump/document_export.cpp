@@ -43,7 +43,8 @@ std::optional<ByteString> Load(const std::string& document, std::ostream& err) {
 std::string PictureFileName(state::Bytes chapter_name, std::set<std::string>& used) {
   std::string base;
   for (uint8_t b : chapter_name) {
-    bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' || b == '_';
+    bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+                 b == '-' || b == '_';
     base += plain ? static_cast<char>(b) : '_';
   }
   while (!base.empty() && base.back() == '_') base.pop_back();
@@ -54,8 +55,8 @@ std::string PictureFileName(state::Bytes chapter_name, std::set<std::string>& us
   return name;
 }
 
-int ExtractPictures(const std::string& document, uint8_t key, const std::string& directory, std::ostream& out,
-                    std::ostream& err) {
+int ExtractPictures(const std::string& document, uint8_t key, const std::string& directory,
+                    std::ostream& out, std::ostream& err) {
   std::optional<ByteString> file = Load(document, err);
   if (!file) return 1;
   LayoutResult layout = AnalyseLayout(*file, key);
@@ -79,15 +80,16 @@ int ExtractPictures(const std::string& document, uint8_t key, const std::string&
     if (!Export(fs::path(directory) / file_name, bytes, err)) return 1;
     if (bytes.size() < r.record.PictureLength)
       err << "warning: the picture \"" << name << "\" is cut by the end of the file\n";
-    out << name << " -> " << (fs::path(directory) / file_name).string() << " (" << bytes.size() << " bytes)\n";
+    out << name << " -> " << (fs::path(directory) / file_name).string() << " (" << bytes.size()
+        << " bytes)\n";
     ++written;
   }
   out << written << (written == 1 ? " picture\n" : " pictures\n");
   return 0;
 }
 
-int DecompileTo(const std::string& document, uint8_t key, const std::string& directory, std::ostream& out,
-                std::ostream& err) {
+int DecompileTo(const std::string& document, uint8_t key, const std::string& directory,
+                std::ostream& out, std::ostream& err) {
   std::optional<ByteString> file = Load(document, err);
   if (!file) return 1;
   Decompiled d = Decompile(*file, key);
@@ -99,9 +101,11 @@ int DecompileTo(const std::string& document, uint8_t key, const std::string& dir
   if (!Export(fs::path(directory) / kDecompiledSource, state::AsBytes(d.source), err)) return 1;
   for (const SideFile& f : d.files)
     if (!Export(fs::path(directory) / f.name, f.bytes, err)) return 1;
-  for (const std::string& note : d.notes) err << (d.verified ? "note: " : "warning: ") << note << "\n";
+  for (const std::string& note : d.notes)
+    err << (d.verified ? "note: " : "warning: ") << note << "\n";
   out << (fs::path(directory) / kDecompiledSource).string() << " and " << d.files.size()
-      << (d.files.size() == 1 ? " file" : " files") << (d.verified ? ": they build back into the same file\n" : "\n");
+      << (d.files.size() == 1 ? " file" : " files")
+      << (d.verified ? ": they build back into the same file\n" : "\n");
   return d.verified ? 0 : 1;
 }
 
@@ -111,7 +115,8 @@ void ReportUnreached(const std::string& document, uint8_t key, std::ostream& out
   LayoutResult layout = AnalyseLayout(*file, key);
   if (!layout.layout) return;
   for (const ByteSpan& s : layout.layout->unreached)
-    out << "warning: " << s.Size() << " bytes at " << s.from << " to " << s.to << " are reached by no record\n";
+    out << "warning: " << s.Size() << " bytes at " << s.from << " to " << s.to
+        << " are reached by no record\n";
 }
 
 }  // namespace tools

@@ -15,10 +15,10 @@ namespace tools {
 std::string PictureFileName(state::Bytes chapter_name, std::set<std::string>& used);
 
 // Each returns the command's exit code: 0 done, 1 it could not be done.
-int ExtractPictures(const std::string& document, uint8_t key, const std::string& directory, std::ostream& out,
-                    std::ostream& err);
-int DecompileTo(const std::string& document, uint8_t key, const std::string& directory, std::ostream& out,
-                std::ostream& err);
+int ExtractPictures(const std::string& document, uint8_t key, const std::string& directory,
+                    std::ostream& out, std::ostream& err);
+int DecompileTo(const std::string& document, uint8_t key, const std::string& directory,
+                std::ostream& out, std::ostream& err);
 
 // The lines of the listing that tell of bytes no record reaches.
 void ReportUnreached(const std::string& document, uint8_t key, std::ostream& out);

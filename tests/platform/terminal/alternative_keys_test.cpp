@@ -13,20 +13,21 @@ TEST(AlternativeKeys, UnusedKeysStandForKeysTerminalsKeep) {
     KeyStroke in, out;
   };
   const Row rows[] = {
-      {{0, 0x85, 0}, kCtrlPgDn},          // F11
-      {{0, 0xA1, kAlt}, kCtrlPgDn},       // Alt-PgDn
-      {{0, 0x86, 0}, kCtrlPgUp},          // F12
-      {{0, 0x99, kAlt}, kCtrlPgUp},       // Alt-PgUp
-      {{0, 0x5E, kCtrl}, kAltF1},         // Ctrl-F1
-      {{0, 0x54, kLeftShift}, kAltF1},    // Shift-F1
-      {kCtrlPgDn, kCtrlPgDn},             // the keys themselves still work
+      {{0, 0x85, 0}, kCtrlPgDn},        // F11
+      {{0, 0xA1, kAlt}, kCtrlPgDn},     // Alt-PgDn
+      {{0, 0x86, 0}, kCtrlPgUp},        // F12
+      {{0, 0x99, kAlt}, kCtrlPgUp},     // Alt-PgUp
+      {{0, 0x5E, kCtrl}, kAltF1},       // Ctrl-F1
+      {{0, 0x54, kLeftShift}, kAltF1},  // Shift-F1
+      {kCtrlPgDn, kCtrlPgDn},           // the keys themselves still work
       {kAltF1, kAltF1},
-      {{0, 0x44, 0}, {0, 0x44, 0}},       // F10
-      {{0x85, 0, 0}, {0x85, 0, 0}},       // the character à, not F11
+      {{0, 0x44, 0}, {0, 0x44, 0}},  // F10
+      {{0x85, 0, 0}, {0x85, 0, 0}},  // the character à, not F11
   };
   for (const Row& r : rows) {
     KeyStroke got = AlternativeKey(r.in);
-    EXPECT_EQ(got, r.out) << "scan " << std::hex << int{r.in.scan} << " char " << int{r.in.character};
+    EXPECT_EQ(got, r.out) << "scan " << std::hex << int{r.in.scan} << " char "
+                          << int{r.in.character};
   }
 }
 

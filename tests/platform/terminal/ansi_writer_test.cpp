@@ -28,7 +28,9 @@ class Writer : public ::testing::Test {
     video.ClearDirty();
     return out;
   }
-  void Poke(int row, int column, uint8_t ch, uint8_t attr = 0x07) { video.PokeCell(row * kColumns + column, ch, attr); }
+  void Poke(int row, int column, uint8_t ch, uint8_t attr = 0x07) {
+    video.PokeCell(row * kColumns + column, ch, attr);
+  }
 };
 
 #define EXPECT_BYTES(actual, expected) EXPECT_EQ(Escaped(actual), Escaped(expected))
@@ -106,7 +108,8 @@ TEST_F(Writer, ScreenBytesNeverReachTheTerminalRaw) {
     auto [c, n] = DecodeUtf8(rest);
     ASSERT_GT(n, 0u);
     ASSERT_NE(c, U'\uFFFD') << "not UTF-8 at glyph " << glyphs_seen;
-    EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << "control character U+" << std::hex << int(c);
+    EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0))
+        << "control character U+" << std::hex << int(c);
     rest.remove_prefix(n);
     ++glyphs_seen;
   }
@@ -116,7 +119,8 @@ TEST_F(Writer, ScreenBytesNeverReachTheTerminalRaw) {
 TEST_F(Writer, TooSmallATerminalShowsOnlyAMessageUntilResized) {
   writer.Resize(70, 20);
   const std::string message = Frame();
-  EXPECT_NE(message.find("Agrandissez le terminal : 80 x 25 au moins (actuellement 70 x 20)"), std::string::npos)
+  EXPECT_NE(message.find("Agrandissez le terminal : 80 x 25 au moins (actuellement 70 x 20)"),
+            std::string::npos)
       << Escaped(message);
   EXPECT_NE(message.find("\x1b[?25l"), std::string::npos);
   Poke(10, 10, 'Q');
@@ -181,7 +185,8 @@ TEST(ClosingScreen, PlainRowsWithColoursAndNoTrailingBlanks) {
 bool SameColor(const VTermColor& got, int pc_color, ColorMode mode) {
   if (mode == ColorMode::kTrueColor) {
     Rgb want = VgaColor(pc_color);
-    return VTERM_COLOR_IS_RGB(&got) && got.rgb.red == want.r && got.rgb.green == want.g && got.rgb.blue == want.b;
+    return VTERM_COLOR_IS_RGB(&got) && got.rgb.red == want.r && got.rgb.green == want.g &&
+           got.rgb.blue == want.b;
   }
   // PC blue 1, green 2, cyan 3, red 4, magenta 5, brown 6 in ANSI order.
   static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -197,9 +202,12 @@ void ExpectSameScreen(const Emulator& term, const Video& video, ColorMode mode, 
       const uint8_t attr = video.IsTextMode() ? video.AttrAt(r, c) : 0x07;
       VTermScreenCell cell = term.Cell(r, c);
       char32_t shown = cell.chars[0] ? cell.chars[0] : U' ';
-      ASSERT_EQ(shown, ToUnicode(CodePage::k850, ch)) << "frame " << frame << " cell " << r << "," << c;
-      ASSERT_TRUE(SameColor(cell.fg, attr & 0x0F, mode)) << "frame " << frame << " fg at " << r << "," << c;
-      ASSERT_TRUE(SameColor(cell.bg, (attr >> 4) & 7, mode)) << "frame " << frame << " bg at " << r << "," << c;
+      ASSERT_EQ(shown, ToUnicode(CodePage::k850, ch))
+          << "frame " << frame << " cell " << r << "," << c;
+      ASSERT_TRUE(SameColor(cell.fg, attr & 0x0F, mode))
+          << "frame " << frame << " fg at " << r << "," << c;
+      ASSERT_TRUE(SameColor(cell.bg, (attr >> 4) & 7, mode))
+          << "frame " << frame << " bg at " << r << "," << c;
       ASSERT_EQ(bool(cell.attrs.blink), (attr & 0x80) != 0) << "frame " << frame;
       if (mode == ColorMode::k8) {
         ASSERT_EQ(bool(cell.attrs.bold), (attr & 0x08) != 0) << "frame " << frame;
@@ -220,14 +228,21 @@ void RandomEdit(Video& video, AnsiWriter& writer, std::mt19937& rng) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const uint8_t ch = static_cast<uint8_t>(pick(256)), attr = static_cast<uint8_t>(pick(256));
   switch (pick(20)) {
-    case 0: case 1: case 2: case 3: case 4: case 5:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
       video.PokeCell(pick(kCells), ch, attr);
       break;
-    case 6: case 7:
+    case 6:
+    case 7:
       video.SetCursorPosition(pick(kRows + 2), pick(kColumns + 2));
       video.WriteCharAttr(ch, attr, pick(200));
       break;
-    case 8: case 9:
+    case 8:
+    case 9:
       video.SetCursorPosition(pick(kRows + 1), pick(kColumns + 1));
       break;
     case 10: {

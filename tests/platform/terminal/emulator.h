@@ -25,7 +25,9 @@ class Emulator {
     vterm_screen_reset(screen_, 1);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_output_set_callback(
-        vt_, [](const char* s, size_t n, void* user) { static_cast<Emulator*>(user)->Answer(s, n); }, this);
+        vt_,
+        [](const char* s, size_t n, void* user) { static_cast<Emulator*>(user)->Answer(s, n); },
+        this);
   }
   ~Emulator() { vterm_free(vt_); }
   Emulator(const Emulator&) = delete;
@@ -46,7 +48,8 @@ class Emulator {
   // Row r (0-based) as UTF-8 text.
   std::string Row(int row) const {
     char buffer[1024];
-    size_t n = vterm_screen_get_text(screen_, buffer, sizeof buffer, VTermRect{row, row + 1, 0, columns_});
+    size_t n =
+        vterm_screen_get_text(screen_, buffer, sizeof buffer, VTermRect{row, row + 1, 0, columns_});
     return std::string(buffer, n);
   }
   VTermPos Cursor() const {

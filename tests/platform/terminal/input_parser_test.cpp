@@ -10,7 +10,8 @@
 
 namespace platform {
 void PrintTo(const KeyStroke& k, std::ostream* os) {
-  *os << "Key(" << int{k.character} << ", 0x" << std::hex << int{k.scan} << ", " << int{k.shift} << std::dec << ")";
+  *os << "Key(" << int{k.character} << ", 0x" << std::hex << int{k.scan} << ", " << int{k.shift}
+      << std::dec << ")";
 }
 }  // namespace platform
 
@@ -69,9 +70,11 @@ class Parser : public ::testing::Test {
       }
       for (size_t n = 1; n < c.bytes.size(); ++n) {
         std::string_view prefix(c.bytes.data(), n);
-        EXPECT_EQ(parser.Parse(prefix, false).status, Status::kNeedMore) << "prefix " << Escaped(prefix);
+        EXPECT_EQ(parser.Parse(prefix, false).status, Status::kNeedMore)
+            << "prefix " << Escaped(prefix);
         ParseResult late = parser.Parse(prefix, true);
-        EXPECT_EQ(late.status, Status::kEvent) << "prefix " << Escaped(prefix) << " after the delay";
+        EXPECT_EQ(late.status, Status::kEvent)
+            << "prefix " << Escaped(prefix) << " after the delay";
         EXPECT_GE(late.used, 1u);
       }
     }
@@ -97,8 +100,8 @@ TEST_F(Parser, CharactersAndControlKeys) {
       {"Z", Key('Z', 0)},
       {"\r", Key(13, 0x1C)},
       {"\t", Key(9, 0x0F)},
-      {"\x7f", Key(8, 0x0E)},  // Backspace as most terminals send it
-      {"\x08", Key(8, 0x0E)},  // and as the others do
+      {"\x7f", Key(8, 0x0E)},         // Backspace as most terminals send it
+      {"\x08", Key(8, 0x0E)},         // and as the others do
       {"\x03", Key(3, 0x2E, kCtrl)},  // Ctrl-C is a key like the others
       {"\x01", Key(1, 0x1E, kCtrl)},
       {"\x1a", Key(26, 0x2C, kCtrl)},
@@ -114,54 +117,93 @@ TEST_F(Parser, CharactersAndControlKeys) {
 
 TEST_F(Parser, CursorAndEditingKeysInEveryForm) {
   Check({
-      {"\x1b[A", Ext(0x48)}, {"\x1bOA", Ext(0x48)}, {"\x1b[B", Ext(0x50)}, {"\x1bOB", Ext(0x50)},
-      {"\x1b[C", Ext(0x4D)}, {"\x1b[D", Ext(0x4B)}, {"\x1bOD", Ext(0x4B)},
-      {"\x1b[H", Ext(0x47)}, {"\x1bOH", Ext(0x47)}, {"\x1b[1~", Ext(0x47)}, {"\x1b[7~", Ext(0x47)},
-      {"\x1b[F", Ext(0x4F)}, {"\x1bOF", Ext(0x4F)}, {"\x1b[4~", Ext(0x4F)}, {"\x1b[8~", Ext(0x4F)},
-      {"\x1b[5~", Ext(0x49)}, {"\x1b[6~", Ext(0x51)}, {"\x1b[2~", Ext(0x52)}, {"\x1b[3~", Ext(0x53)},
+      {"\x1b[A", Ext(0x48)},
+      {"\x1bOA", Ext(0x48)},
+      {"\x1b[B", Ext(0x50)},
+      {"\x1bOB", Ext(0x50)},
+      {"\x1b[C", Ext(0x4D)},
+      {"\x1b[D", Ext(0x4B)},
+      {"\x1bOD", Ext(0x4B)},
+      {"\x1b[H", Ext(0x47)},
+      {"\x1bOH", Ext(0x47)},
+      {"\x1b[1~", Ext(0x47)},
+      {"\x1b[7~", Ext(0x47)},
+      {"\x1b[F", Ext(0x4F)},
+      {"\x1bOF", Ext(0x4F)},
+      {"\x1b[4~", Ext(0x4F)},
+      {"\x1b[8~", Ext(0x4F)},
+      {"\x1b[5~", Ext(0x49)},
+      {"\x1b[6~", Ext(0x51)},
+      {"\x1b[2~", Ext(0x52)},
+      {"\x1b[3~", Ext(0x53)},
       {"\x1b[Z", Ext(0x0F, kLeftShift)},
       {"\x1b\t", Ext(0x0F, kLeftShift)},  // Shift-Tab on the Linux console
-      {"\x1bOM", Key(13, 0x1C)},           // keypad Enter in application mode
+      {"\x1bOM", Key(13, 0x1C)},          // keypad Enter in application mode
       {"\x1bOp", Key('0', 0)},
   });
 }
 
 TEST_F(Parser, FunctionKeysInEveryForm) {
   Check({
-      {"\x1bOP", Ext(0x3B)},   {"\x1bOQ", Ext(0x3C)},   {"\x1bOR", Ext(0x3D)},   {"\x1bOS", Ext(0x3E)},
-      {"\x1b[11~", Ext(0x3B)}, {"\x1b[12~", Ext(0x3C)}, {"\x1b[13~", Ext(0x3D)}, {"\x1b[14~", Ext(0x3E)},
-      {"\x1b[[A", Ext(0x3B)},  {"\x1b[[B", Ext(0x3C)},  {"\x1b[[E", Ext(0x3F)},
-      {"\x1b[15~", Ext(0x3F)}, {"\x1b[17~", Ext(0x40)}, {"\x1b[18~", Ext(0x41)}, {"\x1b[19~", Ext(0x42)},
-      {"\x1b[20~", Ext(0x43)}, {"\x1b[21~", Ext(0x44)}, {"\x1b[23~", Ext(0x85)}, {"\x1b[24~", Ext(0x86)},
-      {"\x1b[1;2P", Ext(0x54, kLeftShift)}, {"\x1b[1;5P", Ext(0x5E, kCtrl)}, {"\x1b[1;3P", Ext(0x68, kAlt)},
+      {"\x1bOP", Ext(0x3B)},
+      {"\x1bOQ", Ext(0x3C)},
+      {"\x1bOR", Ext(0x3D)},
+      {"\x1bOS", Ext(0x3E)},
+      {"\x1b[11~", Ext(0x3B)},
+      {"\x1b[12~", Ext(0x3C)},
+      {"\x1b[13~", Ext(0x3D)},
+      {"\x1b[14~", Ext(0x3E)},
+      {"\x1b[[A", Ext(0x3B)},
+      {"\x1b[[B", Ext(0x3C)},
+      {"\x1b[[E", Ext(0x3F)},
+      {"\x1b[15~", Ext(0x3F)},
+      {"\x1b[17~", Ext(0x40)},
+      {"\x1b[18~", Ext(0x41)},
+      {"\x1b[19~", Ext(0x42)},
+      {"\x1b[20~", Ext(0x43)},
+      {"\x1b[21~", Ext(0x44)},
+      {"\x1b[23~", Ext(0x85)},
+      {"\x1b[24~", Ext(0x86)},
+      {"\x1b[1;2P", Ext(0x54, kLeftShift)},
+      {"\x1b[1;5P", Ext(0x5E, kCtrl)},
+      {"\x1b[1;3P", Ext(0x68, kAlt)},
       {"\x1bO2P", Ext(0x54, kLeftShift)},  // old xterm: modifier without the 1
-      {"\x1b[15;2~", Ext(0x58, kLeftShift)}, {"\x1b[21;5~", Ext(0x67, kCtrl)}, {"\x1b[21;3~", Ext(0x71, kAlt)},
-      {"\x1b[23;2~", Ext(0x87, kLeftShift)}, {"\x1b[24;2~", Ext(0x88, kLeftShift)},
-      {"\x1b[23;5~", Ext(0x89, kCtrl)}, {"\x1b[24;5~", Ext(0x8A, kCtrl)},
-      {"\x1b[23;3~", Ext(0x8B, kAlt)}, {"\x1b[24;3~", Ext(0x8C, kAlt)},
+      {"\x1b[15;2~", Ext(0x58, kLeftShift)},
+      {"\x1b[21;5~", Ext(0x67, kCtrl)},
+      {"\x1b[21;3~", Ext(0x71, kAlt)},
+      {"\x1b[23;2~", Ext(0x87, kLeftShift)},
+      {"\x1b[24;2~", Ext(0x88, kLeftShift)},
+      {"\x1b[23;5~", Ext(0x89, kCtrl)},
+      {"\x1b[24;5~", Ext(0x8A, kCtrl)},
+      {"\x1b[23;3~", Ext(0x8B, kAlt)},
+      {"\x1b[24;3~", Ext(0x8C, kAlt)},
       // rxvt: Shift as $, Ctrl as ^, shifted F3-F10 as the VT220's F13-F20.
-      {"\x1b[11^", Ext(0x5E, kCtrl)}, {"\x1b[23$", Ext(0x87, kLeftShift)}, {"\x1b[25~", Ext(0x56, kLeftShift)},
+      {"\x1b[11^", Ext(0x5E, kCtrl)},
+      {"\x1b[23$", Ext(0x87, kLeftShift)},
+      {"\x1b[25~", Ext(0x56, kLeftShift)},
       {"\x1b[34~", Ext(0x5D, kLeftShift)},
   });
 }
 
 TEST_F(Parser, ModifiedCursorKeys) {
   Check({
-      {"\x1b[1;2A", Ext(0x48, kLeftShift)}, {"\x1b[1;2B", Ext(0x50, kLeftShift)},
-      {"\x1b[a", Ext(0x48, kLeftShift)}, {"\x1b[b", Ext(0x50, kLeftShift)},  // rxvt
-      {"\x1b[6;5~", Ext(0x76, kCtrl)}, {"\x1b[5;5~", Ext(0x84, kCtrl)},
-      {"\x1b[1;5H", Ext(0x77, kCtrl)}, {"\x1b[1;5F", Ext(0x75, kCtrl)},
-      {"\x1b[1;5D", Ext(0x73, kCtrl)}, {"\x1b[1;5C", Ext(0x74, kCtrl)},
-      {"\x1b[1;5A", Ext(0x8D, kCtrl)}, {"\x1b[1;5B", Ext(0x91, kCtrl)},
-      {"\x1bOa", Ext(0x8D, kCtrl)}, {"\x1b[5^", Ext(0x84, kCtrl)}, {"\x1b[7^", Ext(0x77, kCtrl)},  // rxvt
-      {"\x1b[1;3H", Ext(0x97, kAlt)}, {"\x1b[1;3A", Ext(0x98, kAlt)}, {"\x1b[5;3~", Ext(0x99, kAlt)},
-      {"\x1b[1;3D", Ext(0x9B, kAlt)}, {"\x1b[1;3C", Ext(0x9D, kAlt)}, {"\x1b[1;3F", Ext(0x9F, kAlt)},
-      {"\x1b[1;3B", Ext(0xA0, kAlt)}, {"\x1b[6;3~", Ext(0xA1, kAlt)}, {"\x1b[2;3~", Ext(0xA2, kAlt)},
-      {"\x1b[3;3~", Ext(0xA3, kAlt)},
-      {"\x1b[1;9A", Ext(0x98, kAlt)},                       // Meta counts as Alt
-      {"\x1b[1;7A", Ext(0x98, kAlt | kCtrl)},               // Alt ranks over Ctrl
-      {"\x1b\x1b[A", Ext(0x98, kAlt)},                      // ESC before the key's sequence
-      {"\x1b\x1b[6~", Ext(0xA1, kAlt)}, {"\x1b\x1bOP", Ext(0x68, kAlt)},
+      {"\x1b[1;2A", Ext(0x48, kLeftShift)},   {"\x1b[1;2B", Ext(0x50, kLeftShift)},
+      {"\x1b[a", Ext(0x48, kLeftShift)},      {"\x1b[b", Ext(0x50, kLeftShift)},  // rxvt
+      {"\x1b[6;5~", Ext(0x76, kCtrl)},        {"\x1b[5;5~", Ext(0x84, kCtrl)},
+      {"\x1b[1;5H", Ext(0x77, kCtrl)},        {"\x1b[1;5F", Ext(0x75, kCtrl)},
+      {"\x1b[1;5D", Ext(0x73, kCtrl)},        {"\x1b[1;5C", Ext(0x74, kCtrl)},
+      {"\x1b[1;5A", Ext(0x8D, kCtrl)},        {"\x1b[1;5B", Ext(0x91, kCtrl)},
+      {"\x1bOa", Ext(0x8D, kCtrl)},           {"\x1b[5^", Ext(0x84, kCtrl)},
+      {"\x1b[7^", Ext(0x77, kCtrl)},  // rxvt
+      {"\x1b[1;3H", Ext(0x97, kAlt)},         {"\x1b[1;3A", Ext(0x98, kAlt)},
+      {"\x1b[5;3~", Ext(0x99, kAlt)},         {"\x1b[1;3D", Ext(0x9B, kAlt)},
+      {"\x1b[1;3C", Ext(0x9D, kAlt)},         {"\x1b[1;3F", Ext(0x9F, kAlt)},
+      {"\x1b[1;3B", Ext(0xA0, kAlt)},         {"\x1b[6;3~", Ext(0xA1, kAlt)},
+      {"\x1b[2;3~", Ext(0xA2, kAlt)},         {"\x1b[3;3~", Ext(0xA3, kAlt)},
+      {"\x1b[1;9A", Ext(0x98, kAlt)},          // Meta counts as Alt
+      {"\x1b[1;7A", Ext(0x98, kAlt | kCtrl)},  // Alt ranks over Ctrl
+      {"\x1b\x1b[A", Ext(0x98, kAlt)},         // ESC before the key's sequence
+      {"\x1b\x1b[6~", Ext(0xA1, kAlt)},       {"\x1b\x1bOP", Ext(0x68, kAlt)},
   });
 }
 
@@ -172,12 +214,12 @@ TEST_F(Parser, AltWithEditingKeysAndKeyProtocols) {
       {"\x1bX", Ext(0x2D, kAlt | kLeftShift)},
       {"\x1b-", Ext(0x82, kAlt)},
       {"\x1b\xc3\xa9", Key(0x82, 0, kAlt)},
-      {"\x1b[99;5u", Key(3, 0x2E, kCtrl)},     // CSI-u Ctrl-C
+      {"\x1b[99;5u", Key(3, 0x2E, kCtrl)},  // CSI-u Ctrl-C
       {"\x1b[13;3u", Ext(0x1C, kAlt)},
       {"\x1b[9;2u", Ext(0x0F, kLeftShift)},
       {"\x1b[97;2u", Key('A', 0, kLeftShift)},
-      {"\x1b[233u", Key(0x82, 0)},              // é by code point
-      {"\x1b[27;5;99~", Key(3, 0x2E, kCtrl)},   // modifyOtherKeys
+      {"\x1b[233u", Key(0x82, 0)},             // é by code point
+      {"\x1b[27;5;99~", Key(3, 0x2E, kCtrl)},  // modifyOtherKeys
   });
 }
 
@@ -187,8 +229,12 @@ TEST_F(Parser, AltLettersAndDigitsGiveTheirScanCodes) {
     const char* keys;
     uint8_t first_scan;
   };
-  const Row rows[] = {{"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C}, {"123456789", 0x78}};
-  std::vector<Case> cases = {{"\x1b" "0", Ext(0x81, kAlt)}};
+  const Row rows[] = {
+      {"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C}, {"123456789", 0x78}};
+  std::vector<Case> cases = {
+      {"\x1b"
+       "0",
+       Ext(0x81, kAlt)}};
   for (const Row& row : rows) {
     for (int i = 0; row.keys[i]; ++i) {
       const char c = row.keys[i];
@@ -201,7 +247,12 @@ TEST_F(Parser, AltLettersAndDigitsGiveTheirScanCodes) {
   }
   Check(cases);
   EXPECT_EQ(parser.Parse("\x1bx", false).input, Ext(0x2D, kAlt));
-  EXPECT_EQ(parser.Parse("\x1b" "e", false).input, Ext(0x12, kAlt));
+  EXPECT_EQ(parser
+                .Parse("\x1b"
+                       "e",
+                       false)
+                .input,
+            Ext(0x12, kAlt));
   EXPECT_EQ(parser.Parse("\x1bi", false).input, Ext(0x17, kAlt));
 }
 
@@ -219,9 +270,9 @@ TEST_F(Parser, MouseReports) {
       {"\x1b[<8;200;40M", Mouse(Action::kPress, kLeftButton, 200, 40, kAlt)},
       {"\x1b[M *%", Mouse(Action::kPress, kLeftButton, 10, 5)},  // X10: values + 32
       {"\x1b[M\"!!", Mouse(Action::kPress, kRightButton, 1, 1)},
-      {"\x1b[M#*%", Mouse(Action::kRelease, 0, 10, 5)},          // code 3: all up
+      {"\x1b[M#*%", Mouse(Action::kRelease, 0, 10, 5)},  // code 3: all up
       {"\x1b[M`!!", Mouse(Action::kWheelUp, 0, 1, 1)},
-      {"\x1b[<66;1;1M", kIgnored},  // horizontal wheel
+      {"\x1b[<66;1;1M", kIgnored},   // horizontal wheel
       {"\x1b[<128;1;1M", kIgnored},  // extra buttons
       {"\x1b[<0;0;1M", kIgnored},
   });
@@ -235,25 +286,29 @@ TEST(MouseButtons, HeldAfterFollowsPressesReleasesAndResyncs) {
   EXPECT_EQ(HeldAfter(held, report(Action::kRelease, kLeftButton)), kRightButton);
   EXPECT_EQ(HeldAfter(held, report(Action::kRelease, 0)), 0) << "X10 release: every button up";
   EXPECT_EQ(HeldAfter(held, report(Action::kWheelDown, 0)), held);
-  EXPECT_EQ(HeldAfter(0, report(Action::kMotion, kLeftButton)), kLeftButton) << "a drag shows a press missed";
+  EXPECT_EQ(HeldAfter(0, report(Action::kMotion, kLeftButton)), kLeftButton)
+      << "a drag shows a press missed";
   EXPECT_EQ(HeldAfter(held, report(Action::kMotion, 0)), 0);
 }
 
 TEST_F(Parser, UnknownSequencesAreDroppedWhole) {
   Check({
       {"\x1b[99~", kIgnored},
-      {"\x1b[200~", kIgnored},     // bracketed paste marker
-      {"\x1b[?1;2c", kIgnored},    // device attributes reply
+      {"\x1b[200~", kIgnored},   // bracketed paste marker
+      {"\x1b[?1;2c", kIgnored},  // device attributes reply
       {"\x1b[>0;95;0c", kIgnored},
-      {"\x1b[12;40R", kIgnored},   // cursor position report
-      {"\x1b[I", kIgnored},        // focus in
+      {"\x1b[12;40R", kIgnored},  // cursor position report
+      {"\x1b[I", kIgnored},       // focus in
       {"\x1b[1;5X", kIgnored},
       {"\x1bOZ", kIgnored},
       {"\x1b[[Z", kIgnored},
   });
-  EXPECT_EQ(ParseAll("\x1b[1;\x03" "a"), (std::vector<ParsedInput>{kIgnored, Key(3, 0x2E, kCtrl), Key('a', 0)}))
+  EXPECT_EQ(ParseAll("\x1b[1;\x03"
+                     "a"),
+            (std::vector<ParsedInput>{kIgnored, Key(3, 0x2E, kCtrl), Key('a', 0)}))
       << "a control byte breaks off a sequence and counts on its own";
-  EXPECT_EQ(ParseAll("\x1b[" + std::string(200, '7') + "~x"), (std::vector<ParsedInput>{kIgnored, Key('x', 0)}));
+  EXPECT_EQ(ParseAll("\x1b[" + std::string(200, '7') + "~x"),
+            (std::vector<ParsedInput>{kIgnored, Key('x', 0)}));
 }
 
 TEST_F(Parser, LoneEscapeWaitsForTheDelay) {
@@ -276,7 +331,9 @@ TEST_F(Parser, SplitUtf8WaitsThenIsDroppedWhenCut) {
   EXPECT_EQ(parser.Parse("\xc3", false).status, Status::kNeedMore);
   EXPECT_EQ(parser.Parse("\xe2\x96", false).status, Status::kNeedMore);
   EXPECT_EQ(ParseAll("\xe2\x96"), std::vector<ParsedInput>{kIgnored});
-  EXPECT_EQ(ParseAll("\xc3" "a"), (std::vector<ParsedInput>{kIgnored, Key('a', 0)}));
+  EXPECT_EQ(ParseAll("\xc3"
+                     "a"),
+            (std::vector<ParsedInput>{kIgnored, Key('a', 0)}));
 }
 
 TEST(ParserEncodings, Latin1InputAndCodePage437) {
@@ -292,7 +349,8 @@ TEST(ParserEncodings, Latin1InputAndCodePage437) {
 
 TEST(ParserExtraKeys, TerminfoStringsFillInUnknownSequences) {
   Glyphs glyphs(CodePage::k850, false);
-  InputParser parser(glyphs, true, {{"\x1b[31z", KeyStroke{0, 0x3B, 0}}, {"\x1b[A", KeyStroke{0, 0x99, 0}}});
+  InputParser parser(glyphs, true,
+                     {{"\x1b[31z", KeyStroke{0, 0x3B, 0}}, {"\x1b[A", KeyStroke{0, 0x99, 0}}});
   ParseResult r = parser.Parse("\x1b[31zq", false);
   EXPECT_EQ(r.used, 5u);
   EXPECT_EQ(r.input, Ext(0x3B));
@@ -304,7 +362,8 @@ TEST(Terminfo, ReadsTheKeyStringsOfAKnownTerminalOnly) {
   ASSERT_TRUE(xterm.found);
   EXPECT_EQ(xterm.colors, 256);
   bool has_f1 = false;
-  for (const ExtraKey& k : xterm.keys) has_f1 |= k.sequence == "\x1bOP" && k.key == KeyStroke{0, 0x3B, 0};
+  for (const ExtraKey& k : xterm.keys)
+    has_f1 |= k.sequence == "\x1bOP" && k.key == KeyStroke{0, 0x3B, 0};
   EXPECT_TRUE(has_f1);
   TerminfoFacts unknown = ReadTerminfo("no-such-terminal-here", -1);
   EXPECT_FALSE(unknown.found);

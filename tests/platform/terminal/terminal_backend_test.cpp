@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,8 +14,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -62,13 +61,16 @@ int RunScenario() {
         backend->Shutdown();
         return 0;
       }
-      Text(pc, 1, "KEY " + std::to_string(++keys) + " " + Hex(key->character) + " " + Hex(key->scan) + " " +
-                      Hex(key->shift));
+      Text(pc, 1,
+           "KEY " + std::to_string(++keys) + " " + Hex(key->character) + " " + Hex(key->scan) +
+               " " + Hex(key->shift));
     }
     MouseState m = pc.mouse.Peek();
     if (m.x != shown.x || m.y != shown.y || m.buttons != shown.buttons) {
       shown = m;
-      Text(pc, 2, "MOUSE " + std::to_string(m.x) + " " + std::to_string(m.y) + " " + std::to_string(m.buttons));
+      Text(pc, 2,
+           "MOUSE " + std::to_string(m.x) + " " + std::to_string(m.y) + " " +
+               std::to_string(m.buttons));
     }
   }
 }
@@ -108,13 +110,14 @@ char ProcessState(pid_t pid) {
 }
 
 bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag &&
          std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
 bool RawModes(const termios& t) {
-  return !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) && !(t.c_iflag & (IXON | ICRNL)) && !(t.c_oflag & OPOST) &&
-         t.c_cc[VMIN] == 1;
+  return !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) && !(t.c_iflag & (IXON | ICRNL)) &&
+         !(t.c_oflag & OPOST) && t.c_cc[VMIN] == 1;
 }
 
 class TerminalBackendPty : public ::testing::Test {
@@ -165,7 +168,8 @@ class TerminalBackendPty : public ::testing::Test {
   bool WaitFor(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
     while (!done()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
       // Short slices: some conditions (terminal modes) change without output.
       pollfd p{master_, POLLIN, 0};
@@ -241,13 +245,13 @@ TEST_F(TerminalBackendPty, KeysAndMouseReachTheMachine) {
     const char* shown;
   };
   const Row rows[] = {
-      {"\x1b[6;5~", "KEY 1 00 76 04"},    // Ctrl-PgDn
-      {"\x03", "KEY 2 03 2E 04"},         // Ctrl-C is a key
-      {"\xc3\xa9", "KEY 3 82 00 00"},     // é
-      {"\x1b[23~", "KEY 4 00 76 04"},     // F11 stands for Ctrl-PgDn
-      {"\x1b", "KEY 5 1B 01 00"},         // a lone ESC, once the delay is over
+      {"\x1b[6;5~", "KEY 1 00 76 04"},      // Ctrl-PgDn
+      {"\x03", "KEY 2 03 2E 04"},           // Ctrl-C is a key
+      {"\xc3\xa9", "KEY 3 82 00 00"},       // é
+      {"\x1b[23~", "KEY 4 00 76 04"},       // F11 stands for Ctrl-PgDn
+      {"\x1b", "KEY 5 1B 01 00"},           // a lone ESC, once the delay is over
       {"\x1b[<65;1;1M", "KEY 6 00 50 00"},  // wheel down
-      {"\x1bx", "KEY 7 00 2D 08"},        // Alt-X
+      {"\x1bx", "KEY 7 00 2D 08"},          // Alt-X
   };
   for (const Row& r : rows) {
     Send(r.bytes);

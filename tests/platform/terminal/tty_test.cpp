@@ -7,7 +7,9 @@ namespace {
 
 TEST(Tty, CursorReportFoundAmongLateInput) {
   EXPECT_TRUE(ContainsCursorReport("\x1b[24;1R"));
-  EXPECT_TRUE(ContainsCursorReport("\x1b[<0;5;5m" "ab\x1b[1;80R"));
+  EXPECT_TRUE(
+      ContainsCursorReport("\x1b[<0;5;5m"
+                           "ab\x1b[1;80R"));
   EXPECT_FALSE(ContainsCursorReport("\x1b[24;1"));  // not all of it yet
   EXPECT_FALSE(ContainsCursorReport("\x1b[1;5A\x1b[6~"));
   EXPECT_FALSE(ContainsCursorReport("\x1b[;R"));
