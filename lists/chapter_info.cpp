@@ -15,27 +15,28 @@ constexpr int kYesColumn = 68, kNoColumn = 72;
 
 void ChapterInfo::DrawLabels(bool ask) {
   screen::Boxes& g = d_.boxes;
-  g.DrawBox(10, 3, 5, 74, 0x7F, 0x7F, 0x70, 1, 1);
-  g.WriteAt("Titre  :", kTitleRow, 5, kLabelAttr);
-  g.WriteAt("Auteur :", kAuthorRow, 5, kLabelAttr);
-  g.WriteAt("Date :", kAuthorRow, 55, kLabelAttr);
-  g.WriteAt("Nombre de lignes", kCountRow, 5, kLabelAttr);
-  g.WriteAt("Imprimable", kCountRow, 29, kLabelAttr);
+  g.DrawBox({.top = 10, .left = 3, .height = 5, .width = 74}, screen::kListWindow);
+  g.WriteAt("Titre  :", {.row = kTitleRow, .column = 5}, kLabelAttr);
+  g.WriteAt("Auteur :", {.row = kAuthorRow, .column = 5}, kLabelAttr);
+  g.WriteAt("Date :", {.row = kAuthorRow, .column = 55}, kLabelAttr);
+  g.WriteAt("Nombre de lignes", {.row = kCountRow, .column = 5}, kLabelAttr);
+  g.WriteAt("Imprimable", {.row = kCountRow, .column = 29}, kLabelAttr);
   if (ask) {
     static const std::basic_string<uint8_t> question =
         platform::Cp850("Infos supplémentaires [O]/[N]");
-    g.WriteAt(state::Bytes(question), kCountRow, 45, kLabelAttr);
+    g.WriteAt(state::Bytes(question), {.row = kCountRow, .column = 45}, kLabelAttr);
   }
 }
 
 void ChapterInfo::DrawValues() {
   screen::Boxes& g = d_.boxes;
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  g.WriteAt(c.Title, kTitleRow, 14, kValueAttr);
-  g.WriteAt(c.Author, kAuthorRow, 14, kValueAttr);
-  g.WriteAt(c.ChapterDate, kAuthorRow, 64, kValueAttr);
-  g.WriteAt(state::AsBytes(view::RightAligned(vars_.View.LineCount)), kCountRow, 22, kValueAttr);
-  g.WriteAt(c.Printable != 0 ? "Oui" : "Non", kCountRow, 40, kValueAttr);
+  g.WriteAt(c.Title, {.row = kTitleRow, .column = 14}, kValueAttr);
+  g.WriteAt(c.Author, {.row = kAuthorRow, .column = 14}, kValueAttr);
+  g.WriteAt(c.ChapterDate, {.row = kAuthorRow, .column = 64}, kValueAttr);
+  g.WriteAt(state::AsBytes(view::RightAligned(vars_.View.LineCount)),
+            {.row = kCountRow, .column = 22}, kValueAttr);
+  g.WriteAt(c.Printable != 0 ? "Oui" : "Non", {.row = kCountRow, .column = 40}, kValueAttr);
 }
 
 bool ChapterInfo::ChapterInfoBox() {
@@ -46,7 +47,8 @@ bool ChapterInfo::ChapterInfoBox() {
 
   bool chosen = false;
   if (ask) {
-    const uint8_t answer = d_.waits.ChooseOneOfTwo(kCountRow, kYesColumn, kCountRow, kNoColumn,
+    const uint8_t answer = d_.waits.ChooseOneOfTwo({.row = kCountRow, .column = kYesColumn},
+                                                   {.row = kCountRow, .column = kNoColumn},
                                                    kValueAttr, kLabelAttr, 'O', 'N');
     chosen = screen::Waits::UpperCase(answer) == 'O';
     d_.waits.FlushKeyboard();

@@ -62,7 +62,7 @@ void History::PopHistory() {
   } else {
     ShowSummary();
   }
-  d_.text_screen.SetCursor(v.CursorColumn, v.CursorRow);
+  d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
   --vars_.HistoryCount;
   furniture_.ShowCounters(v.CurrentLineNumber, v.LineCount);
 }

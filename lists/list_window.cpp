@@ -7,7 +7,7 @@ namespace lists {
 
 namespace {
 
-constexpr int kFrameRow = 4, kFrameColumn = 30, kFrameHeight = 19, kFrameWidth = 26;
+constexpr screen::Rect kFrame{.top = 4, .left = 30, .height = 19, .width = 26};
 constexpr int kTitleRow = 5, kFooterRow = 21;
 constexpr int kBarColumn = 31, kBarWidth = 24;  // also the scroll area's columns
 constexpr int kTitleColumn = 32, kFooterColumn = 34;
@@ -29,16 +29,18 @@ static_assert(sizeof kFooter == 19);
 
 void ListWindow::Draw(state::Bytes title) {
   screen::Boxes& g = d_.boxes;
-  g.DrawBox(kFrameRow, kFrameColumn, kFrameHeight, kFrameWidth, 0x7F, 0x7F, 0x70, 1, 1);
-  g.RepeatAt(' ', kTitleRow, kBarColumn, kBarAttr, kBarWidth);
-  g.WriteAt(title.substr(0, std::min<size_t>(title.size(), 23)), kTitleRow, kTitleColumn, kBarAttr);
-  g.RepeatAt(' ', kFooterRow, kBarColumn, kBarAttr, kBarWidth);
-  g.WriteAt(state::Bytes(kFooter, sizeof kFooter), kFooterRow, kFooterColumn, kBarAttr);
+  g.DrawBox(kFrame, screen::kListWindow);
+  g.RepeatAt(' ', {.row = kTitleRow, .column = kBarColumn}, kBarAttr, kBarWidth);
+  g.WriteAt(title.substr(0, std::min<size_t>(title.size(), 23)),
+            {.row = kTitleRow, .column = kTitleColumn}, kBarAttr);
+  g.RepeatAt(' ', {.row = kFooterRow, .column = kBarColumn}, kBarAttr, kBarWidth);
+  g.WriteAt(state::Bytes(kFooter, sizeof kFooter), {.row = kFooterRow, .column = kFooterColumn},
+            kBarAttr);
 }
 
 void ListWindow::Marker(uint8_t ch) {
   const uint8_t cell[1] = {ch};
-  d_.boxes.WriteAt(state::Bytes(cell, 1), row_, kListMarkerColumn, kMarkerAttr);
+  d_.boxes.WriteAt(state::Bytes(cell, 1), {.row = row_, .column = kListMarkerColumn}, kMarkerAttr);
 }
 
 // Always all 20 cells: a name that ends early leaves no trace of the entry
@@ -47,8 +49,8 @@ void ListWindow::WriteEntry(state::Bytes name) {
   std::array<uint8_t, kListEntryWidth> cells;
   cells.fill(' ');
   for (size_t i = 0; i < name.size() && i < cells.size() && name[i] != 0; ++i) cells[i] = name[i];
-  d_.boxes.WriteAt(state::Bytes(cells.data(), cells.size()), row_, kListEntryColumn,
-                   kListEntryAttr);
+  d_.boxes.WriteAt(state::Bytes(cells.data(), cells.size()),
+                   {.row = row_, .column = kListEntryColumn}, kListEntryAttr);
 }
 
 void ListWindow::Fill(uint32_t count, const ShowEntry& show) {
@@ -72,11 +74,14 @@ void ListWindow::ShowLast(uint32_t count, const ShowEntry& show) {
 }
 
 void ListWindow::Scroll(bool up) {
-  const int height = kListLastRow - kListFirstRow + 1;
+  const screen::Rect area{.top = kListFirstRow,
+                          .left = kBarColumn,
+                          .height = kListLastRow - kListFirstRow + 1,
+                          .width = kBarWidth};
   if (up)
-    d_.text_screen.ScrollUp(1, kBarWidth, height, kBarColumn, kListFirstRow);
+    d_.text_screen.ScrollUp(1, area);
   else
-    d_.text_screen.ScrollDown(1, kBarWidth, height, kBarColumn, kListFirstRow);
+    d_.text_screen.ScrollDown(1, area);
 }
 
 void ListWindow::StepDown(int steps, uint32_t count, const ShowEntry& show) {

@@ -28,10 +28,10 @@ FrameSet FrameStyle(int style) {
   return blanks;
 }
 
-void Boxes::WriteAt(state::Bytes text, int row, int column, uint16_t attr) {
+void Boxes::WriteAt(state::Bytes text, Cell at, uint16_t attr) {
   text_screen_.HideCursor();
   mouse_.HidePointerForOutput();
-  int r = ZeroBased(row), c = ZeroBased(column);
+  int r = ZeroBased(at.row), c = ZeroBased(at.column);
   for (uint8_t ch : text) {
     if (ch == 0) break;
     pc_.video.SetCursorPosition(r, c);
@@ -41,76 +41,71 @@ void Boxes::WriteAt(state::Bytes text, int row, int column, uint16_t attr) {
   mouse_.RestorePointerAfterOutput();
 }
 
-void Boxes::RepeatAt(uint8_t ch, int row, int column, uint16_t attr, int count) {
+void Boxes::RepeatAt(uint8_t ch, Cell at, uint16_t attr, int count) {
   text_screen_.HideCursor();
   mouse_.HidePointerForOutput();
-  pc_.video.SetCursorPosition(ZeroBased(row), ZeroBased(column));
+  pc_.video.SetCursorPosition(ZeroBased(at.row), ZeroBased(at.column));
   pc_.video.WriteCharAttr(ch, static_cast<uint8_t>(attr), count);
   mouse_.RestorePointerAfterOutput();
 }
 
-void Boxes::DrawBox(int row, int column, int height, int width, uint16_t attr_tl,
-                    uint16_t attr_fill, uint16_t attr_br, int style, int shadow) {
-  Box(row, column, height, width, attr_tl, attr_fill, attr_br, style, shadow, true);
-}
+void Boxes::DrawBox(Rect box, const BoxStyle& style) { Box(box, style, true); }
 
-void Boxes::DrawFrame(int row, int column, int height, int width, uint16_t attr_tl,
-                      uint16_t attr_fill, uint16_t attr_br, int style, int shadow) {
-  Box(row, column, height, width, attr_tl, attr_fill, attr_br, style, shadow, false);
-}
+void Boxes::DrawFrame(Rect box, const BoxStyle& style) { Box(box, style, false); }
 
 // A side or corner character: the box writes it as a run of one, the frame
 // as a one-character text.
-void Boxes::Side(uint8_t ch, int row, int column, uint16_t attr, bool fill) {
+void Boxes::Side(uint8_t ch, Cell at, uint16_t attr, bool fill) {
   if (fill) {
-    RepeatAt(ch, row, column, attr, 1);
+    RepeatAt(ch, at, attr, 1);
   } else {
     uint8_t text[1] = {ch};
-    WriteAt(state::Bytes(text, 1), row, column, attr);
+    WriteAt(state::Bytes(text, 1), at, attr);
   }
 }
 
-void Boxes::Shadow(int row, int column) {
-  if (row <= platform::kRows && column <= platform::kColumns)
-    text_screen_.SetAttributeAt(kShadowAttr, column, row);
+void Boxes::Shadow(Cell at) {
+  if (at.row <= platform::kRows && at.column <= platform::kColumns)
+    text_screen_.SetAttributeAt(kShadowAttr, at);
 }
 
-void Boxes::Box(int y, int x, int h, int w, uint16_t attr_tl, uint16_t attr_fill, uint16_t attr_br,
-                int style, int shadow, bool fill) {
+void Boxes::Box(Rect box, const BoxStyle& style, bool fill) {
   text_screen_.HideCursor();
-  if (h < 2) h = 2;
-  if (w < 2) w = 2;
+  const int y = box.top, x = box.left;
+  const int h = box.height < 2 ? 2 : box.height, w = box.width < 2 ? 2 : box.width;
   if (x + w >= 82 || y + h >= 27) return;  // would leave the screen
   const int h1 = h - 1, w1 = w - 1;
-  const FrameSet set = FrameStyle(style);
+  const FrameSet set = FrameStyle(style.frame);
+  const uint16_t tl = style.top_left, br = style.bottom_right;
+  auto at = [](int row, int column) { return Cell{.row = row, .column = column}; };
 
   // The body opens from the middle row outwards, two rows at a time.
   int a = y + h1 / 2, b = a;
   do {
     for (int r : {b, a}) {
-      Side(set[6], r, x, attr_tl, fill);
-      if (fill) RepeatAt(' ', r, x + 1, attr_fill, w1 - 1);
-      Side(set[7], r, x + w1, attr_br, fill);
+      Side(set[6], at(r, x), tl, fill);
+      if (fill) RepeatAt(' ', at(r, x + 1), style.fill, w1 - 1);
+      Side(set[7], at(r, x + w1), br, fill);
     }
-    if (shadow == 1 && x + w1 + 1 < platform::kColumns) {
-      Shadow(b, x + w1 + 1);
-      Shadow(a, x + w1 + 1);
+    if (style.shadow && x + w1 + 1 < platform::kColumns) {
+      Shadow(at(b, x + w1 + 1));
+      Shadow(at(a, x + w1 + 1));
     }
     if (a != y + 1) --a;
     ++b;
   } while (b < y + h1);
 
-  Side(set[0], y, x, attr_tl, fill);
-  RepeatAt(set[4], y, x + 1, attr_tl, w1 - 1);
-  Side(set[1], y, x + w1, attr_tl, fill);
-  Side(set[2], y + h1, x, attr_br, fill);
-  RepeatAt(set[5], y + h1, x + 1, attr_br, w1 - 1);
-  Side(set[3], y + h1, x + w1, attr_br, fill);
+  Side(set[0], at(y, x), tl, fill);
+  RepeatAt(set[4], at(y, x + 1), tl, w1 - 1);
+  Side(set[1], at(y, x + w1), tl, fill);
+  Side(set[2], at(y + h1, x), br, fill);
+  RepeatAt(set[5], at(y + h1, x + 1), br, w1 - 1);
+  Side(set[3], at(y + h1, x + w1), br, fill);
 
-  if (shadow == 1) {
-    Shadow(y + h1, x + w1 + 1);
+  if (style.shadow) {
+    Shadow(at(y + h1, x + w1 + 1));
     if (y + h1 + 1 <= platform::kRows)
-      for (int c = x + 1; c <= x + w1 + 1; ++c) Shadow(y + h1 + 1, c);
+      for (int c = x + 1; c <= x + w1 + 1; ++c) Shadow(at(y + h1 + 1, c));
   }
 }
 

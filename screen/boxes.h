@@ -1,10 +1,11 @@
 #pragma once
-// Text writes and framed boxes. These take the row before the column.
+// Text writes and framed boxes.
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/machine.h"
+#include "screen/geometry.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
 #include "state/fixed_text.h"
@@ -22,27 +23,28 @@ class Boxes {
   Boxes(platform::Machine& pc, TextScreen& text_screen, Mouse& mouse)
       : pc_(pc), text_screen_(text_screen), mouse_(mouse) {}
 
-  // Writes text (up to its first NUL) from (row, column), continuing at
-  // column 1 of the next row past column 80; row or column 0 counts as 1.
-  void WriteAt(state::Bytes text, int row, int column, uint16_t attr);
-  void WriteAt(std::string_view text, int row, int column, uint16_t attr) {
-    WriteAt(state::AsBytes(text), row, column, attr);
+  // Writes text (up to its first NUL) from a cell, continuing at column 1
+  // of the next row past column 80; row or column 0 counts as 1.
+  void WriteAt(state::Bytes text, Cell at, uint16_t attr);
+  void WriteAt(std::string_view text, Cell at, uint16_t attr) {
+    WriteAt(state::AsBytes(text), at, attr);
   }
   template <size_t N>
-  void WriteAt(const state::FixedText<N>& text, int row, int column, uint16_t attr) {
-    WriteAt(text.View(), row, column, attr);
+  void WriteAt(const state::FixedText<N>& text, Cell at, uint16_t attr) {
+    WriteAt(text.View(), at, attr);
   }
-  void RepeatAt(uint8_t ch, int row, int column, uint16_t attr, int count);
-  void DrawBox(int row, int column, int height, int width, uint16_t attr_tl, uint16_t attr_fill,
-               uint16_t attr_br, int style, int shadow);
-  void DrawFrame(int row, int column, int height, int width, uint16_t attr_tl, uint16_t attr_fill,
-                 uint16_t attr_br, int style, int shadow);
+  // Writes count copies of ch from a cell, on one row.
+  void RepeatAt(uint8_t ch, Cell at, uint16_t attr, int count);
+  // A box: frame and cleared inside. A frame: the edges only, the inside
+  // untouched (style.fill is not used). Both are at least 2 by 2, and
+  // nothing is drawn when the box would leave the screen.
+  void DrawBox(Rect box, const BoxStyle& style);
+  void DrawFrame(Rect box, const BoxStyle& style);
 
  private:
-  void Box(int row, int column, int height, int width, uint16_t attr_tl, uint16_t attr_fill,
-           uint16_t attr_br, int style, int shadow, bool fill);
-  void Side(uint8_t ch, int row, int column, uint16_t attr, bool fill);
-  void Shadow(int row, int column);
+  void Box(Rect box, const BoxStyle& style, bool fill);
+  void Side(uint8_t ch, Cell at, uint16_t attr, bool fill);
+  void Shadow(Cell at);
 
   platform::Machine& pc_;
   TextScreen& text_screen_;

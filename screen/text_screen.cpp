@@ -14,34 +14,29 @@ void TextScreen::InstallBiosReadKey() {
   reader_ = [this](uint16_t& code) { return BiosReadKey(code); };
 }
 
-void TextScreen::SetAttributeAt(uint16_t attr, int column, int row) {
+void TextScreen::SetAttributeAt(uint16_t attr, Cell at) {
   mouse_.HidePointerForOutput();
-  int saved_column, saved_row;
-  GetCursor(saved_column, saved_row);
-  SetCursor(column, row);
+  const Cell saved = GetCursor();
+  SetCursor(at);
   pc_.video.WriteCharAttr(pc_.video.ReadChar(), static_cast<uint8_t>(attr), 1);
-  SetCursor(saved_column, saved_row);
+  SetCursor(saved);
   mouse_.RestorePointerAfterOutput();
 }
 
 void TextScreen::ClearScreen(uint16_t attr) {
-  SetAttributeAt(attr, 1, 1);
-  ScrollUp(0, 80, 25, 1, 1);
-  SetCursor(1, 1);
+  SetAttributeAt(attr, {.row = 1, .column = 1});
+  ScrollUp(0, {.top = 1, .left = 1, .height = platform::kRows, .width = platform::kColumns});
+  SetCursor({.row = 1, .column = 1});
 }
 
-void TextScreen::ScrollUp(int lines, int width, int height, int column, int row) {
-  Scroll(lines, width, height, column, row, true);
-}
+void TextScreen::ScrollUp(int lines, Rect area) { Scroll(lines, area, true); }
 
-void TextScreen::ScrollDown(int lines, int width, int height, int column, int row) {
-  Scroll(lines, width, height, column, row, false);
-}
+void TextScreen::ScrollDown(int lines, Rect area) { Scroll(lines, area, false); }
 
-void TextScreen::Scroll(int lines, int width, int height, int column, int row, bool up) {
-  SetCursor(column, row);
-  int top = row - 1, left = column - 1;
-  int bottom = top + height - 1, right = left + width - 1;
+void TextScreen::Scroll(int lines, Rect area, bool up) {
+  SetCursor(area.TopLeft());
+  int top = area.top - 1, left = area.left - 1;
+  int bottom = top + area.height - 1, right = left + area.width - 1;
   mouse_.HidePointerForOutput();
   // New lines take the attribute the top-left cell has now.
   uint8_t attr = pc_.video.ReadAttr();
@@ -52,13 +47,10 @@ void TextScreen::Scroll(int lines, int width, int height, int column, int row, b
   mouse_.RestorePointerAfterOutput();
 }
 
-void TextScreen::SetCursor(int column, int row) {
-  pc_.video.SetCursorPosition(row - 1, column - 1);
-}
+void TextScreen::SetCursor(Cell at) { pc_.video.SetCursorPosition(at.row - 1, at.column - 1); }
 
-void TextScreen::GetCursor(int& column, int& row) const {
-  column = pc_.video.CursorColumn() + 1;
-  row = pc_.video.CursorRow() + 1;
+Cell TextScreen::GetCursor() const {
+  return {.row = pc_.video.CursorRow() + 1, .column = pc_.video.CursorColumn() + 1};
 }
 
 void TextScreen::HideCursor() { pc_.video.SetCursorShape(kHiddenCursorStart, 0); }

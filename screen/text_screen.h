@@ -1,12 +1,12 @@
 #pragma once
 // The text screen: cursor, attributes, scrolling and the whole-screen copy, plus
-// the installable key reader. Rows and columns are 1-based; these
-// operations take the column before the row.
+// the installable key reader. Cells and areas as in screen/geometry.h.
 #include <cstdint>
 #include <functional>
 #include <span>
 
 #include "platform/machine.h"
+#include "screen/geometry.h"
 #include "screen/mouse.h"
 
 namespace screen {
@@ -18,12 +18,15 @@ class TextScreen {
 
   TextScreen(platform::Machine& pc, Mouse& mouse);
 
-  void SetAttributeAt(uint16_t attr, int column, int row);
+  // Gives the character at a cell a new attribute; the cursor stays.
+  void SetAttributeAt(uint16_t attr, Cell at);
   void ClearScreen(uint16_t attr);
-  void ScrollUp(int lines, int width, int height, int column, int row);
-  void ScrollDown(int lines, int width, int height, int column, int row);
-  void SetCursor(int column, int row);
-  void GetCursor(int& column, int& row) const;
+  // Scrolls an area by `lines` (0 blanks it all); new lines take the
+  // attribute its top-left cell has. The cursor is left at that cell.
+  void ScrollUp(int lines, Rect area);
+  void ScrollDown(int lines, Rect area);
+  void SetCursor(Cell at);
+  Cell GetCursor() const;
   void HideCursor();
   void SetCursorShape(uint8_t start, uint8_t end);
   // Copies the 2000 cells between the screen and the first 4000 bytes of
@@ -41,7 +44,7 @@ class TextScreen {
   void InstallBiosReadKey();
 
  private:
-  void Scroll(int lines, int width, int height, int column, int row, bool up);
+  void Scroll(int lines, Rect area, bool up);
 
   platform::Machine& pc_;
   Mouse& mouse_;

@@ -41,15 +41,15 @@ void Waits::WaitKeyOrClick() {
   FlushKeyboard();
 }
 
-void Waits::ShowChoice(uint8_t chosen, int row, int column, uint16_t attr, uint8_t other,
-                       int other_row, int other_column, uint16_t other_attr) {
+void Waits::ShowChoice(uint8_t chosen, Cell at, uint16_t attr, uint8_t other, Cell other_at,
+                       uint16_t other_attr) {
   uint8_t a[1] = {chosen}, b[1] = {other};
-  boxes_.WriteAt(state::Bytes(a, 1), row, column, attr);
-  boxes_.WriteAt(state::Bytes(b, 1), other_row, other_column, other_attr);
+  boxes_.WriteAt(state::Bytes(a, 1), at, attr);
+  boxes_.WriteAt(state::Bytes(b, 1), other_at, other_attr);
 }
 
-uint8_t Waits::ChooseOneOfTwo(int row1, int column1, int row2, int column2, uint16_t selected_attr,
-                              uint16_t normal_attr, uint8_t letter1, uint8_t letter2) {
+uint8_t Waits::ChooseOneOfTwo(Cell first, Cell second, uint16_t selected_attr, uint16_t normal_attr,
+                              uint8_t letter1, uint8_t letter2) {
   FlushKeyboard();
   if (mouse_.MousePresent) {
     bool remembered = mouse_.PointerVisible;
@@ -60,14 +60,14 @@ uint8_t Waits::ChooseOneOfTwo(int row1, int column1, int row2, int column2, uint
       int x, y;
       mouse_.ReadMouse(left, right, x, y);
       mouse_.PointerToCell();
-      bool on1 = mouse_.MouseRow == row1 && mouse_.MouseColumn == column1;
-      bool on2 = mouse_.MouseRow == row2 && mouse_.MouseColumn == column2;
+      const Cell pointer{.row = mouse_.MouseRow, .column = mouse_.MouseColumn};
+      const bool on1 = pointer == first, on2 = pointer == second;
       if (left && on1) {
         choice = letter1;
-        ShowChoice(letter1, row1, column1, selected_attr, letter2, row2, column2, normal_attr);
+        ShowChoice(letter1, first, selected_attr, letter2, second, normal_attr);
       } else if ((left && on2) || right) {
         choice = letter2;
-        ShowChoice(letter2, row2, column2, 0x0F, letter1, row1, column1, normal_attr);
+        ShowChoice(letter2, second, 0x0F, letter1, first, normal_attr);
       }
       if (choice) {
         mouse_.WaitButtonsUp();
@@ -84,12 +84,12 @@ uint8_t Waits::ChooseOneOfTwo(int row1, int column1, int row2, int column2, uint
   // An extended key's scan code is not a letter (End is 4Fh, like "O").
   uint8_t key = extended || code > 0xFF ? 0 : UpperCase(static_cast<uint8_t>(code));
   if (key != 0 && key == UpperCase(letter1)) {
-    ShowChoice(letter1, row1, column1, selected_attr, letter2, row2, column2, normal_attr);
+    ShowChoice(letter1, first, selected_attr, letter2, second, normal_attr);
     FlushKeyboard();
     return letter1;
   }
   if (key != 0 && key == UpperCase(letter2)) {
-    ShowChoice(letter2, row2, column2, selected_attr, letter1, row1, column1, normal_attr);
+    ShowChoice(letter2, second, selected_attr, letter1, first, normal_attr);
     FlushKeyboard();
     return letter2;
   }

@@ -25,8 +25,9 @@ class Waits {
   void WaitKeyOrClick();
   // letter1 or letter2 (as passed) for a key or click on either; any other
   // key comes back upper-cased, an extended key as 0.
-  uint8_t ChooseOneOfTwo(int row1, int column1, int row2, int column2, uint16_t selected_attr,
-                         uint16_t normal_attr, uint8_t letter1, uint8_t letter2);
+  // The letters stand at the cells first and second on the screen.
+  uint8_t ChooseOneOfTwo(Cell first, Cell second, uint16_t selected_attr, uint16_t normal_attr,
+                         uint8_t letter1, uint8_t letter2);
   // Waits until more than `ticks` timer ticks have passed.
   void Delay(uint16_t ticks);
 
@@ -37,8 +38,8 @@ class Waits {
   }
 
  private:
-  void ShowChoice(uint8_t chosen, int row, int column, uint16_t attr, uint8_t other, int other_row,
-                  int other_column, uint16_t other_attr);
+  void ShowChoice(uint8_t chosen, Cell at, uint16_t attr, uint8_t other, Cell other_at,
+                  uint16_t other_attr);
 
   platform::Machine& pc_;
   TextScreen& text_screen_;

@@ -54,7 +54,7 @@ class Program {
     vars_->StartBackground = 0;
     ReadCommandLine(SplitArguments(arguments), *vars_);
     d_.text_screen.ClearScreen(0x0F);
-    d_.text_screen.SetCursor(1, 1);
+    d_.text_screen.SetCursor({.row = 1, .column = 1});
   }
 
   void Run() { memv_.RunViewer(); }
@@ -66,21 +66,23 @@ class Program {
     pc_.breaks.Restore();
     d_.waits.FlushKeyboard();
     d_.text_screen.SetCursorShape(6, 7);
-    d_.text_screen.SetCursor(1, 25);
+    d_.text_screen.SetCursor({.row = 25, .column = 1});
   }
 
  private:
   void DrawClosingBanner() {
     const auto text = platform::Cp850;
     screen::Boxes& g = d_.boxes;
-    g.DrawBox(2, 10, 3, 60, 0x1F, 0x1F, 0x10, 1, 1);
-    g.WriteAt(state::Bytes(text("Merci d'avoir consulté ce document. À bientôt !")), 3, 15, 0x10);
-    g.DrawBox(6, 10, 10, 60, 0x1F, 0x1F, 0x10, 1, 1);
-    g.RepeatAt('_', 7, 14, 0x10, 50);
-    for (int r = 0; r < 4; ++r) g.WriteAt(state::Bytes(LogoRow(r)), 8 + r, 14, 0x70);
-    g.RepeatAt(0xCD, 12, 14, 0x1F, 50);
-    g.WriteAt(state::Bytes(text("   lecteur de documents hypertextes, version 2.48")), 13, 14,
-              0x10);
+    g.DrawBox({.top = 2, .left = 10, .height = 3, .width = 60}, screen::kBannerBox);
+    g.WriteAt(state::Bytes(text("Merci d'avoir consulté ce document. À bientôt !")),
+              {.row = 3, .column = 15}, 0x10);
+    g.DrawBox({.top = 6, .left = 10, .height = 10, .width = 60}, screen::kBannerBox);
+    g.RepeatAt('_', {.row = 7, .column = 14}, 0x10, 50);
+    for (int r = 0; r < 4; ++r)
+      g.WriteAt(state::Bytes(LogoRow(r)), {.row = 8 + r, .column = 14}, 0x70);
+    g.RepeatAt(0xCD, {.row = 12, .column = 14}, 0x1F, 50);
+    g.WriteAt(state::Bytes(text("   lecteur de documents hypertextes, version 2.48")),
+              {.row = 13, .column = 14}, 0x10);
   }
 
   platform::Machine& pc_;

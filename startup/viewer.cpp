@@ -110,7 +110,7 @@ void Viewer::RunViewer() {
     d_.mouse.ShowPointer();
   }
   vars_.HistoryCount = 0;
-  d_.text_screen.SetCursor(vars_.View.CursorColumn, vars_.View.CursorRow);
+  d_.text_screen.SetCursor({.row = vars_.View.CursorRow, .column = vars_.View.CursorColumn});
   if (key.ok && ShowFirstChapter()) MainLoop();
 
   d_.text_screen.SetCursorShape(6, 7);
@@ -133,7 +133,7 @@ bool Viewer::ShowFirstChapter() {
     lookup_.FindChapter(state::kSummaryName, false, SummaryPosition);
     show_.ShowChapter(SummaryPosition);
   }
-  d_.text_screen.SetCursor(vars_.View.CursorColumn, vars_.View.CursorRow);
+  d_.text_screen.SetCursor({.row = vars_.View.CursorRow, .column = vars_.View.CursorColumn});
   buttons_.SelectButton(false);
   vars_.HiddenLoad = vars_.PrintRequest = vars_.ScreenOn = false;
   return true;
@@ -222,7 +222,7 @@ void Viewer::GoToChapter() {
       show_.ShowChapter(target);
       if (from_popup) ReleaseSavedPages();
       if (vars_.CurrentChapter.PageKind != state::kKindScript) {
-        d_.text_screen.SetCursor(vars_.Window.Left, vars_.Window.Top);
+        d_.text_screen.SetCursor({.row = vars_.Window.Top, .column = vars_.Window.Left});
         furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
         image_.RedrawWindow();
         buttons_.SelectButton(false);
@@ -258,10 +258,10 @@ void Viewer::GoBack() {
 }
 
 bool Viewer::ConfirmQuit() {
-  d_.boxes.DrawBox(12, 20, 4, 41, 0x7F, 0x70, 0x70, 1, 1);
-  d_.boxes.WriteAt("     Voulez-vous quitter ?     ", 13, 24, 0x7F);
-  d_.boxes.WriteAt("[O]ui       [N]on", 14, 31, 0x70);
-  d_.boxes.WriteAt("N", 14, 44, 0x7F);
+  d_.boxes.DrawBox({.top = 12, .left = 20, .height = 4, .width = 41}, screen::kDialogBox);
+  d_.boxes.WriteAt("     Voulez-vous quitter ?     ", {.row = 13, .column = 24}, 0x7F);
+  d_.boxes.WriteAt("[O]ui       [N]on", {.row = 14, .column = 31}, 0x70);
+  d_.boxes.WriteAt("N", {.row = 14, .column = 44}, 0x7F);
   if (d_.mouse.MousePresent) {
     d_.mouse.SetPointerColumns(160, 464);
     d_.mouse.SetPointerRows(96, 104);
@@ -269,13 +269,14 @@ bool Viewer::ConfirmQuit() {
   // The prompt empties the keyboard itself as it starts. Emptying it here
   // as well would only widen the moment in which an answer typed as soon
   // as the prompt shows is thrown away.
-  const uint8_t answer = d_.waits.ChooseOneOfTwo(14, 32, 14, 44, 0x7F, 0x70, 'O', 'N');
+  const uint8_t answer = d_.waits.ChooseOneOfTwo({.row = 14, .column = 32},
+                                                 {.row = 14, .column = 44}, 0x7F, 0x70, 'O', 'N');
   const bool leave = answer == 'O';
   if (leave) {
     d_.waits.FlushKeyboard();
-    d_.boxes.WriteAt("     Un instant S.V.P.....     ", 13, 24, 0x7F);
+    d_.boxes.WriteAt("     Un instant S.V.P.....     ", {.row = 13, .column = 24}, 0x7F);
     const std::basic_string<uint8_t> cleaning = platform::Cp850(" Je fais le ménage en mémoire. ");
-    d_.boxes.WriteAt(state::Bytes(cleaning), 14, 24, 0x7F);
+    d_.boxes.WriteAt(state::Bytes(cleaning), {.row = 14, .column = 24}, 0x7F);
     ReleaseSavedPages();
     document::ReleaseLines(vars_);
   }
@@ -289,11 +290,12 @@ bool Viewer::ConfirmQuit() {
 void Viewer::ShowFatalMessage(int code) {
   auto lines = [&](std::span<const FatalText> texts, int column) {
     for (const FatalText& t : texts)
-      d_.boxes.WriteAt(state::Bytes(platform::Cp850(t.text)), t.row, column, 0x70);
+      d_.boxes.WriteAt(state::Bytes(platform::Cp850(t.text)), {.row = t.row, .column = column},
+                       0x70);
   };
   switch (code) {
     case kOldDos:
-      d_.boxes.DrawBox(10, 20, 8, 40, 0x7F, 0x70, 0x70, 1, 1);
+      d_.boxes.DrawBox({.top = 10, .left = 20, .height = 8, .width = 40}, screen::kDialogBox);
       lines(kOldDosText, 24);
       break;
     case kProgramNotFound: {
@@ -304,7 +306,7 @@ void Viewer::ShowFatalMessage(int code) {
       break;
     }
     case kDocumentAltered:
-      d_.boxes.DrawBox(6, 8, 9, 64, 0x7F, 0x70, 0x70, 1, 1);
+      d_.boxes.DrawBox({.top = 6, .left = 8, .height = 9, .width = 64}, screen::kDialogBox);
       lines(kAlteredText, 9);
       break;
   }
@@ -323,7 +325,7 @@ void Viewer::FatalError(int code) {
   d_.text_screen.ClearScreen(0);
   d_.pc.breaks.Restore();
   d_.waits.FlushKeyboard();
-  d_.text_screen.SetCursor(1, 25);
+  d_.text_screen.SetCursor({.row = 25, .column = 1});
   throw platform::ProgramExit{code};
 }
 

@@ -39,7 +39,7 @@ struct TextWindow {
   int Lines = 21, Width = 78;
   bool BarShown = false;
   struct Position {
-    int column = 1, row = 1;
+    int row = 1, column = 1;
   };
   std::array<Position, 11> cursor_stack{};  // entry 0 is never used
   int cursor_depth = 0;

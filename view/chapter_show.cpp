@@ -16,7 +16,7 @@ void ChapterShow::EraseTitle(const state::ChapterDescriptor& chapter) {
   uint8_t attr = static_cast<uint8_t>(chapter.TitleAttr);
   if (attr > 127) attr -= 128;
   attr = static_cast<uint8_t>((attr >> 4) * 16 + (attr >> 4));
-  d_.boxes.WriteAt(chapter.Title, chapter.TitleRow, chapter.TitleColumn, attr);
+  d_.boxes.WriteAt(chapter.Title, {.row = chapter.TitleRow, .column = chapter.TitleColumn}, attr);
 }
 
 // A title on the row the next chapter writes its own is erased first.
@@ -29,7 +29,7 @@ void ChapterShow::LoadChapter(uint32_t position) {
   EraseReplacedTitle();
   lookup_.LoadChapter(position);
   const state::ViewState& v = vars_.View;
-  d_.text_screen.SetCursor(v.CursorColumn, v.CursorRow);
+  d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
   image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
   if (vars_.Window.BarShown) furniture_.DrawBar();
 }

@@ -31,8 +31,8 @@ void Furniture::PushCursor() {
   state::TextWindow& w = vars_.Window;
   if (w.cursor_depth >= 10) return;  // never nested that deep
   ++w.cursor_depth;
-  d_.text_screen.GetCursor(w.cursor_stack[w.cursor_depth].column,
-                           w.cursor_stack[w.cursor_depth].row);
+  const screen::Cell at = d_.text_screen.GetCursor();
+  w.cursor_stack[w.cursor_depth] = {.row = at.row, .column = at.column};
 }
 
 void Furniture::SaveScreen() {
@@ -48,20 +48,20 @@ void Furniture::RestoreScreen() {
 void Furniture::PopCursor() {
   state::TextWindow& w = vars_.Window;
   if (w.cursor_depth <= 0) return;
-  d_.text_screen.SetCursor(w.cursor_stack[w.cursor_depth].column,
-                           w.cursor_stack[w.cursor_depth].row);
+  const state::TextWindow::Position& at = w.cursor_stack[w.cursor_depth];
+  d_.text_screen.SetCursor({.row = at.row, .column = at.column});
   --w.cursor_depth;
 }
 
 void Furniture::DrawBar() {
   if (!vars_.Displaying() || !vars_.Window.BarShown) return;
-  d_.boxes.WriteAt(state::Bytes(kBar, sizeof kBar), 25, 1, 0x70);
+  d_.boxes.WriteAt(state::Bytes(kBar, sizeof kBar), {.row = 25, .column = 1}, 0x70);
   uint8_t left[1] = {kLeftArrow}, right[1] = {kRightArrow};
-  d_.boxes.WriteAt(state::Bytes(left, 1), 25, 19, 0x70);
-  d_.boxes.WriteAt(state::Bytes(right, 1), 25, 21, 0x70);
-  d_.boxes.WriteAt("Boutons", 25, 24, 0x7F);
-  d_.boxes.WriteAt("Sommaire", 25, 57, 0x7F);
-  d_.boxes.WriteAt("Aide", 25, 73, 0x7F);
+  d_.boxes.WriteAt(state::Bytes(left, 1), {.row = 25, .column = 19}, 0x70);
+  d_.boxes.WriteAt(state::Bytes(right, 1), {.row = 25, .column = 21}, 0x70);
+  d_.boxes.WriteAt("Boutons", {.row = 25, .column = 24}, 0x7F);
+  d_.boxes.WriteAt("Sommaire", {.row = 25, .column = 57}, 0x7F);
+  d_.boxes.WriteAt("Aide", {.row = 25, .column = 73}, 0x7F);
 }
 
 namespace {
@@ -75,7 +75,8 @@ void Furniture::ShowLineNumber(uint32_t n) {
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
   PushCursor();
   if (c.CounterRow > 0 && n > 0) {
-    d_.boxes.WriteAt(state::AsBytes(RightAligned(n)), c.CounterRow, c.CounterColumn, c.CounterAttr);
+    d_.boxes.WriteAt(state::AsBytes(RightAligned(n)),
+                     {.row = c.CounterRow, .column = c.CounterColumn}, c.CounterAttr);
   }
   PopCursor();
 }
@@ -86,13 +87,15 @@ void Furniture::ShowCounters(uint32_t current, uint32_t total) {
   PushCursor();
   ShowLineNumber(current);
   if (c.CounterRow > 0 && total > 0) {
-    d_.boxes.WriteAt("/", c.CounterRow, c.CounterColumn + 6, c.CounterAttr);
-    d_.boxes.WriteAt(state::AsBytes(RightAligned(total)), c.CounterRow, c.CounterColumn + 7,
-                     c.CounterAttr);
+    d_.boxes.WriteAt("/", {.row = c.CounterRow, .column = c.CounterColumn + 6}, c.CounterAttr);
+    d_.boxes.WriteAt(state::AsBytes(RightAligned(total)),
+                     {.row = c.CounterRow, .column = c.CounterColumn + 7}, c.CounterAttr);
     const uint8_t mark[2] = {' ', (c.Printable & 0xFF) == 1 ? kPrintableMark : uint8_t{' '}};
-    d_.boxes.WriteAt(state::Bytes(mark, 2), c.CounterRow, c.CounterColumn + 13, c.CounterAttr);
+    d_.boxes.WriteAt(state::Bytes(mark, 2), {.row = c.CounterRow, .column = c.CounterColumn + 13},
+                     c.CounterAttr);
   }
-  if (c.TitleRow > 0) d_.boxes.WriteAt(c.Title, c.TitleRow, c.TitleColumn, c.TitleAttr);
+  if (c.TitleRow > 0)
+    d_.boxes.WriteAt(c.Title, {.row = c.TitleRow, .column = c.TitleColumn}, c.TitleAttr);
   PopCursor();
 }
 
@@ -106,8 +109,9 @@ void Furniture::MessageBox(char kind, state::Bytes text, size_t capacity) {
     shown.resize(std::min(shown.size(), capacity));
   }
   const int n = static_cast<int>(shown.size());
-  d_.boxes.DrawBox(11, 40 - (n + 4) / 2, 3, n + 4, 0x7F, 0x70, 0x70, 1, 1);
-  d_.boxes.WriteAt(state::Bytes(shown), 12, 40 - n / 2, 0x7C);
+  d_.boxes.DrawBox({.top = 11, .left = 40 - (n + 4) / 2, .height = 3, .width = n + 4},
+                   screen::kDialogBox);
+  d_.boxes.WriteAt(state::Bytes(shown), {.row = 12, .column = 40 - n / 2}, 0x7C);
   if (error) d_.waits.WaitKeyOrClick();
   PopCursor();
 }

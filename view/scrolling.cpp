@@ -11,7 +11,7 @@ int Scrolling::Bottom() const { return vars_.Window.Top + image_.VisibleLines() 
 // dropped the selection, the next (or previous) button in the window chosen.
 void Scrolling::EndMove(int x, int y, bool show, bool backward) {
   state::ViewState& v = vars_.View;
-  d_.text_screen.SetCursor(x, y);
+  d_.text_screen.SetCursor({.row = y, .column = x});
   v.CursorColumn = x;
   v.CursorRow = y;
   if (v.SelectedRow == 0) {
@@ -24,8 +24,8 @@ void Scrolling::EndMove(int x, int y, bool show, bool backward) {
 
 void Scrolling::LineDown(bool show, bool render) {
   state::ViewState& v = vars_.View;
-  int x, y;
-  d_.text_screen.GetCursor(x, y);
+  const screen::Cell start = d_.text_screen.GetCursor();
+  int x = start.column, y = start.row;
   d_.text_screen.HideCursor();
   for (;;) {
     state::LineNode* line = v.CurrentLine;
@@ -51,8 +51,8 @@ void Scrolling::LineDown(bool show, bool render) {
 void Scrolling::LineUp(bool show) {
   state::ViewState& v = vars_.View;
   d_.text_screen.HideCursor();
-  int x, y;
-  d_.text_screen.GetCursor(x, y);
+  const screen::Cell start = d_.text_screen.GetCursor();
+  int x = start.column, y = start.row;
   for (;;) {
     state::LineNode* line = v.CurrentLine;
     if (!line || !line->PrevLine || line == v.FirstLine) break;
@@ -95,7 +95,7 @@ void Scrolling::GoTop() {
   v.CurrentLineNumber = v.StartLine = 1;
   v.CursorColumn = vars_.Window.Left;
   v.CursorRow = vars_.Window.Top;
-  d_.text_screen.SetCursor(v.CursorColumn, v.CursorRow);
+  d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
   furniture_.PushCursor();
   image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
   image_.RedrawWindow();

@@ -158,7 +158,7 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
 
 int ViewerInput::GetCommand(int cursor_row) {
   int event = 0;
-  d_.text_screen.SetCursor(vars_.Window.Left, cursor_row);
+  d_.text_screen.SetCursor({.row = cursor_row, .column = vars_.Window.Left});
   furniture_.ShowLineNumber(vars_.View.CurrentLineNumber);
   d_.text_screen.HideCursor();
   while (event == 0) {

@@ -174,9 +174,19 @@ void WindowImage::RedrawFrame() {
   furniture_.PushCursor();
   if (c.FrameKind != 0) {
     const bool mono = vars_.MonoDisplay;
-    d_.boxes.DrawFrame(c.FrameTop, c.FrameLeft, c.FrameBottom - c.FrameTop + 1,
-                       c.FrameRight - c.FrameLeft + 1, mono ? kMonoButton : c.FrameAttrTopLeft, 0,
-                       mono ? kMonoText : c.FrameAttrBottomRight, c.FrameKind, c.FrameShadow);
+    // The chapter frame's style comes from the chapter; a frame leaves
+    // its inside as it is, so it has no fill attribute.
+    const screen::BoxStyle style{
+        .top_left = mono ? uint16_t{kMonoButton} : c.FrameAttrTopLeft,
+        .fill = 0,
+        .bottom_right = mono ? uint16_t{kMonoText} : c.FrameAttrBottomRight,
+        .frame = c.FrameKind,
+        .shadow = c.FrameShadow == 1};
+    d_.boxes.DrawFrame({.top = c.FrameTop,
+                        .left = c.FrameLeft,
+                        .height = c.FrameBottom - c.FrameTop + 1,
+                        .width = c.FrameRight - c.FrameLeft + 1},
+                       style);
   }
   if (vars_.Window.BarShown) furniture_.DrawBar();
   furniture_.PopCursor();

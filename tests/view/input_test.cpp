@@ -23,7 +23,8 @@ class Input : public ::testing::Test {
 
 // The quit prompt's letters: O at (14, 32), N at (14, 44).
 uint8_t Choose(screen::Devices& d) {
-  return d.waits.ChooseOneOfTwo(14, 32, 14, 44, 0x7F, 0x70, 'O', 'N');
+  return d.waits.ChooseOneOfTwo({.row = 14, .column = 32}, {.row = 14, .column = 44}, 0x7F, 0x70,
+                                'O', 'N');
 }
 
 TEST_F(Input, ChooseOneOfTwoByKeysAndClicks) {

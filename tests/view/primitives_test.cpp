@@ -25,77 +25,75 @@ class Primitives : public ::testing::Test {
 };
 
 TEST_F(Primitives, WriteAtWrapsAtColumn80AndStopsAfterTheScreen) {
-  d.boxes.WriteAt("abcd", 3, 79, 0x1E);
+  d.boxes.WriteAt("abcd", {.row = 3, .column = 79}, 0x1E);
   EXPECT_EQ(Char(3, 79), 'a');
   EXPECT_EQ(Char(3, 80), 'b');
   EXPECT_EQ(Char(4, 1), 'c');
   EXPECT_EQ(Attr(4, 2), 0x1E);
-  d.boxes.WriteAt("xyz", 25, 80, 0x07);  // only x fits
+  d.boxes.WriteAt("xyz", {.row = 25, .column = 80}, 0x07);  // only x fits
   EXPECT_EQ(Char(25, 80), 'x');
   EXPECT_EQ(Char(1, 1), ' ');
 }
 
 TEST_F(Primitives, WriteAtEmptyTextStillHidesTheCursorAndZeroMeansOne) {
   d.text_screen.SetCursorShape(6, 7);
-  d.boxes.WriteAt("", 5, 5, 0x07);
+  d.boxes.WriteAt("", {.row = 5, .column = 5}, 0x07);
   EXPECT_FALSE(pc.video.GetCursorShape().Visible());
-  d.boxes.WriteAt("q", 0, 0, 0x07);
+  d.boxes.WriteAt("q", {.row = 0, .column = 0}, 0x07);
   EXPECT_EQ(Char(1, 1), 'q');
-  d.boxes.RepeatAt('r', 0, 3, 0x07, 2);
+  d.boxes.RepeatAt('r', {.row = 0, .column = 3}, 0x07, 2);
   EXPECT_EQ(Char(1, 3), 'r');
   EXPECT_EQ(Char(1, 4), 'r');
-  d.boxes.RepeatAt('s', 2, 2, 0x07, 0);
+  d.boxes.RepeatAt('s', {.row = 2, .column = 2}, 0x07, 0);
   EXPECT_EQ(Char(2, 2), ' ');
 }
 
 TEST_F(Primitives, WriteAtStopsAtTheFirstNulOrTheEndOfTheArray) {
   state::FixedText<4> full("abcd");
-  d.boxes.WriteAt(full, 1, 1, 0x07);
+  d.boxes.WriteAt(full, {.row = 1, .column = 1}, 0x07);
   EXPECT_EQ(ScreenRow(pc, 1).substr(0, 5), "abcd ");
   const uint8_t with_nul[] = {'x', 0, 'y'};
-  d.boxes.WriteAt(state::Bytes(with_nul, 3), 2, 1, 0x07);
+  d.boxes.WriteAt(state::Bytes(with_nul, 3), {.row = 2, .column = 1}, 0x07);
   EXPECT_EQ(ScreenRow(pc, 2).substr(0, 3), "x  ");
 }
 
 TEST_F(Primitives, ClearScreenBlanksEveryCellAndHomesTheCursor) {
   Fill('#', 0x4E);
-  d.text_screen.SetCursor(40, 12);
+  d.text_screen.SetCursor({.row = 12, .column = 40});
   d.text_screen.ClearScreen(0x1F);
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) {
       ASSERT_EQ(Char(r, c), ' ');
       ASSERT_EQ(Attr(r, c), 0x1F);
     }
-  int column, row;
-  d.text_screen.GetCursor(column, row);
-  EXPECT_EQ(column, 1);
-  EXPECT_EQ(row, 1);
+  const screen::Cell cursor = d.text_screen.GetCursor();
+  EXPECT_EQ(cursor.column, 1);
+  EXPECT_EQ(cursor.row, 1);
 }
 
 TEST_F(Primitives, ScrollBlanksInTheTopLeftCellsAttributeAndLeavesTheCursorThere) {
   Fill('#', 0x07);
-  d.text_screen.SetAttributeAt(0x5A, 10, 5);
-  d.text_screen.ScrollUp(0, 5, 3, 10, 5);
+  d.text_screen.SetAttributeAt(0x5A, {.row = 5, .column = 10});
+  d.text_screen.ScrollUp(0, {.top = 5, .left = 10, .height = 3, .width = 5});
   EXPECT_EQ(Char(5, 10), ' ');
   EXPECT_EQ(Attr(7, 14), 0x5A);
   EXPECT_EQ(Char(8, 10), '#');
   EXPECT_EQ(Char(5, 15), '#');
-  int column, row;
-  d.text_screen.GetCursor(column, row);
-  EXPECT_EQ(column, 10);
-  EXPECT_EQ(row, 5);
+  const screen::Cell cursor = d.text_screen.GetCursor();
+  EXPECT_EQ(cursor.column, 10);
+  EXPECT_EQ(cursor.row, 5);
 
-  d.boxes.WriteAt("A", 10, 1, 0x30);
-  d.boxes.WriteAt("B", 11, 1, 0x07);
-  d.text_screen.ScrollDown(1, 1, 2, 1, 10);
+  d.boxes.WriteAt("A", {.row = 10, .column = 1}, 0x30);
+  d.boxes.WriteAt("B", {.row = 11, .column = 1}, 0x07);
+  d.text_screen.ScrollDown(1, {.top = 10, .left = 1, .height = 2, .width = 1});
   EXPECT_EQ(Char(11, 1), 'A');
   EXPECT_EQ(Attr(10, 1), 0x30) << "new line in the top-left attribute at the time of the call";
 }
 
 TEST_F(Primitives, SetAttributeAtKeepsCharacterAndCursor) {
-  d.boxes.WriteAt("Z", 4, 4, 0x07);
-  d.text_screen.SetCursor(1, 1);
-  d.text_screen.SetAttributeAt(0x4F, 4, 4);
+  d.boxes.WriteAt("Z", {.row = 4, .column = 4}, 0x07);
+  d.text_screen.SetCursor({.row = 1, .column = 1});
+  d.text_screen.SetAttributeAt(0x4F, {.row = 4, .column = 4});
   EXPECT_EQ(Char(4, 4), 'Z');
   EXPECT_EQ(Attr(4, 4), 0x4F);
   EXPECT_EQ(pc.video.CursorRow(), 0);
@@ -108,7 +106,10 @@ TEST_F(Primitives, CopyScreenRestoresAllCells) {
   std::array<uint8_t, 12291> buffer{};
   d.text_screen.CopyScreen(buffer, false);
   d.text_screen.ClearScreen(0x00);
-  d.boxes.DrawBox(1, 1, 25, 80, 0x11, 0x22, 0x33, 2, 1);
+  d.boxes.DrawBox(
+      {.top = 1, .left = 1, .height = 25, .width = 80},
+      screen::BoxStyle{
+          .top_left = 0x11, .fill = 0x22, .bottom_right = 0x33, .frame = 2, .shadow = true});
   d.text_screen.CopyScreen(buffer, true);
   EXPECT_EQ(pc.video.TextMemory(), before);
 }
@@ -125,7 +126,10 @@ TEST_F(Primitives, CursorShapeDefaultsFollowTheMode) {
 // A 5 x 12 box at (5, 10) with shadow: frame, blank interior, shadow.
 TEST_F(Primitives, DrawBoxDrawsFrameInteriorAndShadow) {
   Fill('.', 0x4E);
-  d.boxes.DrawBox(5, 10, 5, 12, 0x7F, 0x70, 0x71, 1, 1);
+  d.boxes.DrawBox(
+      {.top = 5, .left = 10, .height = 5, .width = 12},
+      screen::BoxStyle{
+          .top_left = 0x7F, .fill = 0x70, .bottom_right = 0x71, .frame = 1, .shadow = true});
   EXPECT_EQ(ScreenRow(pc, 5).substr(9, 12 * 3), "┌──────────┐");
   EXPECT_EQ(ScreenRow(pc, 9).substr(9, 12 * 3), "└──────────┘");
   EXPECT_EQ(Char(7, 10), 0xB3);
@@ -157,34 +161,41 @@ TEST_F(Primitives, DrawBoxLimitsAndShadowRules) {
   };
   for (const Case& c : cases) {
     Fill('.', 0x4E);
-    d.boxes.DrawBox(c.row, c.column, c.height, c.width, 0x7F, 0x70, 0x70, 1, 1);
+    d.boxes.DrawBox({.top = c.row, .left = c.column, .height = c.height, .width = c.width},
+                    screen::kDialogBox);
     EXPECT_EQ(Char(c.row, c.column) == 0xDA, c.drawn) << c.what;
   }
 
   // Right side at column 79: no shadow beside the middle rows (column 80),
   // but the corner cell and the row below.
   Fill('.', 0x4E);
-  d.boxes.DrawBox(5, 70, 5, 10, 0x7F, 0x70, 0x70, 1, 1);
+  d.boxes.DrawBox({.top = 5, .left = 70, .height = 5, .width = 10}, screen::kDialogBox);
   EXPECT_EQ(Attr(7, 80), 0x4E);
   EXPECT_EQ(Attr(9, 80), 0x07);
   EXPECT_EQ(Attr(10, 80), 0x07);
 
   // Bottom on row 25: no shadow row, nothing written outside the screen.
   Fill('.', 0x4E);
-  d.boxes.DrawBox(20, 10, 6, 10, 0x7F, 0x70, 0x70, 1, 1);
+  d.boxes.DrawBox({.top = 20, .left = 10, .height = 6, .width = 10}, screen::kDialogBox);
   EXPECT_EQ(Char(25, 10), 0xC0);
   EXPECT_EQ(Attr(1, 11), 0x4E);
 }
 
 TEST_F(Primitives, DrawBoxRaisesTinySizesAndBlankStylesStillClearAndShadow) {
   Fill('.', 0x4E);
-  d.boxes.DrawBox(3, 3, 1, 1, 0x7F, 0x70, 0x70, 1, 0);
+  d.boxes.DrawBox(
+      {.top = 3, .left = 3, .height = 1, .width = 1},
+      screen::BoxStyle{
+          .top_left = 0x7F, .fill = 0x70, .bottom_right = 0x70, .frame = 1, .shadow = false});
   EXPECT_EQ(ScreenRow(pc, 3).substr(2, 6), "┌┐");
   EXPECT_EQ(ScreenRow(pc, 4).substr(2, 6), "└┘");
 
   for (int style : {0, 9}) {
     Fill('.', 0x4E);
-    d.boxes.DrawBox(5, 5, 4, 6, 0x7F, 0x70, 0x70, style, 1);
+    d.boxes.DrawBox(
+        {.top = 5, .left = 5, .height = 4, .width = 6},
+        screen::BoxStyle{
+            .top_left = 0x7F, .fill = 0x70, .bottom_right = 0x70, .frame = style, .shadow = true});
     EXPECT_EQ(ScreenRow(pc, 5).substr(4, 6), "      ") << style;
     EXPECT_EQ(ScreenRow(pc, 6).substr(4, 6), "      ") << style;
     EXPECT_EQ(Attr(9, 8), 0x07) << style;
@@ -193,7 +204,10 @@ TEST_F(Primitives, DrawBoxRaisesTinySizesAndBlankStylesStillClearAndShadow) {
 
 TEST_F(Primitives, DrawFrameLeavesTheInteriorUntouched) {
   Fill('.', 0x4E);
-  d.boxes.DrawFrame(5, 5, 5, 10, 0x1F, 0x70, 0x1F, 2, 0);
+  d.boxes.DrawFrame(
+      {.top = 5, .left = 5, .height = 5, .width = 10},
+      screen::BoxStyle{
+          .top_left = 0x1F, .fill = 0x70, .bottom_right = 0x1F, .frame = 2, .shadow = false});
   EXPECT_EQ(ScreenRow(pc, 5).substr(4, 10 * 3), "╔════════╗");
   EXPECT_EQ(ScreenRow(pc, 7).substr(4, 3 + 8 + 3), "║........║");
   EXPECT_EQ(Attr(7, 6), 0x4E);

@@ -59,7 +59,7 @@ struct ViewFixture {
     v.StartLine = v.CurrentLineNumber = 1;
     v.CursorColumn = vars.Window.Left;
     v.CursorRow = vars.Window.Top;
-    d.text_screen.SetCursor(v.CursorColumn, v.CursorRow);
+    d.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
     image.ClearImage(static_cast<uint8_t>(vars.CurrentChapter.TextAttr));
     image.RedrawFrame();
     image.RedrawWindow();
