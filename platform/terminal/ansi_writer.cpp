@@ -155,12 +155,13 @@ std::vector<std::string> TooSmallMessage(int columns, int rows) {
     lines = {one};
   else
     lines = {"Agrandissez le terminal :", "80 x 25 au moins", "(actuellement " + size + ")"};
+  lines.push_back("Alt-X pour quitter");
   for (std::string& line : lines)
     if (static_cast<int>(line.size()) > columns) line.resize(std::max(columns, 0));
   return lines;
 }
 
-std::string ClosingScreen(const Video& video, const Glyphs& glyphs, ColorMode colors) {
+std::string ClosingScreen(const Video& video, const Glyphs& glyphs, ColorMode colors, int columns) {
   std::string out;
   if (!video.IsTextMode()) return out;
   auto row_end = [&](int r) {
@@ -170,6 +171,9 @@ std::string ClosingScreen(const Video& video, const Glyphs& glyphs, ColorMode co
   };
   int rows = kRows;
   while (rows > 0 && row_end(rows - 1) == 0) --rows;
+  // A row wider than the terminal would wrap into the rows under it.
+  for (int r = 0; r < rows; ++r)
+    if (row_end(r) > columns) return out;
   for (int r = 0; r < rows; ++r) {
     const int end = row_end(r);
     std::optional<Pen> pen;

@@ -31,6 +31,7 @@ class AnsiWriter {
   // Under 80 x 25 the PC screen does not fit: frames show only a message
   // asking for a larger terminal, and the screen waits in video memory.
   bool TooSmall() const { return columns_ < kColumns || rows_ < kRows; }
+  int Columns() const { return columns_; }
 
   // Appends to `out` the bytes that bring the terminal from the last frame
   // to `video` (nothing when they already agree). Only the dirty spans of
@@ -65,11 +66,13 @@ class AnsiWriter {
 
 // The final PC screen as plain rows for the normal screen after the
 // program ends: colours kept, trailing blanks and blank rows dropped, each
-// row ended by an SGR reset and CR LF. Empty for a non-text mode.
-std::string ClosingScreen(const Video& video, const Glyphs& glyphs, ColorMode colors);
+// row ended by an SGR reset and CR LF. Empty for a non-text mode, and when
+// a row is wider than the terminal's `columns` (it would wrap).
+std::string ClosingScreen(const Video& video, const Glyphs& glyphs, ColorMode colors,
+                          int columns = kColumns);
 
 // The message shown while the terminal is too small, as lines that fit in
-// `columns` (one line when it fits, else three).
+// `columns` (one line when it fits, else three), then how to leave.
 std::vector<std::string> TooSmallMessage(int columns, int rows);
 
 }  // namespace platform::terminal

@@ -23,6 +23,7 @@ constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kFrameIntervalNs = 16 * kMs;
 // How long the exit waits for the terminal to answer its position query.
 constexpr int kLateInputMs = 200;
+constexpr uint8_t kAltXScan = 0x2D;
 
 // Alternate screen; Alt sends ESC (xterm's metaSendsEscape, saved first so
 // that the user's own setting comes back); button presses, drags and
@@ -87,8 +88,9 @@ void TerminalBackend::Close(const Video* final_screen) {
   if (!open_) return;
   open_ = false;
   std::string out = restore_.bytes;
-  out += final_screen ? terminal::ClosingScreen(*final_screen, glyphs_, options_.colors)
-                      : std::string();
+  out += final_screen
+             ? terminal::ClosingScreen(*final_screen, glyphs_, options_.colors, writer_.Columns())
+             : std::string();
   if (!hung_up_) {
     out += "\x1b[6n";
     tty_->WriteAll(out);
@@ -180,11 +182,23 @@ bool TerminalBackend::DeliverInput(Machine& machine) {
   return delivered;
 }
 
+// While the terminal is too small the reader's screen is not shown: keys
+// would act unseen. Only Alt-X, and the O or N that answers its prompt, get
+// through, so that a user stuck in a small window can still leave.
+bool TerminalBackend::PassesWhileHidden(const KeyStroke& key) const {
+  if (key.character == 0 && key.scan == kAltXScan) return true;
+  const uint8_t c = key.character;
+  return quit_asked_ && (c == 'o' || c == 'O' || c == 'n' || c == 'N');
+}
+
 void TerminalBackend::Deliver(Machine& machine, const ParsedInput& input) {
   if (input.kind == ParsedInput::Kind::kKey) {
-    machine.keyboard.Push(terminal::AlternativeKey(input.key));
+    const KeyStroke key = terminal::AlternativeKey(input.key);
+    if (writer_.TooSmall() && !PassesWhileHidden(key)) return;
+    quit_asked_ = key.character == 0 && key.scan == kAltXScan;
+    machine.keyboard.Push(key);
   } else if (auto key = terminal::WheelKey(input.mouse)) {
-    machine.keyboard.Push(*key);
+    if (!writer_.TooSmall()) machine.keyboard.Push(*key);
   } else {
     DeliverMouse(machine, input.mouse);
   }

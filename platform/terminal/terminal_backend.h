@@ -66,6 +66,7 @@ class TerminalBackend final : public Backend {
   void TakeWakeups();
   void ReadInput();
   bool DeliverInput(Machine& machine);
+  bool PassesWhileHidden(const KeyStroke& key) const;
   void Deliver(Machine& machine, const terminal::ParsedInput& input);
   void DeliverMouse(Machine& machine, const terminal::MouseReport& report);
   void PresentIfDue(Machine& machine);
@@ -86,6 +87,7 @@ class TerminalBackend final : public Backend {
   std::string input_;
   int64_t last_input_ns_ = 0;
   uint8_t held_buttons_ = 0;
+  bool quit_asked_ = false;  // the last key given to the reader was Alt-X
   uint64_t presented_generation_ = 0;
   bool repaint_ = true;
   bool frame_pending_ = false;

@@ -13,7 +13,8 @@
 //                       screen and Latin-1 typed text.
 //   LISEZMOI_ESC_DELAY  milliseconds to wait after ESC for the rest of a
 //                       key sequence before taking it as the Esc key
-//                       (0 to 5000, default 25).
+//                       (0 to 5000, default 100: long enough for an
+//                       arrow key whose bytes a slow link splits).
 #include <string>
 
 #include "platform/codepage.h"
@@ -26,7 +27,7 @@ struct TerminalOptions {
   bool utf8 = true;
   ColorMode colors = ColorMode::k16;
   bool cursor_shapes = true;
-  int esc_delay_ms = 25;
+  int esc_delay_ms = 100;
 };
 
 // The raw values the options come from; nullptr where a variable is unset.

@@ -133,10 +133,12 @@ TEST_F(Writer, TooSmallATerminalShowsOnlyAMessageUntilResized) {
 
   for (auto [columns, rows] : {std::pair{30, 10}, std::pair{10, 3}}) {
     std::vector<std::string> lines = TooSmallMessage(columns, rows);
-    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.size(), 4u);
     for (const std::string& line : lines) EXPECT_LE(static_cast<int>(line.size()), columns) << line;
   }
   EXPECT_EQ(TooSmallMessage(30, 10)[2], "(actuellement 30 x 10)");
+  for (auto [columns, rows] : {std::pair{70, 20}, std::pair{30, 10}})
+    EXPECT_EQ(TooSmallMessage(columns, rows).back(), "Alt-X pour quitter");
 }
 
 TEST(ColorModes, DegradeToWhatTheTerminalShows) {
@@ -177,6 +179,8 @@ TEST(ClosingScreen, PlainRowsWithColoursAndNoTrailingBlanks) {
                "\x1b[0;93;44mB\xc3\xa9 \x1b[0m\r\n"
                "\r\n"
                "\x1b[0;37;40m x\x1b[0m\r\n");
+  EXPECT_EQ(ClosingScreen(video, glyphs, ColorMode::k16, 2), "")
+      << "a row wider than the terminal would wrap: the screen is left out";
   video.SetMode(0x12);
   EXPECT_EQ(ClosingScreen(video, glyphs, ColorMode::k16), "");
 }

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/machine.h"
 #include "tests/platform/terminal/emulator.h"
@@ -280,10 +281,27 @@ TEST_F(TerminalBackendPty, ResizeRepaintsAndATooSmallTerminalShowsTheSizeNeeded)
         return true;
     return false;
   })) << Screen();
-  Send("a");  // keys still count while the screen is hidden
+  // While the screen is hidden only Alt-X and the answer to its prompt
+  // reach the program: a Tab or a letter would act unseen.
+  // The keys are shown once the screen comes back.
+  Send("\ta\x1bxo");
+  Send("o\x1b[<0;5;3M");  // no longer an answer; a press is dropped too
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // read before the resize
   Resize(80, 25);
   EXPECT_TRUE(WaitForRow(0, "READY")) << Screen();
-  EXPECT_TRUE(WaitForRow(1, "KEY 1 61 00 00")) << Screen();
+  EXPECT_TRUE(WaitForRow(1, "KEY 2 6F")) << Screen();
+  Send("b");
+  EXPECT_TRUE(WaitForRow(1, "KEY 3 62")) << Screen();
+  EXPECT_EQ(term_.Row(2).find("MOUSE 32 16 1"), std::string::npos) << Screen();
+  Send("q");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+TEST_F(TerminalBackendPty, AnArrowKeySplitByASlowLinkIsOneKey) {
+  Send("\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  Send("[A");
+  EXPECT_TRUE(WaitForRow(1, "KEY 1 00 48 00")) << Screen();
   Send("q");
   EXPECT_EQ(WaitForExit(), 0);
 }

@@ -13,7 +13,7 @@ TEST(TerminalOptions, FromTheEnvironmentValues) {
   EXPECT_TRUE(o.utf8);
   EXPECT_EQ(o.colors, ColorMode::k16);
   EXPECT_TRUE(o.cursor_shapes);
-  EXPECT_EQ(o.esc_delay_ms, 25);
+  EXPECT_EQ(o.esc_delay_ms, 100);
 
   v.code_page = "437";
   v.codeset = "ANSI_X3.4-1968";
@@ -27,7 +27,7 @@ TEST(TerminalOptions, FromTheEnvironmentValues) {
   EXPECT_TRUE(ParseOptions(v).utf8);
   for (const char* bad : {"", "abc", "-1", "12ms", "99999"}) {
     v.esc_delay = bad;
-    EXPECT_EQ(ParseOptions(v).esc_delay_ms, 25) << "LISEZMOI_ESC_DELAY=" << bad;
+    EXPECT_EQ(ParseOptions(v).esc_delay_ms, 100) << "LISEZMOI_ESC_DELAY=" << bad;
   }
   v.esc_delay = "0";
   EXPECT_EQ(ParseOptions(v).esc_delay_ms, 0);
