@@ -1,5 +1,6 @@
 #include "view/furniture.h"
 
+#include <algorithm>
 #include <string>
 
 namespace view {
@@ -70,13 +71,43 @@ constexpr uint8_t kPrintableMark = 0x9E;
 
 }  // namespace
 
+// The counter group is the current line in six cells, "/", the line count
+// in six, then the printable mark. A number that needs more cells moves the
+// group left by what it needs, so that it ends where it always does and
+// writes over nothing else; both numbers then take the wider one's width,
+// so the group stays put while the view moves.
+int Furniture::CounterWidth(uint32_t current) const {
+  const uint32_t widest = std::max(current, vars_.View.LineCount);
+  return std::max(6, static_cast<int>(std::to_string(widest).size()));
+}
+
+void Furniture::WriteCounterGroup(uint32_t current, uint32_t total) {
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  const int width = CounterWidth(current);
+  const int column = std::max(1, c.CounterColumn - 2 * (width - 6));
+  auto field = [width](uint32_t n) {
+    const std::string digits = std::to_string(n);
+    return std::string(width - digits.size(), ' ') + digits;
+  };
+  if (current > 0)
+    d_.boxes.WriteAt(state::AsBytes(field(current)), {.row = c.CounterRow, .column = column},
+                     c.CounterAttr);
+  if (total == 0) return;
+  d_.boxes.WriteAt("/", {.row = c.CounterRow, .column = column + width}, c.CounterAttr);
+  d_.boxes.WriteAt(state::AsBytes(field(total)),
+                   {.row = c.CounterRow, .column = column + width + 1}, c.CounterAttr);
+}
+
 void Furniture::ShowLineNumber(uint32_t n) {
   if (!vars_.Displaying()) return;
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
   PushCursor();
   if (c.CounterRow > 0 && n > 0) {
-    d_.boxes.WriteAt(state::AsBytes(RightAligned(n)),
-                     {.row = c.CounterRow, .column = c.CounterColumn}, c.CounterAttr);
+    if (CounterWidth(n) == 6)
+      d_.boxes.WriteAt(state::AsBytes(RightAligned(n)),
+                       {.row = c.CounterRow, .column = c.CounterColumn}, c.CounterAttr);
+    else  // the whole group moves with the width
+      WriteCounterGroup(n, vars_.View.LineCount);
   }
   PopCursor();
 }
@@ -85,11 +116,8 @@ void Furniture::ShowCounters(uint32_t current, uint32_t total) {
   if (!vars_.Displaying()) return;
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
   PushCursor();
-  ShowLineNumber(current);
+  if (c.CounterRow > 0) WriteCounterGroup(current, total);
   if (c.CounterRow > 0 && total > 0) {
-    d_.boxes.WriteAt("/", {.row = c.CounterRow, .column = c.CounterColumn + 6}, c.CounterAttr);
-    d_.boxes.WriteAt(state::AsBytes(RightAligned(total)),
-                     {.row = c.CounterRow, .column = c.CounterColumn + 7}, c.CounterAttr);
     const uint8_t mark[2] = {' ', (c.Printable & 0xFF) == 1 ? kPrintableMark : uint8_t{' '}};
     d_.boxes.WriteAt(state::Bytes(mark, 2), {.row = c.CounterRow, .column = c.CounterColumn + 13},
                      c.CounterAttr);

@@ -23,7 +23,8 @@ class Furniture {
   void SaveScreen();
   void RestoreScreen();
   void DrawBar();
-  // The line counter of the chapter: n right-aligned in six characters.
+  // The line counter of the chapter: n right-aligned in six characters
+  // (the whole counter group, moved left, when a number needs more).
   void ShowLineNumber(uint32_t n);
   // The counter, "/", the line count, the printable mark, and the title.
   void ShowCounters(uint32_t current, uint32_t total);
@@ -36,6 +37,9 @@ class Furniture {
   }
 
  private:
+  int CounterWidth(uint32_t current) const;
+  void WriteCounterGroup(uint32_t current, uint32_t total);
+
   screen::Devices& d_;
   state::MemvVars& vars_;
 };

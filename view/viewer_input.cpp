@@ -187,6 +187,9 @@ int ViewerInput::GetCommand(int cursor_row) {
       vars_.MonoDisplay = !vars_.MonoDisplay;
       image_.RedrawFrame();
       image_.RedrawWindow();
+      // The frame covered the title and the counters: written again, in
+      // their own attributes in both modes.
+      furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
     } else if (k > 1000)
       event = k;
     else if (k >= 33 && k <= 166)

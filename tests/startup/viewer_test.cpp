@@ -281,5 +281,33 @@ TEST(Viewer, LetterKeysJumpToOneCharacterChapters) {
   EXPECT_EQ(page, "chapitre a");
 }
 
+// Alt-F1 redraws the frame in the other mode's attributes; the title and
+// the counters on the frame come back in their own attributes, both ways.
+TEST(Viewer, BlackAndWhiteKeepsTheTitleAndTheCountersOnTheFrame) {
+  tools::Chapter page = tools::Chapter::Text("Sommaire");
+  state::ChapterRecord& r = page.record;
+  r.TitleRow = 2, r.TitleColumn = 5, r.TitleAttr = 0x1C;
+  r.CounterRow = 24, r.CounterColumn = 60, r.CounterAttr = 0x1B;
+  page.Tag("TIT", "Le titre").Line("un").Line("deux").End();
+  ReaderFixture reader({page});
+  std::string title[2], counters[2];
+  uint8_t title_attr[2] = {}, counter_attr[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    reader.backend.Extended(0x68);  // Alt-F1
+    reader.Keep(title[i], 2, 5, 8);
+    reader.Keep(counters[i], 24, 60, 15);
+    reader.KeepAttr(title_attr[i], 2, 5);
+    reader.KeepAttr(counter_attr[i], 24, 66);
+  }
+  reader.Quit();
+  EXPECT_EQ(reader.Run(), 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(title[i], "Le titre") << i;
+    EXPECT_EQ(counters[i], "     1/     2 ×") << i;
+    EXPECT_EQ(title_attr[i], 0x1C) << i;
+    EXPECT_EQ(counter_attr[i], 0x1B) << i;
+  }
+}
+
 }  // namespace
 }  // namespace startup

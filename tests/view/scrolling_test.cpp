@@ -115,6 +115,36 @@ TEST_F(Paging, ScrollingKeepsASelectionInTheWindowAndDropsItAtTheTop) {
   EXPECT_EQ(vars.View.TargetName.Str(), "B30") << "the button coming into view is selected";
 }
 
+// The counter group (line, "/", count, printable mark) at row 24, column
+// 60 of the frame: a number of more than six digits moves the group left by
+// the cells it needs, the mark stays, and nothing right of it is written.
+TEST_F(Paging, TheCounterGroupMovesLeftForLongNumbers) {
+  state::ChapterDescriptor& c = vars.CurrentChapter;
+  c.CounterRow = 24, c.CounterColumn = 60, c.CounterAttr = 0x1B, c.Printable = 1;
+  struct Case {
+    uint32_t count;
+    int from;           // where the group starts
+    const char* first;  // at line 1, the mark included
+    const char* last;   // at the last line, without the mark
+  } cases[] = {
+      {999999, 60, "     1/999999 ×", "999999/999999"},
+      {1000000, 58, "      1/1000000 ×", "1000000/1000000"},
+      {4000000000u, 52, "         1/4000000000 ×", "4000000000/4000000000"},
+  };
+  for (const Case& k : cases) {
+    LoadNumbered(3);
+    vars.View.LineCount = k.count;
+    const std::string left = Screen(24, 1, k.from - 1), right = Screen(24, 75, 6);
+    more.ShowCounters(1, k.count);
+    EXPECT_EQ(Screen(24, k.from, 75 - k.from), k.first) << k.count;
+    more.ShowLineNumber(k.count);
+    EXPECT_EQ(Screen(24, k.from, 73 - k.from), k.last) << k.count;
+    EXPECT_EQ(Screen(24, 73, 2), " ×");
+    EXPECT_EQ(Screen(24, 1, k.from - 1), left) << k.count;
+    EXPECT_EQ(Screen(24, 75, 6), right) << k.count;
+  }
+}
+
 TEST_F(Paging, RightStopsAtCell132AndLeftAtZero) {
   Load({std::string(132, 'a') + "zz"});
   for (int k = 0; k < 100; ++k) Press(kEventRight);
