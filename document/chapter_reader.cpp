@@ -7,6 +7,7 @@
 
 #include "document/line_store.h"
 #include "document/tag_line.h"
+#include "document/tag_table.h"
 #include "script/lexer.h"
 
 namespace document {
@@ -18,18 +19,6 @@ namespace {
 // "Pas assez de mémoire !" in code page 850.
 constexpr std::string_view kNoMemory = "Pas assez de m\x82moire !";
 constexpr uint32_t kCountShownEvery = 100;
-
-enum class Tag { kPrev, kNext, kTitle, kAuthor, kDate, kNote, kKeyBar, kPageLength };
-
-struct TagRule {
-  std::string_view letters;
-  Tag tag;
-};
-
-constexpr TagRule kTags[] = {
-    {"PDT", Tag::kPrev}, {"SVT", Tag::kNext}, {"TIT", Tag::kTitle},  {"AUT", Tag::kAuthor},
-    {"DAT", Tag::kDate}, {"NOT", Tag::kNote}, {"BRO", Tag::kKeyBar}, {"NBL", Tag::kPageLength},
-};
 
 void SetAlias(state::ChapterAlias& alias, state::Bytes value) {
   std::optional<AliasValue> names = SplitAlias(value);
@@ -88,43 +77,28 @@ ChapterReader::Next ChapterReader::HandleLine(const LineCut& cut) {
 void ChapterReader::ApplyTag(size_t cut_length) {
   std::optional<TagLine> line = ExpandTagLine(line_, cut_length);
   if (!line) return;
+  const TagRule* rule = FindTag(line->letters);
+  if (!rule) return;
   state::ChapterDescriptor& c = vars_.CurrentChapter;
-  if (std::optional<size_t> slot = AliasSlot(line->letters)) {
-    SetAlias(c.Aliases[*slot], line->value);
-    return;
-  }
-  const TagRule* rule = std::find_if(std::begin(kTags), std::end(kTags),
-                                     [&](const TagRule& r) { return r.letters == line->letters; });
-  if (rule == std::end(kTags)) return;
   const state::Bytes value = line->value;
-  switch (rule->tag) {
-    case Tag::kPrev:
-      state::SetPaddedName(c.PrevChapter, value);
+  switch (rule->value) {
+    case TagValue::kLookupName:
+    case TagValue::kName:
+    case TagValue::kText:
+      rule->text.set(c, value.substr(0, rule->capacity), rule->value == TagValue::kLookupName);
       break;
-    case Tag::kNext:
-      state::SetPaddedName(c.NextChapter, value);
+    case TagValue::kFlag:
+      vars_.Window.*rule->flag = true;
       break;
-    case Tag::kTitle:
-      c.Title.Assign(value.substr(0, 60));
-      break;
-    case Tag::kAuthor:
-      c.Author.Assign(value.substr(0, 40));
-      break;
-    case Tag::kDate:
-      c.ChapterDate.Assign(value.substr(0, 10));
-      break;
-    case Tag::kNote:
-      c.NoteChapter.Assign(value.substr(0, 20));
-      break;
-    case Tag::kKeyBar:
-      vars_.Window.BarShown = true;
-      break;
-    case Tag::kPageLength: {
+    case TagValue::kNumber: {
       std::span<uint8_t> text(line_ + line->value_at, kLineBufferSize - line->value_at);
       if (script::ReadNumbers(text, 1, vars_.ScriptNumbers) == 1)
-        c.PageLength = vars_.ScriptNumbers[1];
+        c.*rule->number = vars_.ScriptNumbers[1];
       break;
     }
+    case TagValue::kAlias:
+      SetAlias((c.*rule->aliases)[*AliasSlot(line->letters)], value);
+      break;
   }
 }
 

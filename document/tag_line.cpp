@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/tag_table.h"
 #include "script/lexer.h"
 
 namespace document {
@@ -18,10 +19,10 @@ std::optional<TagLine> ExpandTagLine(std::span<uint8_t, kLineBufferSize> line, s
 }
 
 std::optional<size_t> AliasSlot(std::string_view letters) {
-  if (letters.size() != 3 || letters[0] != 'A' || letters[1] != 'L' || letters[2] < '0' ||
-      letters[2] > '9')
+  if (letters.size() != kAliasLetters.size() + 1 || !letters.starts_with(kAliasLetters) ||
+      letters.back() < '0' || letters.back() > '9')
     return std::nullopt;
-  return letters[2] == '0' ? size_t{9} : static_cast<size_t>(letters[2] - '1');
+  return letters.back() == '0' ? size_t{9} : static_cast<size_t>(letters.back() - '1');
 }
 
 std::optional<AliasValue> SplitAlias(state::Bytes value) {

@@ -8,6 +8,7 @@
 #include "document/chapter_lookup.h"
 #include "document/chapter_reader.h"
 #include "document/tag_line.h"
+#include "document/tag_table.h"
 #include "state/shared_state.h"
 #include "tools/authoring/line_scanner.h"
 #include "tools/authoring/text_writer.h"
@@ -104,13 +105,16 @@ void ReadTag(state::Bytes stored, int line, Tags& tags) {
   std::memcpy(buffer.data(), stored.data(), n);
   const std::optional<document::TagLine> tag = document::ExpandTagLine(buffer, n);
   if (!tag) return;
-  if (tag->letters == "PDT" || tag->letters == "SVT" || tag->letters == "NOT")
-    tags.links.push_back({ByteString(tag->value.substr(0, 20)), line});
-  if (const std::optional<size_t> slot = document::AliasSlot(tag->letters)) {
+  const document::TagRule* rule = document::FindTag(tag->letters);
+  if (!rule) return;
+  if (document::NamesChapter(rule->value))
+    tags.links.push_back({ByteString(tag->value.substr(0, rule->capacity)), line});
+  if (rule->value == document::TagValue::kAlias) {
     const std::optional<document::AliasValue> alias = document::SplitAlias(tag->value);
     if (!alias) return;
-    tags.aliases[*slot] = {Key(alias->name), Key(alias->target)};
-    tags.alias_line[*slot] = line;
+    const size_t slot = *document::AliasSlot(tag->letters);
+    tags.aliases[slot] = {Key(alias->name), Key(alias->target)};
+    tags.alias_line[slot] = line;
   }
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "document/chapter_reader.h"
+#include "document/chapter_lines.h"
+#include "document/tag_table.h"
 #include "state/chapter.h"
 #include "tools/authoring/source_chars.h"
 #include "tools/authoring/text_writer.h"
@@ -12,43 +13,29 @@ namespace tools {
 
 namespace {
 
-constexpr size_t kMaxAliases = 10;
+using document::TagRule;
+using document::TagValue;
+
 constexpr std::string_view kAliasSeparator = "==";
+// The directive for any three letters and a value: "@tag XYZ VALUE".
+constexpr std::string_view kAnyTag = "tag";
 
-enum class Value { kText, kName, kAlias, kNone, kNumber, kAny };
-
-struct TagRule {
-  std::string_view directive;
-  std::string_view letters;
-  Value value;
-};
-
-constexpr TagRule kRules[] = {
-    {"title", "TIT", Value::kText},         {"author", "AUT", Value::kText},
-    {"date", "DAT", Value::kText},          {"previous", "PDT", Value::kName},
-    {"next", "SVT", Value::kName},          {"note", "NOT", Value::kName},
-    {"alias", "AL", Value::kAlias},         {"keybar", "BRO", Value::kNone},
-    {"page-length", "NBL", Value::kNumber}, {"tag", "", Value::kAny},
-};
-
-const TagRule* FindRule(std::string_view directive) {
-  auto it = std::find_if(std::begin(kRules), std::end(kRules),
-                         [&](const TagRule& r) { return r.directive == directive; });
-  return it == std::end(kRules) ? nullptr : it;
-}
-
-bool AllDigits(state::Bytes v) {
-  return !v.empty() && v.size() <= 5 &&
+// A number the reader reads whole into the rule's field: at most as many
+// digits as its largest value, and no more than it.
+bool IsNumber(state::Bytes v, const TagRule& rule) {
+  const std::string largest = std::to_string(rule.capacity);
+  return !v.empty() && v.size() <= largest.size() &&
          std::all_of(v.begin(), v.end(), [](uint8_t b) { return b >= '0' && b <= '9'; }) &&
-         std::stoul(std::string(v.begin(), v.end())) <= 0xFFFF;
+         std::stoul(std::string(v.begin(), v.end())) <= rule.capacity;
 }
 
 std::string Quoted(state::Bytes name) { return Cat({"\"", WriteText(name, {}), "\""}); }
 
-void CheckName(state::Bytes name, std::vector<std::string>& mistakes) {
-  if (name.size() > state::kChapterNameLength)
-    mistakes.push_back(Cat({"the name ", Quoted(name), " is ", std::to_string(name.size()),
-                            " bytes long; a chapter name holds at most 20"}));
+void CheckName(state::Bytes name, const TagRule& rule, std::vector<std::string>& mistakes) {
+  if (name.size() > rule.capacity)
+    mistakes.push_back(
+        Cat({"the name ", Quoted(name), " is ", std::to_string(name.size()),
+             " bytes long; a chapter name holds at most ", std::to_string(rule.capacity)}));
 }
 
 // The three letters of @tag's value and the value after them.
@@ -64,14 +51,17 @@ std::optional<std::pair<ByteString, std::string_view>> SplitTag(std::string_view
 
 }  // namespace
 
-bool IsTagDirective(std::string_view name) { return FindRule(name) != nullptr; }
+bool IsTagDirective(std::string_view name) {
+  return name == kAnyTag || document::FindTagDirective(name) != nullptr;
+}
 
 CompiledTag CompileTagDirective(std::string_view name, std::string_view value, int& aliases) {
   CompiledTag out;
-  const TagRule& rule = *FindRule(name);
-  ByteString letters(state::AsBytes(rule.letters));
+  const TagRule* rule = document::FindTagDirective(name);
+  ByteString letters;
+  if (rule) letters = state::AsBytes(rule->letters);
   size_t value_column = name.size() + 3;  // "@", the name, the space
-  if (rule.value == Value::kAny) {
+  if (!rule) {
     auto split = SplitTag(value);
     if (!split) {
       out.error = TextError{value_column, "@tag takes three letters and then the value"};
@@ -87,39 +77,41 @@ CompiledTag CompileTagDirective(std::string_view name, std::string_view value, i
     return out;
   }
   const ByteString& bytes = v.bytes;
-  switch (rule.value) {
-    case Value::kName:
-      CheckName(bytes, out.mistakes);
-      break;
-    case Value::kAlias: {
-      size_t at = bytes.find(state::AsBytes(kAliasSeparator));
-      if (at == ByteString::npos) {
-        out.error = TextError{value_column, "an alias is written NAME==TARGET"};
-        return out;
+  if (rule) switch (rule->value) {
+      case TagValue::kLookupName:
+      case TagValue::kName:
+        CheckName(bytes, *rule, out.mistakes);
+        break;
+      case TagValue::kAlias: {
+        size_t at = bytes.find(state::AsBytes(kAliasSeparator));
+        if (at == ByteString::npos) {
+          out.error = TextError{value_column, "an alias is written NAME==TARGET"};
+          return out;
+        }
+        if (static_cast<size_t>(aliases) >= state::kAliasCount) {
+          out.error = TextError{
+              1, Cat({"a chapter has at most ", std::to_string(state::kAliasCount), " aliases"})};
+          return out;
+        }
+        CheckName(bytes.substr(0, at), *rule, out.mistakes);
+        CheckName(bytes.substr(at + 2), *rule, out.mistakes);
+        ++aliases;
+        letters.push_back(static_cast<uint8_t>('0' + aliases % 10));
+        break;
       }
-      if (static_cast<size_t>(aliases) >= kMaxAliases) {
-        out.error = TextError{1, "a chapter has at most 10 aliases"};
-        return out;
-      }
-      CheckName(bytes.substr(0, at), out.mistakes);
-      CheckName(bytes.substr(at + 2), out.mistakes);
-      ++aliases;
-      letters.push_back(static_cast<uint8_t>('0' + aliases % 10));
-      break;
+      case TagValue::kFlag:
+        if (!bytes.empty())
+          out.error = TextError{value_column, Cat({"@", name, " takes no value"})};
+        break;
+      case TagValue::kNumber:
+        if (!IsNumber(bytes, *rule))
+          out.error =
+              TextError{value_column, Cat({"a ", std::string(rule->what), " is a number from 0 to ",
+                                           std::to_string(rule->capacity)})};
+        break;
+      case TagValue::kText:
+        break;
     }
-    case Value::kNone:
-      if (!bytes.empty())
-        out.error =
-            TextError{value_column, std::string("@") + std::string(name) + " takes no value"};
-      break;
-    case Value::kNumber:
-      if (!AllDigits(bytes))
-        out.error = TextError{value_column, "a page length is a number from 0 to 65535"};
-      break;
-    case Value::kText:
-    case Value::kAny:
-      break;
-  }
   if (out.error) return out;
   out.line.push_back(document::kTagMark);
   out.line += letters;
@@ -130,6 +122,41 @@ CompiledTag CompileTagDirective(std::string_view name, std::string_view value, i
   return out;
 }
 
+namespace {
+
+// The directive that writes the tag line of `rule` holding `value`, when
+// one does.
+std::optional<std::string> Describe(const TagRule& rule, state::Bytes letters, state::Bytes value,
+                                    int& aliases) {
+  const std::string directive = Cat({"@", rule.directive});
+  const std::string with_value =
+      value.empty() ? directive : Cat({directive, " ", WriteText(value, {})});
+  switch (rule.value) {
+    case TagValue::kLookupName:
+    case TagValue::kName:
+    case TagValue::kText:
+      return with_value;
+    case TagValue::kFlag:
+      if (value.empty()) return directive;
+      break;
+    case TagValue::kNumber:
+      if (IsNumber(value, rule)) return with_value;
+      break;
+    case TagValue::kAlias:
+      // The aliases in the order the directives number them.
+      if (letters.back() == '0' + (aliases + 1) % 10 &&
+          static_cast<size_t>(aliases) < state::kAliasCount &&
+          value.find(state::AsBytes(kAliasSeparator)) != state::Bytes::npos) {
+        ++aliases;
+        return with_value;
+      }
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> DescribeTagLine(state::Bytes line, int& aliases) {
   if (line.size() < 4 || line[0] != document::kTagMark) return std::nullopt;
   state::Bytes letters = line.substr(1, 3), rest = line.substr(4);
@@ -137,31 +164,17 @@ std::optional<std::string> DescribeTagLine(state::Bytes line, int& aliases) {
   // directive writes.
   if (!rest.empty() && (rest[0] != ' ' || rest.size() == 1)) return std::nullopt;
   state::Bytes value = rest.empty() ? rest : rest.substr(1);
-  std::string value_text = WriteText(value, {});
-  auto with_value = [&](std::string_view directive) {
-    return std::string("@") + std::string(directive) + (value.empty() ? "" : " " + value_text);
-  };
-  std::string l(letters.begin(), letters.end());
-  for (const TagRule& r : kRules) {
-    if (r.value == Value::kText || r.value == Value::kName) {
-      if (l == r.letters) return with_value(r.directive);
-    }
-  }
-  if (l == "BRO" && value.empty()) return std::string("@keybar");
-  if (l == "NBL" && AllDigits(value)) return with_value("page-length");
-  bool alias_letters =
-      l.size() == 3 && l[0] == 'A' && l[1] == 'L' && l[2] == '0' + (aliases + 1) % 10;
-  if (alias_letters && static_cast<size_t>(aliases) < kMaxAliases &&
-      value.find(state::AsBytes(kAliasSeparator)) != state::Bytes::npos) {
-    ++aliases;
-    return with_value("alias");
-  }
+  if (const TagRule* rule =
+          document::FindTag(std::string_view(reinterpret_cast<const char*>(letters.data()), 3)))
+    if (std::optional<std::string> directive = Describe(*rule, letters, value, aliases))
+      return directive;
   // Any other three letters that can be written as a word of their own.
   bool plain = std::all_of(letters.begin(), letters.end(), [](uint8_t b) {
     return LiteralChar(b) && b != ' ' && b != '{' && b != '}';
   });
   if (!plain) return std::nullopt;
-  return "@tag " + WriteText(letters, {}) + (value.empty() ? "" : " " + value_text);
+  const std::string tag = Cat({"@", kAnyTag, " ", WriteText(letters, {})});
+  return value.empty() ? tag : Cat({tag, " ", WriteText(value, {})});
 }
 
 }  // namespace tools

@@ -1,11 +1,11 @@
 #pragma once
 // The directives that write a chapter's tag lines, at their place among its
-// text lines:
+// text lines: one for each row of the tag table (document/tag_table.h),
 //   @title T  @author A  @date D  @previous NAME  @next NAME  @note NAME
 //   @alias NAME==TARGET (the first is alias 1, the tenth alias 0)
-//   @keybar   @page-length N   @tag XYZ VALUE (any other three letters)
-// A tag line is F0h, the three letters, and a space and the value when
-// there is one.
+//   @keybar   @page-length N
+// and @tag XYZ VALUE for any other three letters. A tag line is F0h, the
+// three letters, and a space and the value when there is one.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include "document/container.h"
 #include "document/line_store.h"
 #include "document/scramble.h"
+#include "document/tag_table.h"
 #include "platform/dos.h"
 #include "state/shared_state.h"
 #include "tools/authoring/line_scanner.h"
@@ -87,23 +88,32 @@ void ListDirectory(Session& s, bool banner_ok, std::ostream& out, std::ostream& 
 
 void ShowTags(const Session& s, std::ostream& out) {
   const state::ChapterDescriptor& c = s.vars.CurrentChapter;
-  auto show = [&](const char* tag, state::Bytes value) {
-    if (!value.empty()) out << tag << "  \"" << Utf8Text(value, s.glyphs) << "\"\n";
-  };
-  show("PDT", c.PrevChapter.View());
-  show("SVT", c.NextChapter.View());
-  show("TIT", c.Title.View());
-  show("AUT", c.Author.View());
-  show("DAT", c.ChapterDate.View());
-  show("NOT", c.NoteChapter.View());
-  if (s.vars.Window.BarShown) out << "BRO  key bar shown\n";
-  for (size_t i = 0; i < c.Aliases.size(); ++i) {
-    const state::ChapterAlias& a = c.Aliases[i];
-    if (a.Name.Empty()) continue;
-    out << "AL" << (i + 1) % 10 << "  \"" << Utf8Text(a.Name.View(), s.glyphs) << "\" == \""
-        << Utf8Text(a.Target.View(), s.glyphs) << "\"\n";
+  for (const document::TagRule& rule : document::kTagTable) {
+    switch (rule.value) {
+      case document::TagValue::kLookupName:
+      case document::TagValue::kName:
+      case document::TagValue::kText:
+        if (state::Bytes value = rule.text.get(c); !value.empty())
+          out << rule.letters << "  \"" << Utf8Text(value, s.glyphs) << "\"\n";
+        break;
+      case document::TagValue::kFlag:
+        if (s.vars.Window.*rule.flag) out << rule.letters << "  " << rule.what << "\n";
+        break;
+      case document::TagValue::kNumber:
+        if (c.*rule.number) out << rule.letters << "  " << c.*rule.number << "\n";
+        break;
+      case document::TagValue::kAlias: {
+        const document::AliasTable& aliases = c.*rule.aliases;
+        for (size_t i = 0; i < aliases.size(); ++i) {
+          const state::ChapterAlias& a = aliases[i];
+          if (a.Name.Empty()) continue;
+          out << rule.letters << (i + 1) % 10 << "  \"" << Utf8Text(a.Name.View(), s.glyphs)
+              << "\" == \"" << Utf8Text(a.Target.View(), s.glyphs) << "\"\n";
+        }
+        break;
+      }
+    }
   }
-  if (c.PageLength) out << "NBL  " << c.PageLength << "\n";
 }
 
 int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ostream& err) {
