@@ -51,6 +51,9 @@ double MsBetween(Clock::time_point a, Clock::time_point b) {
 constexpr int kBigLines = 1'000'000;
 constexpr int kSmallLines = 400;
 constexpr std::string_view kBigTitle = "Grand chapitre de mesure";
+// The reader pauses about 0.3 s after showing a chapter and then forgets
+// the keys typed meanwhile: a key is sent only after this much quiet.
+constexpr int kPauseQuiet = 450;
 
 // Words with accents (code page 850) to build lines from.
 const char* const kWords[] = {
@@ -407,7 +410,7 @@ struct Bench {
     {
       Pty p;
       p.Start({lisezmoi}, Doc(t.big_doc));
-      if (!p.Settle(BigReady(p), 150, ms)) return Fail("lisezmoi, large chapter", p);
+      if (!p.Settle(BigReady(p), kPauseQuiet, ms)) return Fail("lisezmoi, large chapter", p);
       figures["start"].ours.push_back(ms);
       figures["peak"].ours.push_back(StatusField(p.pid(), "VmHWM") * 1024.0 / t.big_bytes);
       // End, the screen settled on the last line.
@@ -442,7 +445,8 @@ struct Bench {
     {
       Pty p;
       p.Start({lisezmoi}, {});
-      if (!p.Settle([&] { return p.Shows(" Introduction ") && p.Shows("1/    10"); }, 150, ms))
+      if (!p.Settle([&] { return p.Shows(" Introduction ") && p.Shows("1/    10"); }, kPauseQuiet,
+                    ms))
         return Fail("lisezmoi, demo", p);
       figures["demo"].ours.push_back(ms);
       figures["wake"].ours.push_back(WakeupsInOneSecond(p.pid()));
@@ -471,7 +475,7 @@ struct Bench {
     {
       Pty p;
       p.Start({lisezmoi}, Doc(t.small_doc));
-      if (!p.Settle([&] { return p.Shows("0000001 "); }, 400, ms))
+      if (!p.Settle([&] { return p.Shows("0000001 "); }, kPauseQuiet, ms))
         return Fail("lisezmoi, small", p);
       figures["first bytes"].ours.push_back(static_cast<double>(p.bytes));
       if (!down_at_bottom(p, "\x1b[B", "lisezmoi, Down")) return;

@@ -54,11 +54,13 @@ void History::PopHistory() {
   uint32_t position = 0;
   if (lookup_.FindChapter(v.TargetName.View(), true, position)) {
     v.TargetChapter = position;
-    show_.ShowChapter(position);
-    v.HorizontalOffset = e.HorizontalOffset;
-    v.SelectedColumn = e.SelectedColumn;
-    v.SelectedRow = e.SelectedRow;
-    if (v.SelectedColumn > 0) Reselect();
+    show_.ShowChapter(position, [&] {
+      v.HorizontalOffset = e.HorizontalOffset;
+      v.SelectedColumn = e.SelectedColumn;
+      v.SelectedRow = e.SelectedRow;
+      if (v.SelectedColumn > 0) Reselect();
+      d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
+    });
   } else {
     ShowSummary();
   }

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// A deadline that never comes: a wait that needs no timer tick sleeps until
+// input, a signal or a resize.
+inline constexpr int64_t kNoDeadline = INT64_MAX;
+
 class Clock {
  public:
   virtual ~Clock() = default;

@@ -17,11 +17,12 @@ void Machine::Poll() { backend_.Pump(*this, false, 0); }
 
 void Machine::Idle() {
   waiting_for_input_ = true;
-  backend_.Pump(*this, true, timer.NextTickNs());
+  backend_.Pump(*this, true, timer.TakeWatched() ? timer.NextTickNs() : kNoDeadline);
 }
 
 void Machine::IdleForTick() {
   waiting_for_input_ = false;
+  timer.TakeWatched();
   backend_.Pump(*this, true, timer.NextTickNs());
   waiting_for_input_ = true;
 }

@@ -29,7 +29,9 @@ class Machine {
   // A non-waiting poll: takes in what input has arrived, never sleeps.
   void Poll();
   // A loop waiting for input found none: present the screen and sleep until
-  // input arrives or the next timer tick is due.
+  // input arrives, or until the next timer tick when the loop has read the
+  // tick counter since the last wait (a wait with a time limit). A wait
+  // for input alone costs no wake-up.
   void Idle();
   // A loop waiting for timer ticks only (a delay): the same sleep, but the
   // program is not reading input meanwhile.

@@ -19,6 +19,7 @@ int64_t Timer::TickStartNs(int64_t tick) {
 }
 
 uint16_t Timer::TickCount() const {
+  watched_ = true;
   return static_cast<uint16_t>(TicksAt(clock_.NowNs()) + offset_);
 }
 

@@ -124,17 +124,19 @@ bool Viewer::ShowFirstChapter() {
     return false;
   }
   vars_.View.ToTop();
+  const auto complete = [this] {
+    d_.text_screen.SetCursor({.row = vars_.View.CursorRow, .column = vars_.View.CursorColumn});
+    buttons_.SelectButton(false);
+  };
   if (lookup_.FindChapter(vars_.StartChapterName.View(), false, StartPosition)) {
     vars_.FoundRecord.Background = static_cast<uint8_t>(vars_.StartBackground & 0xFF);
-    show_.ShowChapter(StartPosition);
+    show_.ShowChapter(StartPosition, complete);
   } else if (lookup_.FindChapter("Introduction", false, IntroPosition)) {
-    show_.ShowChapter(IntroPosition);
+    show_.ShowChapter(IntroPosition, complete);
   } else {
     lookup_.FindChapter(state::kSummaryName, false, SummaryPosition);
-    show_.ShowChapter(SummaryPosition);
+    show_.ShowChapter(SummaryPosition, complete);
   }
-  d_.text_screen.SetCursor({.row = vars_.View.CursorRow, .column = vars_.View.CursorColumn});
-  buttons_.SelectButton(false);
   vars_.HiddenLoad = vars_.PrintRequest = vars_.ScreenOn = false;
   return true;
 }
@@ -219,14 +221,14 @@ void Viewer::GoToChapter() {
       // The page under a pop-up left for another chapter is not returned to.
       const bool from_popup = !vars_.PopupSaves.empty();
       history_.PushHistory();
-      show_.ShowChapter(target);
-      if (from_popup) ReleaseSavedPages();
-      if (vars_.CurrentChapter.PageKind != state::kKindScript) {
+      show_.ShowChapter(target, [this] {
+        if (vars_.CurrentChapter.PageKind == state::kKindScript) return;
         d_.text_screen.SetCursor({.row = vars_.Window.Top, .column = vars_.Window.Left});
         furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
         image_.RedrawWindow();
         buttons_.SelectButton(false);
-      }
+      });
+      if (from_popup) ReleaseSavedPages();
       break;
     }
   }
@@ -249,9 +251,14 @@ void Viewer::GoBack() {
     vars_.View.ToTop();
     vars_.HistoryCount = 0;
     uint32_t position = 0;
-    if (lookup_.FindChapter(state::kSummaryName, true, position)) show_.ShowChapter(position);
-    image_.RedrawWindow();
-    buttons_.SelectButton(false);
+    const auto complete = [this] {
+      image_.RedrawWindow();
+      buttons_.SelectButton(false);
+    };
+    if (lookup_.FindChapter(state::kSummaryName, true, position))
+      show_.ShowChapter(position, complete);
+    else
+      complete();
   }
   vars_.HiddenLoad = false;
   vars_.PrintRequest = false;

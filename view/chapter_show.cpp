@@ -54,7 +54,7 @@ void ChapterShow::ShowBackground(uint8_t n) {
   v.HorizontalOffset = offset;
 }
 
-void ChapterShow::ShowChapter(uint32_t position) {
+void ChapterShow::ShowChapter(uint32_t position, const std::function<void()>& complete) {
   image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
   const uint8_t kind = vars_.FoundRecord.PageKind;
   if (kind != state::kKindPopup && kind != state::kKindPicture) document::ReleaseLines(vars_);
@@ -67,6 +67,8 @@ void ChapterShow::ShowChapter(uint32_t position) {
     image_.RedrawFrame();  // with the key bar when the chapter asks for it
     image_.RedrawWindow();
   }
+  if (complete) complete();
+  furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
   d_.waits.Delay(kChapterPause);
 }
 

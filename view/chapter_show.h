@@ -2,6 +2,7 @@
 // Showing a chapter: its background chapter first, then the chapter read
 // into the line list and drawn in its frame.
 #include <cstdint>
+#include <functional>
 
 #include "document/chapter_lookup.h"
 #include "state/shared_state.h"
@@ -17,8 +18,11 @@ class ChapterShow {
       : d_(devices), vars_(vars), furniture_(more), image_(image), lookup_(lookup) {}
 
   // Replaces the chapter on screen by the one at `position`, whose record
-  // is in FoundRecord.
-  void ShowChapter(uint32_t position);
+  // is in FoundRecord. The whole screen is on the terminal before the pause
+  // that follows a chapter: `complete` (the caller's cursor and selected
+  // button) runs first, then the title and the counters are written, as
+  // the main loop writes them again after the pause.
+  void ShowChapter(uint32_t position, const std::function<void()>& complete = {});
   // Writes the chapter's title row, if it has one, in its background colour.
   void EraseTitle(const state::ChapterDescriptor& chapter);
 

@@ -80,6 +80,8 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
   Flush(machine);
   if (script_.empty() || !DueNow(machine, script_.front())) {
     int64_t before = clock_.NowNs();
+    // A wait with no deadline stands for all the time the stall limit allows.
+    if (deadline_ns == kNoDeadline) deadline_ns = before + (stall_limit_ns_ - stalled_ns_) + 1;
     clock_.AdvanceTo(deadline_ns);
     if (script_.empty()) {
       stalled_ns_ += clock_.NowNs() - before;

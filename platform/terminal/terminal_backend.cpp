@@ -128,7 +128,10 @@ void TerminalBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
     Sleep(wake);
     Service(machine);
   }
-  PresentIfDue(machine);
+  // A poll that does not wait presents (rate-capped) only once a wait has
+  // shown a screen: the program is still drawing the first one, and a frame
+  // of it now would be overwritten at once.
+  if (wait || shown_) PresentIfDue(machine);
 }
 
 void TerminalBackend::Flush(Machine& machine) {
@@ -233,14 +236,18 @@ void TerminalBackend::Present(Machine& machine) {
   repaint_ = false;
   frame_pending_ = false;
   last_frame_ns_ = clock_.NowNs();
+  shown_ = true;
   if (!frame_.empty() && !hung_up_) tty_->WriteAll(frame_);
 }
 
-// Sleeps until the clock reaches until_ns or input or a signal arrives.
+// Sleeps until the clock reaches until_ns (never, for kNoDeadline) or input
+// or a signal arrives.
 void TerminalBackend::Sleep(int64_t until_ns) {
   const int64_t left = until_ns - clock_.NowNs();
   if (left <= 0) return;
-  const int timeout_ms = static_cast<int>(std::min<int64_t>((left + kMs - 1) / kMs, 60'000));
+  const int timeout_ms = until_ns == kNoDeadline
+                             ? -1
+                             : static_cast<int>(std::min<int64_t>((left + kMs - 1) / kMs, 60'000));
   pollfd fds[2] = {{wake_.ReadFd(), POLLIN, 0}, {-1, POLLIN, 0}};
   if (open_ && !hung_up_) fds[1].fd = tty_->fd();
   poll(fds, 2, timeout_ms);

@@ -91,6 +91,7 @@ class TerminalBackend final : public Backend {
   uint64_t presented_generation_ = 0;
   bool repaint_ = true;
   bool frame_pending_ = false;
+  bool shown_ = false;  // a frame has been presented
   int64_t last_frame_ns_ = 0;
   const Video* last_video_ = nullptr;
   bool open_ = false;
