@@ -3,27 +3,25 @@
 #include <algorithm>
 #include <array>
 
+#include "view/commands.h"
+#include "view/furniture.h"
+
 namespace lists {
 
 namespace {
 
 constexpr screen::Rect kFrame{.top = 4, .left = 30, .height = 19, .width = 26};
-constexpr int kTitleRow = 5, kFooterRow = 21;
+constexpr int kTitleRow = 5;
 constexpr int kBarColumn = 31, kBarWidth = 24;  // also the scroll area's columns
-constexpr int kTitleColumn = 32, kFooterColumn = 34;
+constexpr int kTitleColumn = 32;
 constexpr uint8_t kBarAttr = 0x0F, kMarkerAttr = 0x7F;
 constexpr int kPageSteps = 29;  // PgUp and PgDn move this many entries
 
 // Extended keys of the list, by scan code; ordinary keys by character.
-constexpr uint16_t kHome = 71, kUp = 72, kPgUp = 73, kEnd = 79, kDown = 80, kPgDn = 81;
-constexpr uint16_t kEnter = 13, kEsc = 27;
-
-// "[Esc] ", the glyphs up triangle, up arrow, down arrow, down triangle
-// each followed by a blank, then "[<─┘]": the columns the list bar clicks
-// are mapped from (34 to 52).
-constexpr uint8_t kFooter[] = {'[',  'E', 's',  'c', ']', ' ', 0x1E, ' ',  0x18, ' ',
-                               0x19, ' ', 0x1F, ' ', '[', '<', 0xC4, 0xD9, ']'};
-static_assert(sizeof kFooter == 19);
+constexpr uint16_t kHome = view::kKeyHome.code, kUp = view::kKeyUp.code,
+                   kPgUp = view::kKeyPgUp.code, kEnd = view::kKeyEnd.code,
+                   kDown = view::kKeyDown.code, kPgDn = view::kKeyPgDn.code;
+constexpr uint16_t kEnter = view::kKeyEnter.code, kEsc = view::kKeyEsc.code;
 
 }  // namespace
 
@@ -33,9 +31,8 @@ void ListWindow::Draw(state::Bytes title) {
   g.RepeatAt(' ', {.row = kTitleRow, .column = kBarColumn}, kBarAttr, kBarWidth);
   g.WriteAt(title.substr(0, std::min<size_t>(title.size(), 23)),
             {.row = kTitleRow, .column = kTitleColumn}, kBarAttr);
-  g.RepeatAt(' ', {.row = kFooterRow, .column = kBarColumn}, kBarAttr, kBarWidth);
-  g.WriteAt(state::Bytes(kFooter, sizeof kFooter), {.row = kFooterRow, .column = kFooterColumn},
-            kBarAttr);
+  g.RepeatAt(' ', {.row = view::kListFooterAt.row, .column = kBarColumn}, kBarAttr, kBarWidth);
+  view::WriteBar(g, view::kListFooter, view::kListFooterAt, kBarAttr, kBarAttr);
 }
 
 void ListWindow::Marker(uint8_t ch) {

@@ -10,12 +10,14 @@ bool MouseDriver::Reset() {
   min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
   x_ = 320, y_ = 96;
   latched_ = 0;
+  wheel_ = 0;
   return true;
 }
 
 MouseState MouseDriver::Read() {
-  MouseState state{static_cast<uint8_t>(buttons_ | latched_), x_, y_};
+  MouseState state{static_cast<uint8_t>(buttons_ | latched_), x_, y_, wheel_};
   latched_ = 0;
+  wheel_ = 0;
   return state;
 }
 

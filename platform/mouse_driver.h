@@ -14,6 +14,7 @@ struct MouseState {
   uint8_t buttons = 0;
   int x = 0;
   int y = 0;
+  int wheel = 0;  // notches turned since the last read, towards the user positive
 };
 
 struct TextPointer {
@@ -38,6 +39,8 @@ class MouseDriver {
 
   // Function 03h. A button pressed and released since the last read is still
   // reported down once, so a quick click between two polls is never lost.
+  // As with the wheel extension of the driver, the read also gives the
+  // wheel's notches since the last read.
   MouseState Read();
   void SetPosition(int x, int y);                                        // function 04h
   void SetHorizontalRange(int lo, int hi);                               // function 07h
@@ -52,7 +55,9 @@ class MouseDriver {
   // Backend side: the pointer moved to a text cell (1-based) and the buttons
   // now held are `buttons`.
   void Event(int column, int row, uint8_t buttons);
-  MouseState Peek() const { return {buttons_, x_, y_}; }
+  // Backend side: the wheel turned by `notches`, towards the user positive.
+  void Wheel(int notches) { wheel_ += notches; }
+  MouseState Peek() const { return {buttons_, x_, y_, wheel_}; }
 
  private:
   void Clamp();
@@ -61,6 +66,7 @@ class MouseDriver {
   bool visible_ = false;
   uint8_t buttons_ = 0;
   uint8_t latched_ = 0;  // pressed since the last read
+  int wheel_ = 0;        // notches since the last read
   int x_ = 320, y_ = 96;
   int min_x_ = 0, max_x_ = 639, min_y_ = 0, max_y_ = 199;
   TextPointer text_pointer_{};

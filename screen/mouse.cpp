@@ -42,6 +42,7 @@ void Mouse::ReadMouse(bool& left, bool& right, int& out_x, int& out_y) {
   }
   out_x = x = s.x;
   out_y = y = s.y;
+  Wheel = s.wheel;
   LeftDown = left;
   RightDown = right;
 }

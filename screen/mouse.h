@@ -21,7 +21,8 @@ class Mouse {
   void HidePointerForOutput();
   void RestorePointerAfterOutput();
   // Button states 0 to 3 set left and right; any other state (the middle
-  // button held) leaves them as the caller set them.
+  // button held) leaves them as the caller set them. Wheel takes the notches
+  // turned since the last read.
   void ReadMouse(bool& left, bool& right, int& x, int& y);
   void PointerToCell();
   void SetPointerPosition(int x, int y);
@@ -34,6 +35,7 @@ class Mouse {
   bool LeftDown = false, RightDown = false;
   int x = 0, y = 0;
   int MouseColumn = 1, MouseRow = 1;
+  int Wheel = 0;  // the wheel's notches at the last read, towards the user positive
   bool PointerVisible = false;
 
  private:

@@ -10,20 +10,16 @@ std::string RightAligned(uint32_t n) {
   return digits.size() < 6 ? std::string(6 - digits.size(), ' ') + digits : digits;
 }
 
+void WriteBar(screen::Boxes& boxes, std::span<const BarField> bar, screen::Cell at, uint16_t attr,
+              uint16_t bright_attr) {
+  for (const BarField& f : bar) {
+    boxes.WriteAt(f.glyphs, at, f.bright ? bright_attr : attr);
+    at.column += static_cast<int>(f.glyphs.size());
+  }
+}
+
 namespace {
 
-// Row 25: the keys and the mouse hit areas of the bottom bar, in code page
-// 850 (B3h is the vertical line, DBh the full block, C4h D9h the Enter sign,
-// 1Eh 1Fh 18h 19h the triangles and arrows).
-constexpr uint8_t kBar[] = {
-    ' ',  'H',  'o', 'm',  'e', 0xB3, 'F',  'i', 'n',  0xB3, 0x1E, 0xB3, 0x1F, 0xB3, 0x18, 0xB3,
-    0x19, 0xB3, ' ', 0xB3, ' ', 0xDB, ' ',  'B', 'o',  'u',  't',  'o',  'n',  's',  0xB3, 'T',
-    'a',  'b',  '+', 0xB3, 'T', 'a',  'b',  '-', 0xB3, '<',  0xC4, 0xD9, 0xB3, 'E',  's',  'c',
-    0xB3, '^',  'P', 'g',  'D', 'n',  0xDB, ' ', 'S',  'o',  'm',  'm',  'a',  'i',  'r',  'e',
-    0xB3, '^',  'H', 'o',  'm', 'e',  0xDB, ' ', 'A',  'i',  'd',  'e',  ' ',  'F',  '1',  ' '};
-
-static_assert(sizeof kBar == 80);
-constexpr uint8_t kLeftArrow = 0x1B, kRightArrow = 0x1A;
 constexpr uint8_t kEnterSign[] = {'<', 0xD9};
 
 }  // namespace
@@ -56,13 +52,8 @@ void Furniture::PopCursor() {
 
 void Furniture::DrawBar() {
   if (!vars_.Displaying() || !vars_.Window.BarShown) return;
-  d_.boxes.WriteAt(state::Bytes(kBar, sizeof kBar), {.row = 25, .column = 1}, 0x70);
-  uint8_t left[1] = {kLeftArrow}, right[1] = {kRightArrow};
-  d_.boxes.WriteAt(state::Bytes(left, 1), {.row = 25, .column = 19}, 0x70);
-  d_.boxes.WriteAt(state::Bytes(right, 1), {.row = 25, .column = 21}, 0x70);
-  d_.boxes.WriteAt("Boutons", {.row = 25, .column = 24}, 0x7F);
-  d_.boxes.WriteAt("Sommaire", {.row = 25, .column = 57}, 0x7F);
-  d_.boxes.WriteAt("Aide", {.row = 25, .column = 73}, 0x7F);
+  // The bar the clicks on row 25 are read from (kBottomBar).
+  WriteBar(d_.boxes, kBottomBar, kBottomBarAt, 0x70, 0x7F);
 }
 
 namespace {

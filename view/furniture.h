@@ -6,8 +6,14 @@
 
 #include "screen/devices.h"
 #include "state/shared_state.h"
+#include "view/commands.h"
 
 namespace view {
+
+// The fields of a bar side by side from `at`, the bright ones in
+// `bright_attr`.
+void WriteBar(screen::Boxes& boxes, std::span<const BarField> bar, screen::Cell at, uint16_t attr,
+              uint16_t bright_attr);
 
 // n in decimal, right-aligned in a field of six (more digits when needed).
 std::string RightAligned(uint32_t n);

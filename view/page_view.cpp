@@ -78,38 +78,56 @@ void PageView::TextPass() {
 
 void PageView::Dispatch(int event) {
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  if (event == kEventAltX) {
-    pending_ = kQuit;
-  } else if (event == kEventEnter) {
-    buttons_.ActivateButton();
-  } else if (event == kEventTab) {
-    buttons_.SelectButton(false);
-  } else if (event == kEventShiftTab) {
-    buttons_.SelectButton(true);
-  } else if (event == kEventF1) {
-    Jump(kHelpName, true);
-  } else if (event > kEventF1 && event <= kEventF10) {
+  switch (event) {
+    case kEventAltX:
+      pending_ = kQuit;
+      return;
+    case kEventEnter:
+      buttons_.ActivateButton();
+      return;
+    case kEventTab:
+      buttons_.SelectButton(false);
+      return;
+    case kEventShiftTab:
+      buttons_.SelectButton(true);
+      return;
+    case kEventF1:
+      Jump(kHelpName, true);
+      return;
+    case kEventPrevious:
+      Jump(c.PrevChapter.View(), true);
+      return;
+    case kEventNext:
+      Jump(c.NextChapter.View(), true);
+      return;
+    case kEventCtrlHome:
+      Jump(state::kSummaryName, true);
+      if (pending_ == kOpenFound) pending_ = kOpenSummary;
+      return;
+    case kEventCtrlPgDn:
+      if (KeywordIndex && KeywordIndex()) pending_ = kOpenFound;
+      image_.RedrawWindow();
+      return;
+    case kEventCtrlPgUp:
+      if (vars_.HistoryCount == 0) return;
+      if (HistoryList && HistoryList()) pending_ = kGoBack;
+      image_.RedrawWindow();
+      return;
+    case kEventAltI:
+      if (ChapterInfoBox && ChapterInfoBox()) Jump(c.NoteChapter.View(), false);
+      return;
+    default:
+      break;
+  }
+  if (event > kEventF1 && event <= kEventF10) {
+    // F2 to F10 open the chapters of their names.
     static constexpr std::string_view kNames[] = {"F2", "F3", "F4", "F5", "F6",
                                                   "F7", "F8", "F9", "F10"};
     Jump(kNames[event - kEventF1 - 1], false);
   } else if (event >= 33 && event <= 166) {
+    // A character opens the chapter of that one-letter name.
     const uint8_t name[1] = {static_cast<uint8_t>(event)};
     Jump(state::Bytes(name, 1), false);
-  } else if (event == kEventPrevious) {
-    Jump(c.PrevChapter.View(), true);
-  } else if (event == kEventNext) {
-    Jump(c.NextChapter.View(), true);
-  } else if (event == kEventCtrlHome) {
-    Jump(state::kSummaryName, true);
-    if (pending_ == kOpenFound) pending_ = kOpenSummary;
-  } else if (event == kEventCtrlPgDn) {
-    if (KeywordIndex && KeywordIndex()) pending_ = kOpenFound;
-    image_.RedrawWindow();
-  } else if (event == kEventCtrlPgUp && vars_.HistoryCount > 0) {
-    if (HistoryList && HistoryList()) pending_ = kGoBack;
-    image_.RedrawWindow();
-  } else if (event == kEventAltI) {
-    if (ChapterInfoBox && ChapterInfoBox()) Jump(c.NoteChapter.View(), false);
   } else {
     scrolling_.ScrollCommand(event, pending_);
   }

@@ -7,20 +7,12 @@
 #include "document/chapter_lookup.h"
 #include "state/shared_state.h"
 #include "view/buttons.h"
+#include "view/commands.h"
 #include "view/scrolling.h"
 #include "view/viewer_input.h"
 #include "view/window_image.h"
 
 namespace view {
-
-// Request codes for the main loop.
-inline constexpr int kOpenFound = 1;
-inline constexpr int kOpenSummary = 2;
-inline constexpr int kScriptPrint = 3;
-inline constexpr int kScriptLoad = 4;
-inline constexpr int kScriptExtract = 5;
-inline constexpr int kGoBack = 10;
-inline constexpr int kQuit = 20;
 
 // Fixed chapter names of the commands.
 inline constexpr std::string_view kHelpName = "Aide/Help";
@@ -35,6 +27,7 @@ class PageView {
            Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
            document::ChapterLookup& lookup);
 
+  // Returns one of the request codes of view/commands.h.
   int ShowPage();
   // Looks the name up; the pending code becomes 1 when found, 0 otherwise
   // (and the window is repaired).

@@ -131,7 +131,7 @@ void Scrolling::ScrollCommand(int event, int& pending) {
   state::ViewState& v = vars_.View;
   switch (event) {
     case kEventEsc:
-      pending = 10;
+      pending = kGoBack;
       break;
     case kEventAltP:
       Print(false);

@@ -1,41 +1,24 @@
 #include "view/viewer_input.h"
 
+#include <algorithm>
+
 #include "view/scrolling.h"
 
 namespace view {
 
 namespace {
 
-struct HitArea {
-  int first, last;
-  bool extended;
-  uint16_t code;
-  bool repeat;  // held buttons repeat the key
-};
+// The key a left click on a bar field gives, and what follows it.
+bool FromField(const BarField* f, Key& key, int& ticks) {
+  if (f == nullptr || f->key.code == 0) return false;
+  key = f->key;
+  ticks = f->repeat_ticks;
+  return true;
+}
 
-// Row 25, left button: the bottom bar's words.
-constexpr HitArea kBarAreas[] = {
-    {1, 5, true, 0x47, false},   {7, 9, true, 0x4F, false},   {11, 11, true, 0x49, false},
-    {13, 13, true, 0x51, false}, {15, 15, true, 0x48, true},  {17, 17, true, 0x50, true},
-    {19, 19, true, 0x4B, true},  {21, 21, true, 0x4D, true},  {32, 35, false, 9, false},
-    {37, 40, true, 0x0F, false}, {42, 44, false, 13, false},  {46, 48, false, 27, false},
-    {50, 54, true, 0x76, false}, {66, 70, true, 0x77, false}, {72, 80, true, 0x3B, false},
-};
-
-// Row 21 of a list box, left button.
-struct ListArea {
-  int first, last;
-  bool extended;
-  uint16_t code;
-  int delay;  // ticks to wait; 0: wait for the release
-};
-constexpr ListArea kListAreas[] = {
-    {34, 38, false, 27, 0},  {40, 40, true, 0x49, 5}, {42, 42, true, 0x48, 2},
-    {44, 44, true, 0x50, 2}, {46, 46, true, 0x51, 5}, {48, 52, false, 13, 0},
-};
-
-constexpr int kRepeatTicks = 3;
-constexpr int kListRow = 21;
+// Wheel notches waiting at most: like keys, no more than the BIOS
+// type-ahead buffer holds.
+constexpr int kMostWheelSteps = static_cast<int>(platform::Keyboard::kCapacity);
 
 }  // namespace
 
@@ -49,31 +32,30 @@ bool ViewerInput::EdgeHit(bool left, bool right, MouseKey& key) {
   const int row = d_.mouse.MouseRow, column = d_.mouse.MouseColumn;
   if (!vars_.ListMode) {
     const bool bottom = row == w.Bottom, top = row == w.Top;
+    Key edge;
     if (bottom && left && !right)
-      key = {true, 0x50, MouseKey::After::kRepeat};
+      edge = kKeyDown;
     else if (bottom && right && !left)
-      key = {true, 0x51, MouseKey::After::kRepeat};
+      edge = kKeyPgDn;
     else if (top && left && !right)
-      key = {true, 0x48, MouseKey::After::kRepeat};
+      edge = kKeyUp;
     else if (top && right && !left)
-      key = {true, 0x49, MouseKey::After::kRepeat};
+      edge = kKeyPgUp;
     else
       return false;
+    key = {edge, MouseKey::After::kDelay, kHeldRepeatTicks};
     return true;
   }
-  if (row == kListRow && left) {
-    for (const ListArea& a : kListAreas) {
-      if (column < a.first || column > a.last) continue;
-      key = {a.extended, a.code,
-             a.delay == 0   ? MouseKey::After::kRelease
-             : a.delay == 2 ? MouseKey::After::kDelay2
-                            : MouseKey::After::kDelay5};
-      return true;
-    }
-    return false;
+  if (row == kListFooterAt.row && left) {
+    int ticks = 0;
+    if (!FromField(FieldAt(kListFooter, kListFooterAt.column, column), key.key, ticks))
+      return false;
+    key.after = ticks == 0 ? MouseKey::After::kRelease : MouseKey::After::kDelay;
+    key.ticks = ticks;
+    return true;
   }
   if (right) {
-    key = {false, 27, MouseKey::After::kRelease};
+    key = {kKeyEsc, MouseKey::After::kRelease};
     return true;
   }
   return false;
@@ -85,26 +67,25 @@ bool ViewerInput::FromMouse(bool left, bool right, MouseKey& key) {
   if (vars_.ShiftHeld) {
     if (!left && !right) return false;
     // No wait for the release: a held button repeats.
-    key = {true, right ? kMouseNext : kMousePrevious, MouseKey::After::kNone};
+    key = {right ? kKeyMouseNext : kKeyMousePrevious, MouseKey::After::kNone};
     return true;
   }
-  if (row == 25 && left && w.Bottom < 25) {
-    for (const HitArea& a : kBarAreas) {
-      if (column < a.first || column > a.last) continue;
-      key = {a.extended, a.code, a.repeat ? MouseKey::After::kRepeat : MouseKey::After::kRelease};
-      return true;
-    }
-    return false;
+  if (row == kBottomBarAt.row && left && w.Bottom < kBottomBarAt.row) {
+    int ticks = 0;
+    if (!FromField(FieldAt(kBottomBar, kBottomBarAt.column, column), key.key, ticks)) return false;
+    key.after = ticks == 0 ? MouseKey::After::kRelease : MouseKey::After::kDelay;
+    key.ticks = ticks;
+    return true;
   }
   if (right && row != w.Top && row != w.Bottom) {
-    key = {false, 27, MouseKey::After::kRelease};
+    key = {kKeyEsc, MouseKey::After::kRelease};
     return true;
   }
   if (right) return EdgeHit(left, right, key);
   if (left && !vars_.ListMode && row >= w.Top && row <= w.Bottom && column >= w.Left &&
       column <= w.Right) {
     if (buttons_.ClickButton(row, column)) {
-      key = {false, 13, MouseKey::After::kRelease};
+      key = {kKeyEnter, MouseKey::After::kRelease};
       return true;
     }
   }
@@ -118,14 +99,8 @@ void ViewerInput::Finish(const MouseKey& key) {
     case MouseKey::After::kRelease:
       d_.mouse.WaitButtonsUp();
       break;
-    case MouseKey::After::kRepeat:
-      d_.waits.Delay(kRepeatTicks);
-      break;
-    case MouseKey::After::kDelay2:
-      d_.waits.Delay(2);
-      break;
-    case MouseKey::After::kDelay5:
-      d_.waits.Delay(5);
+    case MouseKey::After::kDelay:
+      d_.waits.Delay(static_cast<uint16_t>(key.ticks));
       break;
   }
 }
@@ -135,65 +110,66 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
   code = 0;
   if (d_.mouse.MousePresent) {
     for (;;) {
+      if (wheel_steps_ != 0) {
+        // A notch is the cursor key, without Shift.
+        const Key step = wheel_steps_ > 0 ? kKeyDown : kKeyUp;
+        wheel_steps_ += wheel_steps_ > 0 ? -1 : 1;
+        vars_.ShiftHeld = false;
+        extended = step.extended;
+        code = step.code;
+        return;
+      }
       d_.mouse.SetPointerVisible(true);
       bool left = false, right = false;
       int x, y;
       d_.mouse.ReadMouse(left, right, x, y);
       d_.mouse.PointerToCell();
+      wheel_steps_ = std::clamp(wheel_steps_ + d_.mouse.Wheel, -kMostWheelSteps, kMostWheelSteps);
       ReadShiftState();
       MouseKey key{};
       if (FromMouse(left, right, key)) {
         Finish(key);
-        extended = key.extended;
-        code = key.code;
+        extended = key.key.extended;
+        code = key.key.code;
         return;
       }
+      if (wheel_steps_ != 0) continue;
       if (d_.waits.KeyPressed()) break;
       d_.pc.Idle();
     }
   }
   extended = d_.text_screen.ReadKey(code);
+  const Key key = StoodFor({extended, code});
+  if (key != Key{extended, code}) {
+    // The key stood for carries no Shift.
+    extended = key.extended;
+    code = key.code;
+    vars_.ShiftHeld = false;
+    return;
+  }
   ReadShiftState();
 }
 
 int ViewerInput::GetCommand(int cursor_row) {
-  int event = 0;
+  int event = kNoEvent;
   d_.text_screen.SetCursor({.row = cursor_row, .column = vars_.Window.Left});
   furniture_.ShowLineNumber(vars_.View.CurrentLineNumber);
   d_.text_screen.HideCursor();
-  while (event == 0) {
+  while (event == kNoEvent) {
     vars_.ListMode = false;
     bool extended;
     uint16_t code;
     GetKeyOrMouse(extended, code);
-    const int k = code + (extended ? 1000 : 0);
-    if (k == 13)
-      event = kEventEnter;
-    else if (k == 9)
-      event = kEventTab;
-    else if (k == 8)
-      event = kEventShiftTab;
-    else if (k == 1015)
-      event = kEventShiftTab;
-    else if (k == 1025)
-      event = kEventAltP;
-    else if (k == 1018)
-      event = kEventAltE;
-    else if (k >= 1059 && k <= 1068)
-      event = k - 750;
-    else if (k == 27)
-      event = kEventEsc;
-    else if (k == 1104) {
+    event = EventOf({extended, code});
+    if (event == kEventAltF1) {
       vars_.MonoDisplay = !vars_.MonoDisplay;
       image_.RedrawFrame();
       image_.RedrawWindow();
       // The frame covered the title and the counters: written again, in
       // their own attributes in both modes.
       furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
-    } else if (k > 1000)
-      event = k;
-    else if (k >= 33 && k <= 166)
-      event = k;
+      event = kNoEvent;
+    }
     d_.text_screen.HideCursor();
   }
   return event;

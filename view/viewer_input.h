@@ -1,18 +1,16 @@
 #pragma once
 // The viewer's input: clicks become keys according to where they land (the
-// bottom bar, the list bar, the window's edges, a button), and keys become
-// the page view's command events.
+// bottom bar, the list bar, the window's edges, a button), the wheel
+// becomes the cursor keys, stand-in keys become the keys they stand for,
+// and keys become the page view's command events.
 #include <cstdint>
 
 #include "state/shared_state.h"
 #include "view/buttons.h"
+#include "view/commands.h"
 #include "view/window_image.h"
 
 namespace view {
-
-// The mouse's own keys for the previous and next chapter (Shift + click).
-inline constexpr uint16_t kMousePrevious = 0xFE;
-inline constexpr uint16_t kMouseNext = 0xFF;
 
 class ViewerInput {
  public:
@@ -20,6 +18,8 @@ class ViewerInput {
               Buttons& buttons)
       : d_(devices), vars_(vars), furniture_(more), image_(image), buttons_(buttons) {}
 
+  // The next key of the viewer and its lists: from a click, the wheel or
+  // the keyboard, a stand-in given as the key it stands for.
   void GetKeyOrMouse(bool& extended, uint16_t& code);
   void ReadShiftState();
   // Waits for a command of the page view, the cursor on `cursor_row`.
@@ -27,9 +27,9 @@ class ViewerInput {
 
  private:
   struct MouseKey {
-    bool extended;
-    uint16_t code;
-    enum class After : uint8_t { kNone, kRelease, kRepeat, kDelay2, kDelay5 } after;
+    Key key;
+    enum class After : uint8_t { kNone, kRelease, kDelay } after;
+    int ticks = 0;  // kDelay: the ticks to wait
   };
   bool FromMouse(bool left, bool right, MouseKey& key);
   bool EdgeHit(bool left, bool right, MouseKey& key);
@@ -40,6 +40,7 @@ class ViewerInput {
   Furniture& furniture_;
   WindowImage& image_;
   Buttons& buttons_;
+  int wheel_steps_ = 0;  // wheel notches read and not yet given, down positive
 };
 
 }  // namespace view

@@ -43,6 +43,14 @@ HeadlessBackend& HeadlessBackend::Click(int column, int row, uint8_t button) {
   return Mouse(column, row, button).Mouse(column, row, 0);
 }
 
+HeadlessBackend& HeadlessBackend::Wheel(int notches) {
+  Event e;
+  e.kind = Event::Kind::kWheel;
+  e.notches = notches;
+  script_.push_back(e);
+  return *this;
+}
+
 HeadlessBackend& HeadlessBackend::Pause(int milliseconds) {
   Event e;
   e.kind = Event::Kind::kPause;
@@ -109,6 +117,9 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
       break;
     case Event::Kind::kMouse:
       machine.MouseEvent(e.column, e.row, e.buttons, e.shift);
+      break;
+    case Event::Kind::kWheel:
+      machine.mouse.Wheel(e.notches);
       break;
     case Event::Kind::kInspect:
       break;  // handled above

@@ -34,6 +34,8 @@ class HeadlessBackend final : public Backend {
   HeadlessBackend& Mouse(int column, int row, uint8_t buttons, uint8_t shift = 0);
   // Press then release a button on a cell.
   HeadlessBackend& Click(int column, int row, uint8_t button = 0x01);
+  // Turn the wheel by `notches`, towards the user positive.
+  HeadlessBackend& Wheel(int notches);
   HeadlessBackend& Pause(int milliseconds);
   // Calls `look` with the machine when the program reaches this point of
   // the script waiting for input: the screen is what the user sees then.
@@ -59,11 +61,12 @@ class HeadlessBackend final : public Backend {
 
  private:
   struct Event {
-    enum class Kind : uint8_t { kKey, kMouse, kPause, kInspect } kind = Kind::kKey;
+    enum class Kind : uint8_t { kKey, kMouse, kWheel, kPause, kInspect } kind = Kind::kKey;
     KeyStroke key{};
     int column = 0, row = 0;
     uint8_t buttons = 0;
     uint8_t shift = 0;
+    int notches = 0;
     int64_t pause_ns = 0;
     std::function<void(const Machine&)> look;
   };

@@ -7,7 +7,6 @@
 
 #include "platform/machine.h"
 #include "platform/program_exit.h"
-#include "platform/terminal/alternative_keys.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {
@@ -196,12 +195,14 @@ bool TerminalBackend::PassesWhileHidden(const KeyStroke& key) const {
 
 void TerminalBackend::Deliver(Machine& machine, const ParsedInput& input) {
   if (input.kind == ParsedInput::Kind::kKey) {
-    const KeyStroke key = terminal::AlternativeKey(input.key);
+    const KeyStroke key = input.key;
     if (writer_.TooSmall() && !PassesWhileHidden(key)) return;
     quit_asked_ = key.character == 0 && key.scan == kAltXScan;
     machine.keyboard.Push(key);
-  } else if (auto key = terminal::WheelKey(input.mouse)) {
-    if (!writer_.TooSmall()) machine.keyboard.Push(*key);
+  } else if (input.mouse.action == MouseReport::Action::kWheelUp) {
+    if (!writer_.TooSmall()) machine.mouse.Wheel(-1);
+  } else if (input.mouse.action == MouseReport::Action::kWheelDown) {
+    if (!writer_.TooSmall()) machine.mouse.Wheel(1);
   } else {
     DeliverMouse(machine, input.mouse);
   }

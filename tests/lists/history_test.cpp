@@ -165,6 +165,22 @@ TEST(HistoryList, EscChangesNothing) {
   EXPECT_EQ(back, "[C]   ");
 }
 
+TEST(HistoryList, F12AndAltPgUpOpenIt) {
+  ReaderFixture r(ThreeDeep());
+  std::vector<std::string> by_f12, by_alt_pgup;
+  r.backend.Char('\r').Char('\r');
+  r.backend.Extended(kF12);
+  KeepEntries(r, by_f12);
+  r.backend.Char(27).Extended(kAltPgUp, platform::kAlt);
+  KeepEntries(r, by_alt_pgup);
+  r.backend.Char(27);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  ASSERT_EQ(by_f12.size(), 15u);
+  EXPECT_EQ(by_f12[0], Padded("Sommaire"));
+  EXPECT_EQ(by_alt_pgup, by_f12);
+}
+
 TEST(HistoryList, EndAndPgUpOverFiftyEntries) {
   ReaderFixture r(Chain(51));
   for (int i = 0; i < 51; ++i) r.backend.Char('\r');  // entries C01 ... C50

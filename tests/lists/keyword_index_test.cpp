@@ -189,6 +189,23 @@ TEST(KeywordIndex, ListBarClicksMoveChooseAndLeave) {
   EXPECT_EQ(after_right, "page K002");
 }
 
+TEST(KeywordIndex, F11AndAltPgDnOpenItAndTheWheelMovesInIt) {
+  ReaderFixture r(Numbered(10));
+  std::string by_f11, opened, by_alt_pgdn;
+  r.backend.Extended(kF11);
+  r.Keep(by_f11, 5, 32, 22);
+  r.backend.Wheel(3).Wheel(-1).Char('\r');  // entry 3
+  r.Keep(opened, kTop, kLeft, 9);
+  r.backend.Extended(kAltPgDn, platform::kAlt);
+  r.Keep(by_alt_pgdn, 5, 32, 22);
+  r.backend.Char(27);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(by_f11, " Mots-Clés répertoriés");
+  EXPECT_EQ(opened, "page K003");
+  EXPECT_EQ(by_alt_pgdn, " Mots-Clés répertoriés");
+}
+
 TEST(KeywordIndex, TwentyCharacterNameIsShownAndOpenedWhole) {
   const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
   ReaderFixture r({Page("Sommaire", {"le sommaire"}), Page(twenty.substr(0, 19), {"dix-neuf"}),

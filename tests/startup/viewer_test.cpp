@@ -270,6 +270,23 @@ TEST(Viewer, ShiftWithUpDownOrAClickGoesToThePreviousAndNextChapters) {
   EXPECT_EQ(by_click, "second") << "Shift + right click: the next chapter";
 }
 
+TEST(Viewer, AltF1AndItsStandInsSwitchBlackAndWhite) {
+  ReaderFixture r({Page("Sommaire", {"texte"})});
+  uint8_t colour = 0, by_alt_f1 = 0, by_shift_f1 = 0, by_ctrl_f1 = 0;
+  r.KeepAttr(colour, kTop, kLeft);
+  r.backend.Extended(0x68, platform::kAlt);
+  r.KeepAttr(by_alt_f1, kTop, kLeft);
+  r.backend.Extended(0x54, platform::kLeftShift);
+  r.KeepAttr(by_shift_f1, kTop, kLeft);
+  r.backend.Extended(0x5E, platform::kCtrl);
+  r.KeepAttr(by_ctrl_f1, kTop, kLeft);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_NE(by_alt_f1, colour);
+  EXPECT_EQ(by_shift_f1, colour);
+  EXPECT_EQ(by_ctrl_f1, by_alt_f1);
+}
+
 TEST(Viewer, LetterKeysJumpToOneCharacterChapters) {
   ReaderFixture r({Page("Sommaire", {"x"}), Page("a", {"chapitre a"})});
   std::string page;

@@ -41,7 +41,8 @@ std::string Hex(int value) {
 }
 
 // The program under test: READY and its pid on row 1, then each key
-// (numbered) on row 2 and the mouse on row 3; q leaves a closing banner.
+// (numbered) on row 2, the mouse on row 3 and the wheel's notches on row 4;
+// q leaves a closing banner.
 int RunScenario() {
   std::string error;
   std::unique_ptr<TerminalBackend> backend = TerminalBackend::Open(&error);
@@ -67,7 +68,8 @@ int RunScenario() {
                " " + Hex(key->shift));
     }
     MouseState m = pc.mouse.Peek();
-    if (m.x != shown.x || m.y != shown.y || m.buttons != shown.buttons) {
+    if (m.wheel != shown.wheel) Text(pc, 3, "WHEEL " + std::to_string(m.wheel));
+    if (m.x != shown.x || m.y != shown.y || m.buttons != shown.buttons || m.wheel != shown.wheel) {
       shown = m;
       Text(pc, 2,
            "MOUSE " + std::to_string(m.x) + " " + std::to_string(m.y) + " " +
@@ -246,18 +248,24 @@ TEST_F(TerminalBackendPty, KeysAndMouseReachTheMachine) {
     const char* shown;
   };
   const Row rows[] = {
-      {"\x1b[6;5~", "KEY 1 00 76 04"},      // Ctrl-PgDn
-      {"\x03", "KEY 2 03 2E 04"},           // Ctrl-C is a key
-      {"\xc3\xa9", "KEY 3 82 00 00"},       // é
-      {"\x1b[23~", "KEY 4 00 76 04"},       // F11 stands for Ctrl-PgDn
-      {"\x1b", "KEY 5 1B 01 00"},           // a lone ESC, once the delay is over
-      {"\x1b[<65;1;1M", "KEY 6 00 50 00"},  // wheel down
-      {"\x1bx", "KEY 7 00 2D 08"},          // Alt-X
+      {"\x1b[6;5~", "KEY 1 00 76 04"},  // Ctrl-PgDn
+      {"\x03", "KEY 2 03 2E 04"},       // Ctrl-C is a key
+      {"\xc3\xa9", "KEY 3 82 00 00"},   // é
+      {"\x1b[23~", "KEY 4 00 85 00"},   // F11 as typed: the viewer reads it as Ctrl-PgDn
+      {"\x1b", "KEY 5 1B 01 00"},       // a lone ESC, once the delay is over
+      {"\x1bx", "KEY 6 00 2D 08"},      // Alt-X
   };
   for (const Row& r : rows) {
     Send(r.bytes);
     EXPECT_TRUE(WaitForRow(1, r.shown)) << terminal::Escaped(r.bytes) << Screen();
   }
+  // The wheel turns the mouse's wheel, not a key; the machine has read no
+  // mouse state here, so the notches add up.
+  Send("\x1b[<65;1;1M");
+  EXPECT_TRUE(WaitForRow(3, "WHEEL 1")) << Screen();
+  Send("\x1b[<64;1;1M\x1b[<64;1;1M");
+  EXPECT_TRUE(WaitForRow(3, "WHEEL -1")) << Screen();
+  EXPECT_TRUE(WaitForRow(1, "KEY 6 00 2D 08")) << "no key from the wheel" << Screen();
   Send("\x1b[<0;5;3M");
   EXPECT_TRUE(WaitForRow(2, "MOUSE 32 16 1")) << Screen();
   Send("\x1b[<32;7;3M");

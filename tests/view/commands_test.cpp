@@ -1,0 +1,84 @@
+// The viewer's key reader: stand-in keys, the wheel, and the keys as typed
+// for the plain key reader.
+#include "view/commands.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/view/view_fixture.h"
+#include "view/viewer_input.h"
+
+namespace view {
+namespace {
+
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kLeftShift;
+
+TEST(StandIns, UnusedKeysStandForKeysTerminalsKeep) {
+  struct Row {
+    Key in, out;
+  };
+  const Row rows[] = {
+      {Extended(0x85), kKeyCtrlPgDn},  // F11
+      {Extended(0xA1), kKeyCtrlPgDn},  // Alt-PgDn
+      {Extended(0x86), kKeyCtrlPgUp},  // F12
+      {Extended(0x99), kKeyCtrlPgUp},  // Alt-PgUp
+      {Extended(0x5E), kKeyAltF1},     // Ctrl-F1
+      {Extended(0x54), kKeyAltF1},     // Shift-F1
+      {kKeyCtrlPgDn, kKeyCtrlPgDn},    // the keys themselves still work
+      {kKeyAltF1, kKeyAltF1},
+      {Extended(0x44), Extended(0x44)},    // F10
+      {Character(0x85), Character(0x85)},  // the character à, not F11
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(StoodFor(r.in), r.out)
+        << "code " << std::hex << r.in.code << " extended " << r.in.extended;
+  }
+}
+
+struct Reader : ViewFixture {
+  ViewerInput input{d, vars, more, image, buttons};
+  Reader() { EXPECT_TRUE(d.mouse.MouseReset()); }
+  Key Next() {
+    Key k;
+    input.GetKeyOrMouse(k.extended, k.code);
+    return k;
+  }
+};
+
+TEST(ViewerKeys, StandInsAreReadAsTheirKeysAndThePlainReaderSeesThemAsTyped) {
+  Reader r;
+  r.backend.Extended(0x85).Extended(0x54, kLeftShift).Extended(0x99, kAlt);
+  EXPECT_EQ(r.Next(), kKeyCtrlPgDn);
+  EXPECT_EQ(r.Next(), kKeyAltF1);
+  EXPECT_FALSE(r.vars.ShiftHeld) << "Shift-F1 is Alt-F1, without Shift";
+  EXPECT_EQ(r.Next(), kKeyCtrlPgUp);
+
+  r.backend.Extended(0x85).Extended(0x86, kCtrl);
+  uint16_t code = 0;
+  EXPECT_TRUE(r.d.text_screen.ReadKey(code));
+  EXPECT_EQ(code, 0x85);
+  EXPECT_TRUE(r.d.text_screen.ReadKey(code));
+  EXPECT_EQ(code, 0x86);
+}
+
+TEST(ViewerKeys, TheWheelGivesACursorKeyANotch) {
+  Reader r;
+  // Shift held from the last key does not make the wheel's Up the
+  // previous chapter.
+  r.backend.Char('a', kLeftShift).Wheel(2).Wheel(-1).Char('b');
+  EXPECT_EQ(r.Next(), Character('a'));
+  EXPECT_EQ(r.Next(), kKeyDown);
+  EXPECT_FALSE(r.vars.ShiftHeld);
+  EXPECT_EQ(r.Next(), kKeyDown);
+  EXPECT_EQ(r.Next(), kKeyUp);
+  EXPECT_EQ(r.Next(), Character('b'));
+
+  r.backend.Wheel(100).Char('c');
+  int downs = 0;
+  for (Key k = r.Next(); k == kKeyDown; k = r.Next()) ++downs;
+  EXPECT_EQ(downs, 15) << "no more notches wait than keys would";
+}
+
+}  // namespace
+}  // namespace view
