@@ -3,6 +3,7 @@
 // file and opened as the viewer opens its own, with a recording stand-in
 // for the screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -33,14 +34,17 @@ struct RecordingUi : document::ReaderUi {
   void RestoreScreen() override { calls.push_back("restore"); }
 };
 
-// A file name of its own for every test, also across test processes.
+// A file name of its own for every test, also across test processes: the
+// same test of two builds run at once (or of two checkouts) must not share
+// a file.
 inline std::string TempPath(const std::string& what) {
   static int serial = 0;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  return ::testing::TempDir() + "/" + name + "." + what + std::to_string(serial++);
+  return ::testing::TempDir() + "/" + name + "." + std::to_string(::getpid()) + "." + what +
+         std::to_string(serial++);
 }
 
 inline std::string Text(state::Bytes b) { return std::string(b.begin(), b.end()); }

@@ -206,7 +206,7 @@ TEST(HistoryList, EndAndPgUpOverFiftyEntries) {
 TEST(HistoryList, CtrlHomeEmptiesTheHistory) {
   ReaderFixture r(ThreeDeep());
   Screen before, after;
-  r.backend.Char('\r').Char('\r').Extended(0x77);  // to B, then the summary
+  r.backend.Char('\r').Char('\r').Extended(kCtrlHome);  // to B, then the summary
   KeepScreen(r, before);
   r.backend.Extended(kCtrlPgUp);
   KeepScreen(r, after);

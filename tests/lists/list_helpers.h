@@ -10,16 +10,14 @@
 #include "lists/list_window.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
+#include "tests/scan_codes.h"
 #include "tests/startup/reader_fixture.h"
 
 namespace lists {
 
 // Window rows 3 to 23, columns 2 to 79 in the writer's default frame.
 inline constexpr int kTop = 3, kLeft = 2;
-inline constexpr uint8_t kCtrlPgDn = 0x76, kCtrlPgUp = 0x84, kAltI = 0x17;
-inline constexpr uint8_t kF11 = 0x85, kF12 = 0x86, kAltPgDn = 0xA1, kAltPgUp = 0x99;
-inline constexpr uint8_t kHomeKey = 0x47, kUpKey = 0x48, kPgUpKey = 0x49, kEndKey = 0x4F,
-                         kDownKey = 0x50, kPgDnKey = 0x51, kRightKey = 0x4D;
+using namespace scan_codes;  // NOLINT: the key names read as in a script
 
 // Entry i of a directory of `count` chapters: "K001" ... then "Sommaire",
 // which sorts last.

@@ -11,6 +11,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "startup/program.h"
+#include "tests/scan_codes.h"
 #include "tools/docwriter/docwriter.h"
 
 namespace startup {
@@ -36,7 +37,7 @@ struct ReaderFixture {
 
   int Run(std::vector<std::string> args = {}) { return RunProgram(pc, args); }
   // Alt-X then O: the reader ends normally.
-  void Quit() { backend.Extended(0x2D).Char('o'); }
+  void Quit() { backend.Extended(scan_codes::kAltX).Char('o'); }
   // Keeps the text of a screen row when the script reaches this point.
   void Keep(std::string& out, int row, int column = 1, int count = 80) {
     backend.Inspect([&out, row, column, count](const platform::Machine& m) {

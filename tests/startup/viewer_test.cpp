@@ -7,6 +7,7 @@
 namespace startup {
 namespace {
 
+using namespace scan_codes;  // NOLINT: the key names read as in a script
 using platform::kLeftButton;
 using platform::kRightButton;
 
@@ -74,8 +75,8 @@ TEST(Viewer, QuitPromptNoKeepsThePlaceAndYesLeaves) {
   ReaderFixture r({Page("Sommaire", lines)});
   std::string prompt, answer, after;
   uint8_t n_attr = 0;
-  r.backend.Extended(0x51);  // PgDn
-  r.backend.Extended(0x2D);
+  r.backend.Extended(kPgDnKey);
+  r.backend.Extended(kAltX);
   r.Keep(prompt, 13, 24, 31);
   r.Keep(answer, 14, 31, 17);
   r.KeepAttr(n_attr, 14, 44);
@@ -115,8 +116,8 @@ TEST(Viewer, BackFromAPopupRestoresLineAndButtonExactly) {
   ReaderFixture r({Page("Sommaire", lines), note});
   std::string popup, top;
   uint8_t selected = 0, other = 0;
-  r.backend.Extended(0x51);  // PgDn: line 22 on top, its button selected
-  r.backend.Char(9);         // Tab: the button of line 23
+  r.backend.Extended(kPgDnKey);  // PgDn: line 22 on top, its button selected
+  r.backend.Char(9);             // Tab: the button of line 23
   r.backend.Char('\r');
   r.Keep(popup, 9, 21, 12);
   r.backend.Char(27);
@@ -170,10 +171,10 @@ TEST(Viewer, BackgroundChapterIsDrawnUnderTheChapter) {
 TEST(Viewer, CtrlHomeGoesToTheSummaryAndEmptiesTheHistory) {
   ReaderFixture r({Page("Sommaire", {"[Un]"}), Page("Un", {"[Deux]"}), Page("Deux", {"deux"})});
   std::string after_back;
-  r.backend.Char('\r');      // to Un
-  r.backend.Char('\r');      // to Deux
-  r.backend.Extended(0x77);  // Ctrl-Home
-  r.backend.Char(27);        // back: the history is empty
+  r.backend.Char('\r');  // to Un
+  r.backend.Char('\r');  // to Deux
+  r.backend.Extended(kCtrlHome);
+  r.backend.Char(27);  // back: the history is empty
   r.Keep(after_back, kTop, kLeft, 4);
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
@@ -186,8 +187,8 @@ TEST(Viewer, HistoryBringsBackLineAndThirdButton) {
   ReaderFixture r({Page("Sommaire", lines), Page("Cible", {"la cible"})});
   std::string top, target;
   uint8_t third = 0;
-  for (int i = 0; i < 39; ++i) r.backend.Extended(0x50);  // Down: line 40 on top
-  r.backend.Char(9).Char(9);                              // the third button in the window
+  for (int i = 0; i < 39; ++i) r.backend.Extended(kDownKey);  // Down: line 40 on top
+  r.backend.Char(9).Char(9);                                  // the third button in the window
   r.backend.Char('\r');
   r.Keep(target, kTop, kLeft, 8);
   r.backend.Char(27);
@@ -236,11 +237,11 @@ TEST(Viewer, BottomBarAndWindowEdgesByMouse) {
 TEST(Viewer, HelpKeyWithoutAHelpChapterShowsTheErrorBox) {
   ReaderFixture r({Page("Sommaire", {"x"})});
   std::string message, after;
-  r.backend.Extended(0x3B);
+  r.backend.Extended(kF1);
   r.Keep(message, 12, 1, 80);
   r.backend.Char(' ');
   r.Keep(after, 12, 1, 80);
-  r.backend.Extended(0x3F);  // F5: silent
+  r.backend.Extended(kF5);  // silent
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
   EXPECT_NE(message.find("Aide/Help            n'est pas un chapitre défini"), std::string::npos);
@@ -254,11 +255,11 @@ TEST(Viewer, ShiftWithUpDownOrAClickGoesToThePreviousAndNextChapters) {
   second.Tag("PDT", "Sommaire").Line("second").End();
   ReaderFixture r({first, second});
   std::string none, next, previous, by_click;
-  r.backend.Extended(0x48, platform::kLeftShift);  // no previous chapter: nothing
+  r.backend.Extended(kUpKey, platform::kLeftShift);  // no previous chapter: nothing
   r.Keep(none, kTop, kLeft, 7);
-  r.backend.Extended(0x50, platform::kRightShift);
+  r.backend.Extended(kDownKey, platform::kRightShift);
   r.Keep(next, kTop, kLeft, 6);
-  r.backend.Extended(0x48, platform::kLeftShift);
+  r.backend.Extended(kUpKey, platform::kLeftShift);
   r.Keep(previous, kTop, kLeft, 7);
   r.backend.Mouse(40, 12, kRightButton, platform::kLeftShift).Mouse(40, 12, 0);
   r.Keep(by_click, kTop, kLeft, 6);
@@ -274,11 +275,11 @@ TEST(Viewer, AltF1AndItsStandInsSwitchBlackAndWhite) {
   ReaderFixture r({Page("Sommaire", {"texte"})});
   uint8_t colour = 0, by_alt_f1 = 0, by_shift_f1 = 0, by_ctrl_f1 = 0;
   r.KeepAttr(colour, kTop, kLeft);
-  r.backend.Extended(0x68, platform::kAlt);
+  r.backend.Extended(kAltF1, platform::kAlt);
   r.KeepAttr(by_alt_f1, kTop, kLeft);
-  r.backend.Extended(0x54, platform::kLeftShift);
+  r.backend.Extended(kShiftF1, platform::kLeftShift);
   r.KeepAttr(by_shift_f1, kTop, kLeft);
-  r.backend.Extended(0x5E, platform::kCtrl);
+  r.backend.Extended(kCtrlF1, platform::kCtrl);
   r.KeepAttr(by_ctrl_f1, kTop, kLeft);
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
@@ -310,7 +311,7 @@ TEST(Viewer, BlackAndWhiteKeepsTheTitleAndTheCountersOnTheFrame) {
   std::string title[2], counters[2];
   uint8_t title_attr[2] = {}, counter_attr[2] = {};
   for (int i = 0; i < 2; ++i) {
-    reader.backend.Extended(0x68);  // Alt-F1
+    reader.backend.Extended(kAltF1);
     reader.Keep(title[i], 2, 5, 8);
     reader.Keep(counters[i], 24, 60, 15);
     reader.KeepAttr(title_attr[i], 2, 5);

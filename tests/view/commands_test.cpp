@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/scan_codes.h"
 #include "tests/view/view_fixture.h"
 #include "view/viewer_input.h"
 
@@ -19,16 +20,16 @@ TEST(StandIns, UnusedKeysStandForKeysTerminalsKeep) {
     Key in, out;
   };
   const Row rows[] = {
-      {Extended(0x85), kKeyCtrlPgDn},  // F11
-      {Extended(0xA1), kKeyCtrlPgDn},  // Alt-PgDn
-      {Extended(0x86), kKeyCtrlPgUp},  // F12
-      {Extended(0x99), kKeyCtrlPgUp},  // Alt-PgUp
-      {Extended(0x5E), kKeyAltF1},     // Ctrl-F1
-      {Extended(0x54), kKeyAltF1},     // Shift-F1
-      {kKeyCtrlPgDn, kKeyCtrlPgDn},    // the keys themselves still work
+      {Extended(scan_codes::kF11), kKeyCtrlPgDn},      // F11
+      {Extended(scan_codes::kAltPgDn), kKeyCtrlPgDn},  // Alt-PgDn
+      {Extended(scan_codes::kF12), kKeyCtrlPgUp},      // F12
+      {Extended(scan_codes::kAltPgUp), kKeyCtrlPgUp},  // Alt-PgUp
+      {Extended(scan_codes::kCtrlF1), kKeyAltF1},      // Ctrl-F1
+      {Extended(scan_codes::kShiftF1), kKeyAltF1},     // Shift-F1
+      {kKeyCtrlPgDn, kKeyCtrlPgDn},                    // the keys themselves still work
       {kKeyAltF1, kKeyAltF1},
-      {Extended(0x44), Extended(0x44)},    // F10
-      {Character(0x85), Character(0x85)},  // the character à, not F11
+      {Extended(scan_codes::kF10), Extended(scan_codes::kF10)},  // F10
+      {Character(0x85), Character(0x85)},                        // the character à, not F11
   };
   for (const Row& r : rows) {
     EXPECT_EQ(StoodFor(r.in), r.out)
@@ -48,18 +49,20 @@ struct Reader : ViewFixture {
 
 TEST(ViewerKeys, StandInsAreReadAsTheirKeysAndThePlainReaderSeesThemAsTyped) {
   Reader r;
-  r.backend.Extended(0x85).Extended(0x54, kLeftShift).Extended(0x99, kAlt);
+  r.backend.Extended(scan_codes::kF11)
+      .Extended(scan_codes::kShiftF1, kLeftShift)
+      .Extended(scan_codes::kAltPgUp, kAlt);
   EXPECT_EQ(r.Next(), kKeyCtrlPgDn);
   EXPECT_EQ(r.Next(), kKeyAltF1);
   EXPECT_FALSE(r.vars.ShiftHeld) << "Shift-F1 is Alt-F1, without Shift";
   EXPECT_EQ(r.Next(), kKeyCtrlPgUp);
 
-  r.backend.Extended(0x85).Extended(0x86, kCtrl);
+  r.backend.Extended(scan_codes::kF11).Extended(scan_codes::kF12, kCtrl);
   uint16_t code = 0;
   EXPECT_TRUE(r.d.text_screen.ReadKey(code));
-  EXPECT_EQ(code, 0x85);
+  EXPECT_EQ(code, scan_codes::kF11);
   EXPECT_TRUE(r.d.text_screen.ReadKey(code));
-  EXPECT_EQ(code, 0x86);
+  EXPECT_EQ(code, scan_codes::kF12);
 }
 
 TEST(ViewerKeys, TheWheelGivesACursorKeyANotch) {

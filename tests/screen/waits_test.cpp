@@ -1,0 +1,100 @@
+// Waits: the keyboard flush, key and click waits, the two-letter prompt and
+// delays.
+#include <gtest/gtest.h>
+
+#include "tests/scan_codes.h"
+#include "tests/screen/screen_fixture.h"
+
+namespace screen {
+namespace {
+
+using platform::ScreenAttr;
+
+// The quit prompt's letters: O at (14, 32), N at (14, 44).
+uint8_t Choose(screen::Devices& d) {
+  return d.waits.ChooseOneOfTwo({.row = 14, .column = 32}, {.row = 14, .column = 44}, 0x7F, 0x70,
+                                'O', 'N');
+}
+
+TEST_F(Input, ChooseOneOfTwoByKeysAndClicks) {
+  backend.Char('o');
+  EXPECT_EQ(Choose(d), 'O');
+  EXPECT_EQ(ScreenAttr(pc, 14, 32), 0x7F);
+  EXPECT_EQ(ScreenAttr(pc, 14, 44), 0x70);
+
+  backend.Char('x');
+  EXPECT_EQ(Choose(d), 'X') << "another key comes back upper-cased";
+
+  backend.Click(5, 5, platform::kRightButton);
+  EXPECT_EQ(Choose(d), 'N') << "a right click anywhere is the second answer";
+
+  backend.Click(32, 14, platform::kLeftButton);
+  EXPECT_EQ(Choose(d), 'O');
+
+  backend.Click(44, 14, platform::kLeftButton);
+  EXPECT_EQ(Choose(d), 'N');
+  EXPECT_EQ(ScreenAttr(pc, 14, 44), 0x0F);
+
+  backend.Extended(scan_codes::kEndKey);  // End: its scan code is the letter O
+  EXPECT_EQ(Choose(d), 0);
+  EXPECT_EQ(backend.Pending(), 0u);
+}
+
+TEST_F(Input, ChooseOneOfTwoLeavesThePointerAsFound) {
+  d.mouse.HidePointer();
+  backend.Char('n');
+  EXPECT_EQ(Choose(d), 'N');
+  EXPECT_FALSE(d.mouse.PointerVisible);
+}
+
+TEST_F(Input, KeyPressedDropsAWaitingCtrlCButKeepsTheNextKey) {
+  pc.keyboard.Push({3, scan_codes::kScanC, platform::kCtrl});
+  pc.keyboard.Push({'A', scan_codes::kScanA, 0});
+  EXPECT_TRUE(d.waits.KeyPressed());
+  ASSERT_EQ(pc.keyboard.Size(), 1u);
+  EXPECT_EQ(pc.keyboard.Peek()->character, 'A');
+  pc.keyboard.Flush();
+  pc.keyboard.Push({3, scan_codes::kScanC, platform::kCtrl});
+  EXPECT_FALSE(d.waits.KeyPressed());
+}
+
+TEST_F(Input, WaitKeyOrClickEndsOnAKeyOrAClickAndDiscardsIt) {
+  backend.Pause(500).Char('z');
+  d.waits.WaitKeyOrClick();
+  EXPECT_TRUE(pc.keyboard.Empty());
+  backend.Click(10, 10, platform::kLeftButton);
+  d.waits.WaitKeyOrClick();
+  EXPECT_EQ(backend.Pending(), 0u);
+  EXPECT_EQ(pc.mouse.Peek().buttons, 0) << "returns once the button is up";
+}
+
+TEST_F(Input, DelayWaitsWholeTicks) {
+  int64_t start = backend.clock().NowNs();
+  d.waits.Delay(0);
+  int64_t one = backend.clock().NowNs() - start;
+  EXPECT_GT(one, 0);
+  EXPECT_LE(one, 55'000'000);
+  start = backend.clock().NowNs();
+  d.waits.Delay(18);
+  int64_t elapsed = backend.clock().NowNs() - start;
+  EXPECT_GE(elapsed, 18 * 54'900'000LL);
+  EXPECT_LE(elapsed, 19 * 55'000'000LL);
+}
+
+TEST_F(Input, NoMouseDriverMeansKeyboardOnly) {
+  pc.mouse.SetInstalled(false);
+  EXPECT_FALSE(d.mouse.MouseReset());
+  d.mouse.SetPointerVisible(true);
+  EXPECT_FALSE(pc.mouse.PointerVisible());
+  backend.Click(1, 1).Char('o');
+  EXPECT_EQ(Choose(d), 'O');
+}
+
+TEST(UpperCase, OnlyAsciiLetters) {
+  state::FixedText<8> text("aZé1b");
+  screen::Waits::UpperCase(text);
+  EXPECT_EQ(text.Str(), "AZé1B");
+}
+
+}  // namespace
+}  // namespace screen
