@@ -25,7 +25,8 @@ bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length) {
 
   state::ViewState& v = vars.View;
   auto* node = new (block)
-      LineNode{v.LastLine, nullptr, static_cast<uint16_t>(size), static_cast<uint16_t>(length)};
+      LineNode{v.LastLine, nullptr, static_cast<uint16_t>(size), static_cast<uint16_t>(length),
+               v.LastLine ? v.LastLine->Number + 1 : 1};
   std::memcpy(node->LineText(), text, length);
   if (!v.FirstLine) {
     v.FirstLine = v.CurrentLine = v.StartLineRef = node;

@@ -15,6 +15,9 @@ struct LineNode {
   LineNode* NextLine;
   uint16_t NodeSize;    // bytes allocated for the node, header included
   uint16_t TextLength;  // bytes of LineText, its NUL included
+  // The node's place in its list, from 1: the distance between two nodes
+  // is known without walking from one to the other.
+  uint32_t Number;
 
   // The line as read: its bytes and the NUL that ends them.
   uint8_t* LineText() { return reinterpret_cast<uint8_t*>(this + 1); }

@@ -1,5 +1,7 @@
 #include "view/scrolling.h"
 
+#include <algorithm>
+
 #include "document/line_store.h"
 
 namespace view {
@@ -104,15 +106,41 @@ void Scrolling::GoTop() {
   d_.text_screen.HideCursor();
 }
 
+// Where LineDown, repeated until the line before the last, would leave the
+// view, reached without walking the chapter: every move takes the cursor one
+// row down until the window's last row, then scrolls the window one line.
 void Scrolling::GoBottom() {
   state::ViewState& v = vars_.View;
   d_.text_screen.HideCursor();
   buttons_.Deselect();
   image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
-  for (;;) {
-    state::LineNode* line = v.CurrentLine;
-    if (!line || !line->NextLine || line->NextLine == v.LastLine) break;
-    LineDown(false, false);
+  state::LineNode* line = v.CurrentLine;
+  if (line && line->NextLine && line->NextLine != v.LastLine) {
+    state::LineNode* target = v.LastLine->PrevLine;
+    const uint32_t moves = target->Number - line->Number;
+    const screen::Cell start = d_.text_screen.GetCursor();
+    const int bottom = Bottom();
+    const uint32_t down =
+        start.row < bottom ? std::min<uint32_t>(moves, static_cast<uint32_t>(bottom - start.row))
+                           : 0;
+    const uint32_t scrolls = moves - down;
+    if (scrolls > 0) {
+      // The window's top line moves on by `scrolls`: counted back from the
+      // target when that is the shorter way.
+      const uint32_t top = v.StartLineRef->Number + scrolls;
+      if (target->Number - top < scrolls) {
+        state::LineNode* n = target;
+        for (uint32_t k = target->Number; k > top; --k) n = n->PrevLine;
+        v.StartLineRef = n;
+      } else {
+        for (uint32_t k = 0; k < scrolls; ++k) v.StartLineRef = v.StartLineRef->NextLine;
+      }
+      v.StartLine += scrolls;
+    }
+    v.CurrentLine = target;
+    v.CurrentLineNumber += moves;
+    v.SelectedRow = 0;  // Deselect dropped it; a scroll keeps none
+    EndMove(start.column, start.row + static_cast<int>(down), false, false);
   }
   image_.RedrawWindow();
   buttons_.SelectButton(false);

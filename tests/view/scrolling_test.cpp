@@ -101,6 +101,45 @@ TEST_F(Paging, EndShowsTheLastLineOnTheLastRowAndHomeComesBack) {
   EXPECT_EQ(vars.View.SelectedRow, 0);
 }
 
+// End reaches, in one step, the view that Down pressed until nothing moves
+// reaches: from the top, from the middle of a scrolled window, in a chapter
+// shorter than the window, one line longer, or already at its end.
+TEST_F(Paging, EndLandsWhereDownsStop) {
+  struct Case {
+    int lines, downs, ups;
+  };
+  for (const Case c : {Case{5, 0, 0}, Case{21, 0, 0}, Case{22, 0, 0}, Case{23, 1, 0},
+                       Case{50, 0, 0}, Case{50, 3, 5}, Case{300, 40, 30}, Case{300, 400, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.lines << " lines, " << c.downs << " Down, " << c.ups
+                                      << " Up");
+    struct View {
+      uint32_t start, current;
+      int row;
+      std::string top, bottom;
+      bool operator==(const View&) const = default;
+    };
+    auto reach = [&](bool end) {
+      LoadNumbered(c.lines, {c.lines / 2});
+      for (int k = 0; k < c.downs; ++k) Press(kEventDown);
+      for (int k = 0; k < c.ups; ++k) Press(kEventUp);
+      if (end) {
+        Press(kEventEnd);
+      } else {
+        for (int k = 0; k < c.lines; ++k) Press(kEventDown);
+      }
+      return View{vars.View.StartLine, vars.View.CurrentLineNumber, vars.View.CursorRow, Top(),
+                  Bottom()};
+    };
+    const View walked = reach(false);
+    const View ended = reach(true);
+    EXPECT_TRUE(walked == ended) << "End: line " << ended.current << " on row " << ended.row
+                                 << ", top " << ended.start << "; Down: line " << walked.current
+                                 << " on row " << walked.row << ", top " << walked.start;
+    EXPECT_EQ(vars.View.StartLineRef->Text(),
+              state::AsBytes("Ligne " + std::to_string(vars.View.StartLine)).substr(0, 9));
+  }
+}
+
 TEST_F(Paging, ScrollingKeepsASelectionInTheWindowAndDropsItAtTheTop) {
   LoadNumbered(40, {2, 30});
   buttons.SelectButton(false);
