@@ -7,14 +7,17 @@
 // large slabs and kept on one free list per size once freed: a chapter of a
 // million lines costs a million pointer bumps instead of a million calls to
 // the general allocator, and releasing it walks memory in the order it was
-// laid out. The slabs go back to the system when the heap is destroyed.
+// laid out. A slab is one huge page where the system offers them (2 MiB,
+// aligned, asked for with MADV_HUGEPAGE), so that a large chapter costs a
+// few dozen page faults instead of one per 4 KiB. The slabs go back to the
+// system when the heap is destroyed.
 // Under the address sanitizer every byte not handed out is poisoned, so a
 // line used after its release is still caught.
+#include <sys/mman.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -44,7 +47,7 @@ class LineHeap {
  public:
   static constexpr size_t kParagraph = 16;
   static constexpr size_t kMaxBlock = 1024;
-  static constexpr size_t kSlabSize = 256 * 1024;
+  static constexpr size_t kSlabSize = 2 * 1024 * 1024;
 
   size_t Limit = kDefaultLineHeapLimit;
 
@@ -52,7 +55,10 @@ class LineHeap {
   LineHeap(const LineHeap&) = delete;
   LineHeap& operator=(const LineHeap&) = delete;
   ~LineHeap() {
-    for (auto& slab : slabs_) LISEZMOI_UNPOISON(slab.get(), kSlabSize);
+    for (std::byte* slab : slabs_) {
+      LISEZMOI_UNPOISON(slab, kSlabSize);
+      ::munmap(slab, kSlabSize);
+    }
   }
 
   // Bytes of the blocks handed out and not yet freed.
@@ -96,14 +102,32 @@ class LineHeap {
   // use. What is left of the old slab stays unused: less than one block.
   bool NewSlab() {
     if (next_slab_ == slabs_.size()) {
-      std::unique_ptr<std::byte[]> slab(new (std::nothrow) std::byte[kSlabSize]);
+      std::byte* slab = MapSlab();
       if (!slab) return false;
-      LISEZMOI_POISON(slab.get(), kSlabSize);
-      slabs_.push_back(std::move(slab));
+      LISEZMOI_POISON(slab, kSlabSize);
+      slabs_.push_back(slab);
     }
-    bump_ = slabs_[next_slab_++].get();
+    bump_ = slabs_[next_slab_++];
     room_ = kSlabSize;
     return true;
+  }
+
+  // kSlabSize bytes on a kSlabSize boundary (a huge page can only back an
+  // aligned range): twice the size is mapped and the ends cut off.
+  static std::byte* MapSlab() {
+    void* p =
+        ::mmap(nullptr, 2 * kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    auto* start = static_cast<std::byte*>(p);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(start);
+    const size_t head = (kSlabSize - at % kSlabSize) % kSlabSize;
+    if (head > 0) ::munmap(start, head);
+    ::munmap(start + head + kSlabSize, kSlabSize - head);
+    std::byte* slab = start + head;
+#ifdef MADV_HUGEPAGE
+    ::madvise(slab, kSlabSize, MADV_HUGEPAGE);
+#endif
+    return slab;
   }
 
   // Nothing is in use: the next chapter is laid out from the first slab on,
@@ -116,7 +140,7 @@ class LineHeap {
   }
 
   std::array<std::byte*, kMaxBlock / kParagraph> free_{};
-  std::vector<std::unique_ptr<std::byte[]>> slabs_;
+  std::vector<std::byte*> slabs_;
   size_t next_slab_ = 0;
   std::byte* bump_ = nullptr;
   size_t room_ = 0;
