@@ -82,7 +82,8 @@ void ChapterLookup::LoadChapter(uint32_t position) {
   vars_.Window.BarShown = false;
   vars_.WindowWidth = int{c.FrameRight} - int{c.FrameLeft} - 1;
 
-  reader_.ReadChapter(handle, std::span<uint8_t>(vars_.ChapterBuffer.data(), kBlockSize));
+  block_.resize(kBlockSize);
+  reader_.ReadChapter(handle, block_);
 
   state::TextWindow& w = vars_.Window;
   w.Top = c.FrameTop + 1;

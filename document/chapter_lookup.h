@@ -6,6 +6,7 @@
 // cursor and draws the key bar after it.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "document/chapter_reader.h"
 #include "document/container.h"
@@ -60,6 +61,7 @@ class ChapterLookup {
   state::MemvVars& vars_;
   ReaderUi& ui_;
   ChapterReader reader_;
+  std::vector<uint8_t> block_;  // the chapter's blocks as read, kBlockSize bytes
 };
 
 // The name of background chapter `n`: "Fond" and n in 3 digits ("Fond007"),

@@ -31,26 +31,27 @@ void SetAlias(state::ChapterAlias& alias, state::Bytes value) {
 
 void ChapterReader::ReadChapter(int file, std::span<uint8_t> buffer) {
   lines_ = ChapterLines{};
-  int64_t block_start = dos_.Seek(file, 0, platform::SeekOrigin::kCurrent);
-  if (block_start < 0 || buffer.empty()) return;
+  if (dos_.Seek(file, 0, platform::SeekOrigin::kCurrent) < 0 || buffer.empty()) return;
   const size_t size = std::min(buffer.size(), size_t{INT_MAX});
   const uint8_t key = vars_.ScrambleKey;
+  size_t kept = 0;  // the unfinished line at the end of the last block
   for (;;) {
-    if (dos_.Seek(file, block_start, platform::SeekOrigin::kStart) < 0) return;
-    int read = dos_.Read(file, buffer.data(), static_cast<int>(size));
+    int read = dos_.Read(file, buffer.data() + kept, static_cast<int>(size - kept));
     if (read <= 0) return;
-    size_t got = static_cast<size_t>(read);
+    const size_t got = kept + static_cast<size_t>(read);
     size_t used = 0;  // bytes of the block's whole lines
     while (std::optional<LineCut> cut =
                CutLine(state::Bytes(buffer.data() + used, got - used), key)) {
-      TakeLine(buffer.data() + used, *cut, key);
+      const uint8_t* scrambled = buffer.data() + used;
       used += cut->stored;
-      if (HandleLine(*cut) == Next::kFinished) return;
+      if (HandleLine(scrambled, *cut, key) == Next::kFinished) return;
     }
     // A short block is the end of the file: its unfinished line is dropped.
     // A block without a whole line (a buffer under 221 bytes) cannot move on.
     if (got < size || used == 0) return;
-    block_start += static_cast<int64_t>(used);
+    // The unfinished line starts the next block, which the file continues.
+    kept = got - used;
+    std::memmove(buffer.data(), buffer.data() + used, kept);
   }
 }
 
@@ -59,19 +60,32 @@ void ChapterReader::TakeLine(const uint8_t* scrambled, const LineCut& cut, uint8
   line_[cut.stored] = 0;  // a 220-byte piece gets its NUL here
 }
 
-ChapterReader::Next ChapterReader::HandleLine(const LineCut& cut) {
+void ChapterReader::Unscramble(uint8_t* to, const uint8_t* scrambled, const LineCut& cut,
+                               uint8_t key) {
+  for (size_t k = 0; k < cut.stored; ++k) to[k] = scrambled[k] ^ key;
+  if (cut.length > cut.stored) to[cut.stored] = 0;  // a 220-byte piece gets its NUL here
+}
+
+ChapterReader::Next ChapterReader::HandleLine(const uint8_t* scrambled, const LineCut& cut,
+                                              uint8_t key) {
   switch (lines_.Next(cut.kind)) {
     case LineRole::kTag:
+      TakeLine(scrambled, cut, key);
       ApplyTag(cut.length);
       return Next::kGoOn;
     case LineRole::kPassedEnd:
       return Next::kGoOn;
     case LineRole::kEnd:
+      TakeLine(scrambled, cut, key);
       return StoreEndLine(cut.length);
     case LineRole::kText:
       break;
   }
-  return StoreText(cut.length);
+  // A text line is unscrambled straight into its node.
+  uint8_t* text = AppendLineSpace(vars_, cut.length);
+  if (!text) return OutOfMemory();
+  Unscramble(text, scrambled, cut, key);
+  return CountText();
 }
 
 void ChapterReader::ApplyTag(size_t cut_length) {
@@ -112,8 +126,7 @@ ChapterReader::Next ChapterReader::StoreEndLine(size_t length) {
   return Next::kFinished;
 }
 
-ChapterReader::Next ChapterReader::StoreText(size_t length) {
-  if (!AppendLine(vars_, line_, length)) return OutOfMemory();
+ChapterReader::Next ChapterReader::CountText() {
   state::ViewState& v = vars_.View;
   ++v.LineCount;
   if (v.LineCount % kCountShownEvery == 0) ui_.ShowLineNumber(v.LineCount);

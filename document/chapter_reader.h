@@ -11,16 +11,17 @@
 
 namespace document {
 
-inline constexpr size_t kBlockSize = 12'288;  // bytes read at once
+inline constexpr size_t kBlockSize = 128 * 1024;  // bytes read at once
 
 class ChapterReader {
  public:
   ChapterReader(platform::Dos& dos, state::MemvVars& vars, ReaderUi& ui)
       : dos_(dos), vars_(vars), ui_(ui) {}
 
-  // Reads the chapter that starts at `file`'s current position, one block of
-  // `buffer.size()` bytes per seek (a line cut by the block's end is read
-  // again at the start of the next one). Text lines and the end line go to
+  // Reads the chapter that starts at `file`'s current position, in blocks
+  // of `buffer.size()` bytes read one after the other (a line cut by a
+  // block's end is moved to the start of the buffer and the next block read
+  // behind it). Text lines and the end line go to
   // the line list, tag lines to CurrentChapter; reading stops at the end
   // line, at the end of the file, or when the heap refuses a line (the list
   // is then released and "Pas assez de mémoire !" shown).
@@ -31,11 +32,12 @@ class ChapterReader {
  private:
   enum class Next { kGoOn, kFinished };
 
+  static void Unscramble(uint8_t* to, const uint8_t* scrambled, const LineCut& cut, uint8_t key);
   void TakeLine(const uint8_t* scrambled, const LineCut& cut, uint8_t key);
-  Next HandleLine(const LineCut& cut);
+  Next HandleLine(const uint8_t* scrambled, const LineCut& cut, uint8_t key);
   void ApplyTag(size_t cut_length);
   Next StoreEndLine(size_t length);
-  Next StoreText(size_t length);
+  Next CountText();
   Next OutOfMemory();
 
   platform::Dos& dos_;

@@ -19,22 +19,28 @@ void ResetLineList(state::MemvVars& vars) {
 }
 
 bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length) {
+  uint8_t* space = AppendLineSpace(vars, length);
+  if (!space) return false;
+  std::memcpy(space, text, length);
+  return true;
+}
+
+uint8_t* AppendLineSpace(state::MemvVars& vars, size_t length) {
   size_t size = NodeSizeFor(length);
   void* block = vars.Heap.Allocate(size);
-  if (!block) return false;
+  if (!block) return nullptr;
 
   state::ViewState& v = vars.View;
-  auto* node = new (block)
-      LineNode{v.LastLine, nullptr, static_cast<uint16_t>(size), static_cast<uint16_t>(length),
-               v.LastLine ? v.LastLine->Number + 1 : 1};
-  std::memcpy(node->LineText(), text, length);
+  auto* node =
+      new (block) LineNode{v.LastLine, nullptr, static_cast<uint16_t>(size),
+                           static_cast<uint16_t>(length), v.LastLine ? v.LastLine->Number + 1 : 1};
   if (!v.FirstLine) {
     v.FirstLine = v.CurrentLine = v.StartLineRef = node;
   } else {
     v.LastLine->NextLine = node;
   }
   v.LastLine = node;
-  return true;
+  return node->LineText();
 }
 
 void ReleaseLines(state::MemvVars& vars) {

@@ -39,6 +39,10 @@ void ResetLineList(state::MemvVars& vars);
 // kMaxLineText). FALSE, with the list unchanged, when the heap refuses the
 // node. The first node also becomes CurrentLine and StartLineRef.
 bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length);
+// The same for a text written in place: the node's `length` text bytes (to
+// be filled, NUL included), or null, with the list unchanged, when the heap
+// refuses the node.
+uint8_t* AppendLineSpace(state::MemvVars& vars, size_t length);
 
 // Frees every node from FirstLine on, then resets the header as
 // ResetLineList does. Releasing an empty list only resets it.

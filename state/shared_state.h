@@ -136,9 +136,8 @@ struct MemvVars {
   // Scratch buffers, shared: each user fills one before use and no value
   // survives a call into another module. WorkLine is used by the lookup (the
   // name searched), the keyword index (its entries) and the viewer (start
-  // messages); NumberText by the not-found message; ChapterBuffer holds both
-  // the read blocks of a chapter and the whole-screen save under a box, so a
-  // saved screen does not survive the loading of a chapter.
+  // messages); NumberText by the not-found message; ChapterBuffer holds the
+  // whole-screen save under a box.
   FixedText<264> WorkLine;
   FixedText<9> NumberText;
   std::array<uint8_t, kChapterBufferSize> ChapterBuffer{};

@@ -120,9 +120,9 @@ void Scrolling::GoBottom() {
     const uint32_t moves = target->Number - line->Number;
     const screen::Cell start = d_.text_screen.GetCursor();
     const int bottom = Bottom();
-    const uint32_t down =
-        start.row < bottom ? std::min<uint32_t>(moves, static_cast<uint32_t>(bottom - start.row))
-                           : 0;
+    const uint32_t down = start.row < bottom
+                              ? std::min<uint32_t>(moves, static_cast<uint32_t>(bottom - start.row))
+                              : 0;
     const uint32_t scrolls = moves - down;
     if (scrolls > 0) {
       // The window's top line moves on by `scrolls`: counted back from the

@@ -49,7 +49,9 @@ Lines Pieces(const Lines& lines) {
 
 TEST(ChapterReader, LinesComeBackAcrossBlockBoundariesAndThe220ByteCut) {
   Chapter c = Chapter::Text("Long");
-  Lines lines = VariedLines();
+  Lines lines;
+  for (int copy = 0; copy < 12; ++copy)
+    for (const std::string& l : VariedLines()) lines.push_back(l);
   for (const std::string& l : lines) c.Line(l);
   c.End();
   size_t bytes = c.body.size();

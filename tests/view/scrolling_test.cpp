@@ -110,8 +110,8 @@ TEST_F(Paging, EndLandsWhereDownsStop) {
   };
   for (const Case c : {Case{5, 0, 0}, Case{21, 0, 0}, Case{22, 0, 0}, Case{23, 1, 0},
                        Case{50, 0, 0}, Case{50, 3, 5}, Case{300, 40, 30}, Case{300, 400, 0}}) {
-    SCOPED_TRACE(::testing::Message() << c.lines << " lines, " << c.downs << " Down, " << c.ups
-                                      << " Up");
+    SCOPED_TRACE(::testing::Message()
+                 << c.lines << " lines, " << c.downs << " Down, " << c.ups << " Up");
     struct View {
       uint32_t start, current;
       int row;
