@@ -119,18 +119,30 @@ void TerminalBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
     return;
   }
   bool delivered = Service(machine);
+  if (delivered) ready_marked_ = false;
   if (wait && !delivered) {
     PresentIfDue(machine);
+    MarkReady(machine);
     int64_t wake = deadline_ns;
     if (frame_pending_) wake = std::min(wake, last_frame_ns_ + kFrameIntervalNs);
     if (!input_.empty()) wake = std::min(wake, last_input_ns_ + options_.esc_delay_ms * kMs);
     Sleep(wake);
-    Service(machine);
+    if (Service(machine)) ready_marked_ = false;
   }
   // A poll that does not wait presents (rate-capped) only once a wait has
   // shown a screen: the program is still drawing the first one, and a frame
   // of it now would be overwritten at once.
   if (wait || shown_) PresentIfDue(machine);
+}
+
+// Once per wait: the reader waits for input, holds no key or byte it has
+// not taken, and the screen it waits on has been sent.
+void TerminalBackend::MarkReady(const Machine& machine) {
+  if (!options_.ready_mark || ready_marked_ || hung_up_) return;
+  if (!machine.WaitingForInput() || !machine.keyboard.Empty() || !input_.empty() || frame_pending_)
+    return;
+  tty_->WriteAll(terminal::kReadyMark);
+  ready_marked_ = true;
 }
 
 void TerminalBackend::Flush(Machine& machine) {
@@ -238,7 +250,10 @@ void TerminalBackend::Present(Machine& machine) {
   frame_pending_ = false;
   last_frame_ns_ = clock_.NowNs();
   shown_ = true;
-  if (!frame_.empty() && !hung_up_) tty_->WriteAll(frame_);
+  if (!frame_.empty() && !hung_up_) {
+    tty_->WriteAll(frame_);
+    ready_marked_ = false;  // a new screen: the next wait says it is ready on it
+  }
 }
 
 // Sleeps until the clock reaches until_ns (never, for kNoDeadline) or input

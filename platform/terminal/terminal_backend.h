@@ -67,6 +67,7 @@ class TerminalBackend final : public Backend {
   void ReadInput();
   bool DeliverInput(Machine& machine);
   bool PassesWhileHidden(const KeyStroke& key) const;
+  void MarkReady(const Machine& machine);
   void Deliver(Machine& machine, const terminal::ParsedInput& input);
   void DeliverMouse(Machine& machine, const terminal::MouseReport& report);
   void PresentIfDue(Machine& machine);
@@ -91,7 +92,8 @@ class TerminalBackend final : public Backend {
   uint64_t presented_generation_ = 0;
   bool repaint_ = true;
   bool frame_pending_ = false;
-  bool shown_ = false;  // a frame has been presented
+  bool shown_ = false;         // a frame has been presented
+  bool ready_marked_ = false;  // the ready mark sent since the last input or frame
   int64_t last_frame_ns_ = 0;
   const Video* last_video_ = nullptr;
   bool open_ = false;

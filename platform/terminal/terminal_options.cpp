@@ -41,6 +41,7 @@ TerminalOptions ParseOptions(const EnvironmentValues& v) {
   // The Linux console prints the final byte of DECSCUSR as a character.
   o.cursor_shapes = term != "linux" && !term.starts_with("linux-");
   o.esc_delay_ms = ParseDelay(v.esc_delay, o.esc_delay_ms);
+  o.ready_mark = v.ready_mark != nullptr && std::string_view(v.ready_mark) == "1";
   return o;
 }
 
@@ -50,6 +51,7 @@ EnvironmentValues CurrentEnvironment(int terminfo_colors) {
   v.colorterm = getenv("COLORTERM");
   v.term = getenv("TERM");
   v.esc_delay = getenv("LISEZMOI_ESC_DELAY");
+  v.ready_mark = getenv("LISEZMOI_READY_MARK");
   v.terminfo_colors = terminfo_colors;
   const char* current = setlocale(LC_CTYPE, nullptr);
   std::string previous = current ? current : "C";

@@ -15,12 +15,21 @@
 //                       key sequence before taking it as the Esc key
 //                       (0 to 5000, default 100: long enough for an
 //                       arrow key whose bytes a slow link splits).
+//   LISEZMOI_READY_MARK 1: each time the reader starts waiting for input
+//                       with nothing left to read and its screen sent, it
+//                       writes kReadyMark, a string terminals ignore, so
+//                       that a program driving it (the end-to-end tests)
+//                       sends a key only when it cannot be lost.
 #include <string>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "platform/terminal/colors.h"
 
 namespace platform::terminal {
+
+// An application program command (ESC _ ... ESC \), which terminals swallow.
+inline constexpr std::string_view kReadyMark = "\x1b_lisezmoi:ready\x1b\\";
 
 struct TerminalOptions {
   CodePage code_page = CodePage::k850;
@@ -28,6 +37,7 @@ struct TerminalOptions {
   ColorMode colors = ColorMode::k16;
   bool cursor_shapes = true;
   int esc_delay_ms = 100;
+  bool ready_mark = false;
 };
 
 // The raw values the options come from; nullptr where a variable is unset.
@@ -36,6 +46,7 @@ struct EnvironmentValues {
   const char* colorterm = nullptr;
   const char* term = nullptr;
   const char* esc_delay = nullptr;
+  const char* ready_mark = nullptr;
   std::string codeset;       // of the locale, as nl_langinfo(CODESET) names it
   int terminfo_colors = -1;  // -1: no entry, or it does not say
 };

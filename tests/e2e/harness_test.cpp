@@ -241,6 +241,31 @@ TEST(HarnessWait, TimesOutCleanlyWithTheScreenInTheMessage) {
   EXPECT_TRUE(s.Running()) << "the destructor kills it";
 }
 
+// The probe marks itself ready after READY and after each echo, each mark
+// cut in two by a pause.
+TEST(HarnessWait, ReadyNeedsAMarkSinceTheLastInputOnTheScreenAskedFor) {
+  VtermSession s;
+  ASSERT_TRUE(StartProbe(s, {"--ready"}));
+  ASSERT_TRUE(s.WaitForReady("READY"));
+  EXPECT_EQ(s.Row(1), "READY 25x80") << "the mark never reaches the screen";
+  EXPECT_EQ(s.Row(2), "");
+  s.SendText("a");
+  ASSERT_TRUE(s.WaitForReady("#1 a"));
+  s.SendText("b");
+  // The only mark after "b" comes with its echo: the one before does not
+  // count, though its screen had no "#2".
+  testing::AssertionResult r = s.WaitForReady(
+      [](const std::string& screen) { return screen.find("#2") == std::string::npos; },
+      "a screen without the second echo", 300);
+  EXPECT_FALSE(r);
+  EXPECT_NE(Message(r).find("waiting for input on a screen without the second echo"),
+            std::string::npos)
+      << Message(r);
+  EXPECT_EQ(s.Row(3), "#2 b");
+  s.SendBytes("\x04");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+}
+
 TEST(HarnessWait, FailsAtOnceWhenTheProgramHasGone) {
   VtermSession s;
   ASSERT_TRUE(StartShell(s, "echo gone; exit 4"));

@@ -1,6 +1,6 @@
 // e2e_probe: a tiny full-screen program for the harness's own tests.
 //
-//   e2e_probe [--alt] [--mouse] [--exit N]
+//   e2e_probe [--alt] [--mouse] [--ready] [--exit N]
 //
 // Puts its terminal in raw mode, optionally switches to the alternate
 // screen (printing "BEFORE" on the primary one first) and enables SGR mouse
@@ -8,7 +8,9 @@
 // becomes one line "#<n> <bytes>" (ESC as \e, printable ASCII as itself,
 // other bytes as \xHH), every SIGWINCH a line "SIZE <rows>x<cols>". A byte
 // 04h (Ctrl+D) ends it: it undoes its modes, restores the line settings,
-// prints "AFTER" and exits with N (default 0).
+// prints "AFTER" and exits with N (default 0). With --ready, the reader's
+// ready mark follows READY and every echo line, written in two halves a
+// little apart, as a read may cut it.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -27,6 +29,7 @@ namespace {
 struct Options {
   bool alt = false;
   bool mouse = false;
+  bool ready = false;
   int exit_code = 0;
 };
 
@@ -36,6 +39,7 @@ Options ParseOptions(int argc, char** argv) {
     std::string_view arg(argv[i]);
     if (arg == "--alt") o.alt = true;
     if (arg == "--mouse") o.mouse = true;
+    if (arg == "--ready") o.ready = true;
     if (arg == "--exit" && i + 1 < argc) o.exit_code = std::atoi(argv[++i]);
   }
   return o;
@@ -72,8 +76,16 @@ std::string Escaped(std::string_view bytes) {
   return out;
 }
 
+// The reader's ready mark (platform::terminal::kReadyMark), in two writes.
+void MarkReady() {
+  constexpr std::string_view kMark = "\x1b_lisezmoi:ready\x1b\\";
+  Out(kMark.substr(0, 5));
+  ::usleep(20'000);
+  Out(kMark.substr(5));
+}
+
 // Echoes input chunks and size changes until a Ctrl+D or end of input.
-void EchoLoop(int winch_fd) {
+void EchoLoop(int winch_fd, bool ready) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {winch_fd, POLLIN, 0}};
   for (int line = 1;;) {
     if (::poll(fds, 2, -1) < 0) continue;
@@ -93,6 +105,7 @@ void EchoLoop(int winch_fd) {
       echo += Escaped(chunk);
       echo += "\r\n";
       Out(echo);
+      if (ready) MarkReady();
     }
   }
 }
@@ -117,8 +130,9 @@ int main(int argc, char** argv) {
   if (options.alt) Out("BEFORE\r\n\x1b[?1049h\x1b[H\x1b[2J");
   if (options.mouse) Out("\x1b[?1000h\x1b[?1002h\x1b[?1006h");
   Out("READY " + Size() + "\r\n");
+  if (options.ready) MarkReady();
 
-  EchoLoop(winch_fd);
+  EchoLoop(winch_fd, options.ready);
 
   if (options.mouse) Out("\x1b[?1006l\x1b[?1002l\x1b[?1000l");
   if (options.alt) Out("\x1b[?1049l");

@@ -3,10 +3,12 @@
 // same screens are checked cell by cell on the headless machine; here they
 // must come through the terminal backend unchanged.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "tests/e2e/vterm_session.h"
 
@@ -16,17 +18,21 @@ namespace {
 constexpr const char* kReader = LISEZMOI_BINARY;
 
 // Settings of the developer's own shell that change what the reader shows
-// are removed, so that every run sees the same terminal.
+// are removed, so that every run sees the same terminal; the reader marks
+// each wait for input (see VtermSession::WaitForReady).
 EnvOverrides ReaderEnv(EnvOverrides extra) {
   for (const char* name : {"COLORTERM", "LISEZMOI_DOCUMENT", "LISEZMOI_CODEPAGE",
                            "LISEZMOI_ESC_DELAY", "LISEZMOI_SCRAMBLE_KEY"}) {
     extra.emplace(name, std::nullopt);
   }
+  extra.emplace("LISEZMOI_READY_MARK", "1");
   return extra;
 }
 
 std::string WriteTempFile(const std::string& name, const std::string& content) {
-  std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
+  std::string path =
+      (std::filesystem::path(testing::TempDir()) / (name + "." + std::to_string(::getpid())))
+          .string();
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
@@ -49,6 +55,7 @@ TEST(ReaderStartUp, MissingDocumentShowsError101AndAClickEndsIt) {
   EXPECT_EQ(message.bg, Color::Indexed(7));
   EXPECT_TRUE(s.Props().altscreen);
 
+  ASSERT_TRUE(s.WaitForReady("Non-Trouvé!!!"));
   s.Click(1, 1);
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(101));
   ExpectTerminalAsFound(s);
@@ -64,39 +71,17 @@ TEST(ReaderStartUp, AlteredDocumentShowsError102AndOnlyAKeyEndsIt) {
   EXPECT_EQ(s.Cell(8, 9).fg, Color::Indexed(0));
   EXPECT_EQ(s.Cell(8, 9).bg, Color::Indexed(7));
 
+  ASSERT_TRUE(s.WaitForReady("de distribution."));
   s.SendUnichar('c', VTERM_MOD_CTRL);  // a key like any other: it must not kill the reader
   s.SendText(" ");
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(102));
   ExpectTerminalAsFound(s);
 }
 
-// The reader empties its keyboard buffer after every chapter change, so a
-// key sent while a chapter is still being shown is dropped, as a user's
-// would be: send it again until its effect shows, at most a few times.
-testing::AssertionResult SendUntilShown(VtermSession& s, const std::function<void()>& send,
-                                        const std::string& text) {
-  testing::AssertionResult shown = testing::AssertionFailure();
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-    send();
-    shown = s.WaitForText(text, 2000);
-  }
-  return shown;
-}
-
-// An answer to the quit prompt, sent again while the reader still runs: on
-// a busy machine it can reach the reader just before the prompt empties
-// the keyboard. A second answer that comes too late is a key like any
-// other for a program that is ending.
-ExitStatus AnswerUntilExit(VtermSession& s, const char* answer) {
-  ExitStatus status;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    s.SendText(answer);
-    status = s.WaitForExit(2000);
-    if (status.kind != ExitStatus::Kind::kTimedOut) break;
-  }
-  return status;
-}
-
+// The reader empties its keyboard buffer after every chapter change and as
+// the quit prompt opens, as a user's early key would be lost: keys and
+// clicks are sent once the reader says it waits for input on the screen
+// they are meant for, and once only.
 void AltX(VtermSession& s) { s.SendUnichar('x', VTERM_MOD_ALT); }
 
 // The sample document the reader carries: Introduction first, with a
@@ -105,11 +90,14 @@ TEST(ReaderSample, ClickFollowsAButtonAndAltXThenOLeavesTheBanner) {
   VtermSession s;
   ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({})));
   ASSERT_TRUE(s.WaitForTextAt(5, 4, "boutons, comme [Sommaire]"));
+  ASSERT_TRUE(s.WaitForReady("boutons, comme [Sommaire]"));
   s.Click(22, 5);
   ASSERT_TRUE(s.WaitForText("Bienvenue dans lisezmoi"));
-  ASSERT_TRUE(SendUntilShown(
-      s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
-  EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
+  ASSERT_TRUE(s.WaitForReady("Bienvenue dans lisezmoi"));
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
   EXPECT_NE(s.Screen().find("Merci d'avoir consulté ce document"), std::string::npos) << s.Screen();
   ExpectTerminalAsFound(s);
 }
@@ -118,31 +106,57 @@ TEST(ReaderSample, BarArrowHeldRepeatsRightClickPagesUpBarEscGoesBack) {
   VtermSession s;
   ASSERT_TRUE(s.Start(kReader, {"Long"}, ReaderEnv({})));
   ASSERT_TRUE(s.WaitForTextAt(2, 4, "Ligne 1 du long chapitre."));
+  ASSERT_TRUE(s.WaitForReady("Ligne 1 du long chapitre."));
   s.MousePress(17, 25, 1);  // the bar's down arrow, held
   auto top_line = [&] { return std::atoi(s.TextAt(2, 10, 7).c_str()); };
   ASSERT_TRUE(s.WaitUntil([&] { return top_line() >= 6; }, "five steps of scrolling"));
   s.MouseRelease(17, 25, 1);
   s.Click(30, 2, 3);  // right button on the first text row: PgUp
   ASSERT_TRUE(s.WaitForTextAt(2, 4, "Ligne 1 du long chapitre."));
+  ASSERT_TRUE(s.WaitForReady("Ligne 1 du long chapitre."));
   s.Click(47, 25);  // "Esc" on the bar: back, to the summary
   ASSERT_TRUE(s.WaitForText("Bienvenue dans lisezmoi"));
-  ASSERT_TRUE(SendUntilShown(
-      s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+  ASSERT_TRUE(s.WaitForReady("Bienvenue dans lisezmoi"));
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
   s.SendText("n");
   ASSERT_TRUE(s.WaitUntil([&] { return s.Screen().find("quitter ?") == std::string::npos; },
                           "the prompt gone"));
-  ASSERT_TRUE(SendUntilShown(
-      s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
-  EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
+  ASSERT_TRUE(s.WaitForReady(
+      [](const std::string& screen) { return screen.find("quitter ?") == std::string::npos; },
+      "the page again"));
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+}
+
+// F11 reaches the reader as typed; the viewer reads it as Ctrl-PgDn.
+TEST(ReaderSample, F11OpensTheKeywordIndex) {
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({})));
+  ASSERT_TRUE(s.WaitForReady("boutons, comme [Sommaire]"));
+  s.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(11)));
+  ASSERT_TRUE(s.WaitForReady("Mots-Clés répertoriés"));
+  s.SendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(s.WaitForReady(
+      [](const std::string& screen) { return screen.find("Mots-Clés") == std::string::npos; },
+      "the page again"));
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
 }
 
 TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
   VtermSession s;
   ASSERT_TRUE(s.Start(kReader, {"Décor"}, ReaderEnv({})));
   ASSERT_TRUE(s.WaitForText("chapitre Fond001."));
-  ASSERT_TRUE(SendUntilShown(
-      s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
-  EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
+  ASSERT_TRUE(s.WaitForReady("chapitre Fond001."));
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/terminal/terminal_options.h"
 
 namespace e2e {
 namespace {
@@ -333,8 +334,7 @@ bool VtermSession::ReadAvailable() {
   while (!output_closed_) {
     ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n > 0) {
-      dec_modes_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
-      vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+      FeedOutput(std::string_view(buffer, static_cast<size_t>(n)));
       std::string answers;
       answers.swap(to_program_);
       // A program that has just exited needs no answer.
@@ -345,12 +345,54 @@ bool VtermSession::ReadAvailable() {
       break;
     } else {
       output_closed_ = true;  // EIO: every descriptor of the program's side is closed
+      FeedEmulator(mark_carry_);
+      mark_carry_.clear();
     }
   }
   return !output_closed_;
 }
 
+// The program's output, its ready marks taken out: each one notes the
+// screen as it stands at that point of the output.
+void VtermSession::FeedOutput(std::string_view bytes) {
+  const std::string_view mark = platform::terminal::kReadyMark;
+  std::string data = mark_carry_;
+  data += bytes;
+  mark_carry_.clear();
+  std::string_view rest = data;
+  for (size_t at = rest.find(mark); at != std::string_view::npos; at = rest.find(mark)) {
+    FeedEmulator(rest.substr(0, at));
+    rest.remove_prefix(at + mark.size());
+    ready_since_input_ = true;
+    ready_screen_ = Screen();
+  }
+  // A mark cut by the read: its start waits for the rest.
+  size_t keep = std::min(rest.size(), mark.size() - 1);
+  while (keep > 0 && !mark.starts_with(rest.substr(rest.size() - keep))) --keep;
+  FeedEmulator(rest.substr(0, rest.size() - keep));
+  mark_carry_ = rest.substr(rest.size() - keep);
+}
+
+void VtermSession::FeedEmulator(std::string_view bytes) {
+  if (bytes.empty()) return;
+  dec_modes_.Feed(bytes);
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
 void VtermSession::Pump() { ReadAvailable(); }
+
+testing::AssertionResult VtermSession::WaitForReady(
+    const std::function<bool(const std::string& screen)>& shows, std::string_view what,
+    int timeout_ms) {
+  return WaitUntil([&] { return ready_since_input_ && shows(ready_screen_); },
+                   "the program waiting for input on " + std::string(what), timeout_ms);
+}
+
+testing::AssertionResult VtermSession::WaitForReady(std::string_view utf8, int timeout_ms) {
+  return WaitForReady(
+      [&](const std::string& screen) { return screen.find(utf8) != std::string::npos; },
+      "a screen showing \"" + std::string(utf8) + "\"", timeout_ms);
+}
 
 testing::AssertionResult VtermSession::WaitUntil(const std::function<bool()>& done,
                                                  std::string_view what, int timeout_ms) {
@@ -507,6 +549,7 @@ void VtermSession::WriteInput(std::string_view bytes, bool quiet) {
     ADD_FAILURE() << "input sent before Start";
     return;
   }
+  ready_since_input_ = false;
   Clock::time_point deadline = DeadlineAfter(kDefaultTimeoutMs);
   while (!bytes.empty()) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());

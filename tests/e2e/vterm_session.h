@@ -125,6 +125,17 @@ class VtermSession {
   [[nodiscard]] testing::AssertionResult WaitUntil(const std::function<bool()>& done,
                                                    std::string_view what,
                                                    int timeout_ms = kDefaultTimeoutMs);
+  // Waits until the program has said that it waits for input (it writes
+  // platform::terminal::kReadyMark when LISEZMOI_READY_MARK=1 asks for it)
+  // since the last input sent, on a screen that `shows` accepts: a key sent
+  // then reaches the wait, never a keyboard flush before it. The marks
+  // never reach the emulator.
+  [[nodiscard]] testing::AssertionResult WaitForReady(
+      const std::function<bool(const std::string& screen)>& shows, std::string_view what,
+      int timeout_ms = kDefaultTimeoutMs);
+  // The same, on a screen that shows `utf8`.
+  [[nodiscard]] testing::AssertionResult WaitForReady(std::string_view utf8,
+                                                      int timeout_ms = kDefaultTimeoutMs);
   // Feeds the emulator what the program has written so far, without waiting.
   void Pump();
 
@@ -181,6 +192,8 @@ class VtermSession {
   static void OnOutput(const char* bytes, size_t len, void* user);
   void SetUpEmulator(WindowSize size);
   bool ReadAvailable();  // false once the program's side has closed
+  void FeedOutput(std::string_view bytes);
+  void FeedEmulator(std::string_view bytes);
   void WriteInput(std::string_view bytes, bool quiet = false);
   void FlushEmulatorOutput();
   bool CheckMouse(const char* call, int col, int row);
@@ -199,6 +212,9 @@ class VtermSession {
   bool output_closed_ = false;
   std::optional<ExitStatus> exit_;
   std::string to_program_;  // emulator output waiting to reach the pty
+  std::string mark_carry_;  // the start of a ready mark cut by a read
+  bool ready_since_input_ = false;
+  std::string ready_screen_;  // the screen at the last ready mark
   TermProps props_, props_at_start_;
   DecModeScanner dec_modes_;
   int bells_ = 0;
