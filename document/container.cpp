@@ -14,10 +14,6 @@ namespace {
 // image holds at least its own header.
 constexpr int64_t kMzHeaderLength = 28;
 constexpr int64_t kMzPage = 512;
-// The banner's text up to its version; a file that starts with it is a
-// bare document.
-constexpr std::string_view kBannerStart = "VELUMAR V";
-
 uint32_t ElfImageLength(state::Bytes h) {
   bool is64 = h.size() > 4 && h[4] == 2;
   uint64_t shoff = is64 ? LoadLittle(h, 0x28, 8) : LoadLittle(h, 0x20, 4);

@@ -24,6 +24,10 @@ static_assert(kHeaderLength == 59);
 
 using Banner = std::array<uint8_t, kBannerLength>;
 
+// The banner's text up to its version: every version's document starts
+// with it (a file that does is a bare document).
+inline constexpr std::string_view kBannerStart = "VELUMAR V";
+
 // The header's fields as stored.
 struct DocumentHeader {
   Banner banner{};

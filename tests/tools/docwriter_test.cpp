@@ -173,6 +173,16 @@ TEST(DocWriter, WholeFilesAreWrittenAndReadByteForByte) {
   ASSERT_EQ(WriteWholeFile(path, state::AsBytes("ab"), false), "");
   EXPECT_EQ(ReadWholeFile<char>(path), "ab") << "the file is replaced, not overwritten in place";
   std::filesystem::remove(path);
+  // A link in the way is replaced by the file, never written through.
+  const std::string target = path + ".target";
+  ASSERT_EQ(WriteWholeFile(target, state::AsBytes("kept"), false), "");
+  std::filesystem::create_symlink(target, path);
+  ASSERT_EQ(WriteWholeFile(path, state::AsBytes("new"), false), "");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadWholeFile<char>(path), "new");
+  EXPECT_EQ(ReadWholeFile<char>(target), "kept");
+  std::filesystem::remove(target);
+  std::filesystem::remove(path);
 
   EXPECT_FALSE(ReadWholeFile(path));
   EXPECT_EQ(WriteWholeFile(path + "/x", bytes, false), "cannot write " + path + "/x");

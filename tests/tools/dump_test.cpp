@@ -179,7 +179,7 @@ TEST(Dump, FilesThatAreNoDocumentAtAll) {
       {"an ELF header with a wild section table", ByteString(state::AsBytes("\x7F"
                                                                             "ELF\x02")) +
                                                       ByteString(60, 0xFF)},
-      {"text", ByteString(state::AsBytes("just some text\n"))},
+      {"text", ByteString(state::AsBytes("root:x:0:0:root:/root:/bin/bash\n"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,10 +190,16 @@ TEST(Dump, FilesThatAreNoDocumentAtAll) {
       std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
       std::fclose(f);
     }
-    Outcome list = Dump({path});
-    EXPECT_EQ(list.code, 0);
-    EXPECT_NE(list.out.find("banner"), std::string::npos);
-    EXPECT_EQ(Dump({path, "Sommaire"}).code, 1);
+    // Not even another version's banner where the document should start.
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{path}, {path, "Sommaire"}, {"--pictures", path + ".d", path}}) {
+      Outcome run = Dump(args);
+      EXPECT_EQ(run.code, 1);
+      EXPECT_NE(run.err.find(": holds no lisezmoi document (no \"VELUMAR V\" banner at byte"),
+                std::string::npos)
+          << run.err;
+      EXPECT_EQ(run.out, "");
+    }
     std::remove(path.c_str());
   }
 }

@@ -1,6 +1,12 @@
 #include "tools/docwriter/docwriter.h"
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -288,17 +294,32 @@ ByteString MzStub(uint32_t length) {
   return stub;
 }
 
+// Written to a new file beside `path`, then renamed over it: a failed write
+// never leaves half a file, and a link at `path` is replaced, not followed.
 std::string WriteWholeFile(const std::string& path, state::Bytes bytes, bool executable) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) return "cannot write " + path;
-  if (executable) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
+  namespace fs = std::filesystem;
+  const std::string error = "cannot write " + path;
+  fs::path target(path);
+  std::string temp =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return error;
+  // The mode a new file gets (0666 or 0777, less the umask).
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const mode_t mode = (executable ? 0777 : 0666) & ~mask;
+  bool ok = ::fchmod(fd, mode) == 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return error;
   }
   return {};
 }

@@ -228,8 +228,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lisezmoi-dump [--key N] FILE [CHAPTER]\n"
-    "       lisezmoi-dump [--key N] --pictures DIR FILE\n"
-    "       lisezmoi-dump [--key N] --decompile DIR FILE\n";
+    "       lisezmoi-dump [--key N] [--force] --pictures DIR FILE\n"
+    "       lisezmoi-dump [--key N] [--force] --decompile DIR FILE\n";
 constexpr const char* kHelp =
     "Shows what a lisezmoi document holds, ours or one built for DOS.\n"
     "\n"
@@ -239,6 +239,8 @@ constexpr const char* kHelp =
     "  --decompile DIR FILE the whole document as a source in DIR (document.lzm,\n"
     "                       its pictures, the DOS program it is behind) that\n"
     "                       lisezmoi-build builds back into the same file\n"
+    "  --force              let --pictures and --decompile replace files already\n"
+    "                       in DIR (by default they stop and name the first)\n"
     "  --key N              the scrambling key (default: LISEZMOI_SCRAMBLE_KEY,\n"
     "                       else 0x9C)\n"
     "  -h, --help           this help\n"
@@ -248,6 +250,7 @@ struct DumpArguments {
   std::vector<std::string> files;  // FILE [CHAPTER]
   std::string pictures, decompile;
   std::optional<uint8_t> key;
+  bool force = false;  // the exports replace files already there
   bool help = false, version = false;
 };
 
@@ -259,6 +262,8 @@ std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& ar
       a.help = true;
     } else if (arg == "--version") {
       a.version = true;
+    } else if (arg == "--force") {
+      a.force = true;
     } else if (arg == "--pictures" || arg == "--decompile" || arg == "--key") {
       if (i + 1 >= args.size()) return arg + " needs a value";
       const std::string& v = args[++i];
@@ -306,13 +311,22 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   s.vars.ScrambleKey = a.key.value_or(key.key);
   const std::string& file = a.files[0];
-  if (!a.pictures.empty()) return ExtractPictures(file, s.vars.ScrambleKey, a.pictures, out, err);
-  if (!a.decompile.empty()) return DecompileTo(file, s.vars.ScrambleKey, a.decompile, out, err);
   bool banner_ok = document::OpenDocument(s.dos, file, s.vars);
   if (!s.vars.Document.IsOpen()) {
     err << file << ": cannot open the file\n";
     return 1;
   }
+  // Any version's banner starts so; without it there is no document here
+  // at all (another version's banner gets its warning below).
+  if (!s.vars.WorkLine.View().starts_with(state::AsBytes(document::kBannerStart))) {
+    err << file << ": holds no lisezmoi document (no \"" << document::kBannerStart
+        << "\" banner at byte " << s.vars.Document.DocumentStart << ")\n";
+    return 1;
+  }
+  if (!a.pictures.empty())
+    return ExtractPictures(file, s.vars.ScrambleKey, a.pictures, a.force, out, err);
+  if (!a.decompile.empty())
+    return DecompileTo(file, s.vars.ScrambleKey, a.decompile, a.force, out, err);
   if (a.files.size() == 1) {
     ListDirectory(s, banner_ok, out, err);
     ReportUnreached(file, s.vars.ScrambleKey, out);

@@ -1,6 +1,7 @@
 #include "tools/dump/document_export.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "tools/docwriter/docwriter.h"
@@ -32,6 +33,22 @@ bool MakeDirectory(const std::string& directory, std::ostream& err) {
   return true;
 }
 
+// The first of `names` already in `directory` (a link too, even broken),
+// said on `err`; false when there is none or `force` lets them go.
+bool WouldReplace(const std::string& directory, const std::vector<std::string>& names, bool force,
+                  std::ostream& err) {
+  if (force) return false;
+  for (const std::string& name : names) {
+    std::error_code ec;
+    const fs::path path = fs::path(directory) / name;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) {
+      err << path.string() << ": already there; --force replaces it\n";
+      return true;
+    }
+  }
+  return false;
+}
+
 std::optional<ByteString> Load(const std::string& document, std::ostream& err) {
   std::optional<ByteString> bytes = ReadWholeFile(document);
   if (!bytes) err << document << ": cannot open the file\n";
@@ -56,7 +73,7 @@ std::string PictureFileName(state::Bytes chapter_name, std::set<std::string>& us
 }
 
 int ExtractPictures(const std::string& document, uint8_t key, const std::string& directory,
-                    std::ostream& out, std::ostream& err) {
+                    bool force, std::ostream& out, std::ostream& err) {
   std::optional<ByteString> file = Load(document, err);
   if (!file) return 1;
   LayoutResult layout = AnalyseLayout(*file, key);
@@ -64,10 +81,17 @@ int ExtractPictures(const std::string& document, uint8_t key, const std::string&
     err << document << ": " << layout.error << "\n";
     return 1;
   }
+  // The names first, so that nothing is written when one is taken.
+  std::set<std::string> used;
+  std::vector<std::string> names;
+  for (const RecordLayout& r : layout.layout->records)
+    if (r.record.PageKind == state::kKindPicture && r.extent)
+      names.push_back(PictureFileName(r.record.ChapterName.View(), used));
+  if (WouldReplace(directory, names, force, err)) return 1;
   if (!MakeDirectory(directory, err)) return 1;
   const platform::Glyphs glyphs(platform::CodePage::k850, false);
-  std::set<std::string> used;
   int written = 0;
+  size_t next_name = 0;
   for (const RecordLayout& r : layout.layout->records) {
     if (r.record.PageKind != state::kKindPicture) continue;
     std::string name = Utf8Text(r.record.ChapterName.View(), glyphs);
@@ -75,7 +99,7 @@ int ExtractPictures(const std::string& document, uint8_t key, const std::string&
       err << "warning: the picture \"" << name << "\" lies outside the document's data\n";
       continue;
     }
-    std::string file_name = PictureFileName(r.record.ChapterName.View(), used);
+    const std::string& file_name = names[next_name++];
     state::Bytes bytes = state::Bytes(*file).substr(r.extent->from, r.extent->Size());
     if (!Export(fs::path(directory) / file_name, bytes, err)) return 1;
     if (bytes.size() < r.record.PictureLength)
@@ -88,7 +112,7 @@ int ExtractPictures(const std::string& document, uint8_t key, const std::string&
   return 0;
 }
 
-int DecompileTo(const std::string& document, uint8_t key, const std::string& directory,
+int DecompileTo(const std::string& document, uint8_t key, const std::string& directory, bool force,
                 std::ostream& out, std::ostream& err) {
   std::optional<ByteString> file = Load(document, err);
   if (!file) return 1;
@@ -97,6 +121,9 @@ int DecompileTo(const std::string& document, uint8_t key, const std::string& dir
     err << document << ": " << d.error << "\n";
     return 1;
   }
+  std::vector<std::string> names{std::string(kDecompiledSource)};
+  for (const SideFile& f : d.files) names.push_back(f.name);
+  if (WouldReplace(directory, names, force, err)) return 1;
   if (!MakeDirectory(directory, err)) return 1;
   if (!Export(fs::path(directory) / kDecompiledSource, state::AsBytes(d.source), err)) return 1;
   for (const SideFile& f : d.files)

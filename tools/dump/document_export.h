@@ -15,9 +15,12 @@ namespace tools {
 std::string PictureFileName(state::Bytes chapter_name, std::set<std::string>& used);
 
 // Each returns the command's exit code: 0 done, 1 it could not be done.
+// A file already in `directory` that the export would replace stops it
+// before anything is written, unless `force`; a replaced file is a new
+// file, never written through a link.
 int ExtractPictures(const std::string& document, uint8_t key, const std::string& directory,
-                    std::ostream& out, std::ostream& err);
-int DecompileTo(const std::string& document, uint8_t key, const std::string& directory,
+                    bool force, std::ostream& out, std::ostream& err);
+int DecompileTo(const std::string& document, uint8_t key, const std::string& directory, bool force,
                 std::ostream& out, std::ostream& err);
 
 // The lines of the listing that tell of bytes no record reaches.
