@@ -39,7 +39,7 @@ inline BuildResult BuildMain(const std::string& main, BuildOptions options = {})
 
 inline std::string Messages(const BuildResult& r) {
   std::string out;
-  for (const Diagnostic& d : r.diagnostics.All()) out += FormatDiagnostic(d, r.tolerant) + "\n";
+  for (const Diagnostic& d : r.diagnostics.Sorted()) out += FormatDiagnostic(d, r.tolerant) + "\n";
   return out;
 }
 

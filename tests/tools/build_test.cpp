@@ -189,8 +189,8 @@ TEST(Build, SyntaxErrorsAreErrorsEvenWhenTolerant) {
     std::string source;
     std::string message;
   } cases[] = {
-      {"@tolerant\n:: Sommaire\n  prix 3 €\n",
-       "doc/main.lzm:3:10: error: U+20AC \"€\" has no place in code page 850"},
+      {"@tolerant\n:: Sommaire\n  neige ☃\n",
+       "doc/main.lzm:3:9: error: U+2603 \"☃\" has no place in code page 850"},
       {"@tolerant\n:: Sommaire\n@titel X\n", "doc/main.lzm:3:1: error: unknown directive @titel"},
       {"@tolerant\n  du texte\n", "doc/main.lzm:2: error: text outside a chapter"},
       {"@tolerant\n@frame 2 1,1 24,80\n",
@@ -222,6 +222,59 @@ TEST(Build, SyntaxErrorsAreErrorsEvenWhenTolerant) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(Messages(r).find(c.message), std::string::npos) << Messages(r);
   }
+}
+
+// What word processors and Windows editors put in a source: a byte-order
+// mark, typographic characters code page 850 lacks, another encoding.
+TEST(Build, EditorsHabitsAreTakenOrExplained) {
+  BuildResult bom = BuildMain("\xEF\xBB\xBF" + std::string(kSummary));
+  EXPECT_TRUE(bom.ok) << Messages(bom);
+  EXPECT_EQ(Messages(bom), "");
+
+  BuildResult typography = BuildMain(
+      ":: Sommaire\n  l’été « chaud » – “oui”… œuvre 5\u00A0€\u202F!\n@title — Œil ‘clos’\n");
+  ASSERT_TRUE(typography.ok) << Messages(typography);
+  ReadBack doc(typography.document);
+  ASSERT_TRUE(doc.Load("Sommaire"));
+  EXPECT_EQ(doc.Lines()[0], "  l'\x82t\x82 \xAE chaud \xAF - \"oui\"... oeuvre 5 EUR !");
+  EXPECT_EQ(doc.Chapter().Title.Str(), "- OEil 'clos'");
+  EXPECT_EQ(Messages(typography),
+            "doc/main.lzm:2: warning: code page 850 lacks these characters, written as their "
+            "nearest equivalent: U+00A0 \"\u00A0\" as \" \", U+0153 \"œ\" as \"oe\", U+2013 "
+            "\"–\" as \"-\", U+2019 \"’\" as \"'\", U+201C \"“\" as \"\"\", U+201D \"”\" as "
+            "\"\"\", U+2026 \"…\" as \"...\", U+202F \"\u202F\" as \" \", U+20AC \"€\" as "
+            "\"EUR\", U+0152 \"Œ\" as \"OE\", U+2014 \"—\" as \"-\", U+2018 \"‘\" as \"'\"\n")
+      << "one warning for the file";
+
+  BuildResult latin1 = BuildMain(":: Sommaire\n  caf\xE9 cr\xE8me\n  [Ailleurs]\n");
+  EXPECT_FALSE(latin1.ok);
+  EXPECT_EQ(Messages(latin1),
+            "doc/main.lzm:2:6: error: not UTF-8 at line 2, column 6: convert it first; for a file "
+            "in Latin-1: iconv -f latin1 -t utf-8 doc/main.lzm > doc/main.lzm.utf8 && mv "
+            "doc/main.lzm.utf8 doc/main.lzm\n"
+            "doc/main.lzm:3: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
+            "chapter\n")
+      << "once for the file, and the rest is still checked";
+}
+
+// Every error of a line, in the order of the source, with a hint for a
+// name a letter or two off.
+TEST(Build, EveryErrorInSourceOrderWithHints) {
+  BuildResult r =
+      BuildMain(":: Sommaire\n  a}b ☃ {nope}\n@titel X\n@frobnicate\n  [Somaire] [Ailleurs]\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(Messages(r),
+            "doc/main.lzm:2:4: error: a lone \"}\": write \"}}\" for a brace\n"
+            "doc/main.lzm:2:7: error: U+2603 \"☃\" has no place in code page 850\n"
+            "doc/main.lzm:2:9: error: unknown code {nope}\n"
+            "doc/main.lzm:3:1: error: unknown directive @titel (did you mean \"title\"?) (a text "
+            "line that starts with \"@\" is written {x40}...)\n"
+            "doc/main.lzm:4:1: error: unknown directive @frobnicate (a text line that starts with "
+            "\"@\" is written {x40}...)\n"
+            "doc/main.lzm:5: error: the button \"Somaire\" leads to \"Somaire\", which is not a "
+            "chapter (did you mean \"Sommaire\"?)\n"
+            "doc/main.lzm:5: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
+            "chapter\n");
 }
 
 TEST(Build, TheDocumentGoesBehindItsHost) {

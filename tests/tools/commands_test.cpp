@@ -120,11 +120,11 @@ TEST(BuildCommand, BuildsBehindTheReaderNextToItOrSaysWhatIsWrong) {
   EXPECT_EQ(errors.code, 1);
   EXPECT_EQ(
       errors.err,
-      wrong +
-          ":3:1: error: unknown directive @frobnicate (a text line that starts with \"@\" is "
-          "written {x40}...)\n" +
+      wrong + ":2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter\n" +
           wrong +
-          ":2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter\n");
+          ":3:1: error: unknown directive @frobnicate (a text line that starts with \"@\" is "
+          "written {x40}...)\n")
+      << "in the order of the source";
   EXPECT_FALSE(fs::exists(dir.path + "/wrong"));
 }
 
@@ -214,8 +214,64 @@ TEST(DumpCommand, ExtractsPicturesAndDecompilesIntoADirectory) {
       DumpCommand({"--decompile", dir.path + "/x",
                    dir.File("text", std::string("#!\x64\0\x01\0", 6) + std::string(200, 'x'))});
   EXPECT_EQ(not_a_document.code, 1);
-  EXPECT_NE(not_a_document.err.find("neither an MZ nor an ELF"), std::string::npos)
+  EXPECT_NE(not_a_document.err.find("holds no lisezmoi document"), std::string::npos)
       << not_a_document.err;
+}
+
+// An export never replaces what is already there unless told to, and then
+// replaces a link itself, not the file it points at.
+TEST(DumpCommand, ExportsKeepFilesAlreadyThereWithoutForce) {
+  TempDir dir;
+  std::string doc = dir.path + "/doc.exe";
+  ASSERT_EQ(SaveDocument(doc, WithPicturesAndJunk()), "");
+  const std::string src = dir.path + "/src", pics = dir.path + "/pics";
+  ASSERT_EQ(DumpCommand({"--decompile", src, doc}).code, 0);
+  ASSERT_EQ(DumpCommand({"--pictures", pics, doc}).code, 0);
+  std::ofstream(src + "/document.lzm") << "edited by its author";
+  const std::string outside = dir.File("outside", "not to be touched");
+  fs::remove(src + "/reader.exe");
+  fs::create_symlink(outside, src + "/reader.exe");
+
+  Outcome again = DumpCommand({"--decompile", src, doc});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_EQ(again.err, src + "/document.lzm: already there; --force replaces it\n");
+  EXPECT_EQ(Read(src + "/document.lzm"), "edited by its author");
+  Outcome pictures = DumpCommand({"--pictures", pics, doc});
+  EXPECT_EQ(pictures.code, 1);
+  EXPECT_EQ(pictures.err, pics + "/Logo.pcx: already there; --force replaces it\n");
+
+  Outcome forced = DumpCommand({"--force", "--decompile", src, doc});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_NE(Read(src + "/document.lzm"), "edited by its author");
+  EXPECT_FALSE(fs::is_symlink(src + "/reader.exe"));
+  EXPECT_EQ(Read(src + "/reader.exe").size(), 800u);
+  EXPECT_EQ(Read(outside), "not to be touched");
+  EXPECT_EQ(DumpCommand({"--pictures", pics, "--force", doc}).code, 0);
+}
+
+// The build reads its sources, includes and pictures before it writes:
+// an output that is one of them is refused, whatever its spelling.
+TEST(BuildCommand, NeverWritesOverAFileItReads) {
+  TempDir dir;
+  const std::string source = dir.File(
+      "guide.lzm", ":: Sommaire\n  [Logo]\n@include part.lzm\n:: Logo\n@picture logo.pcx\n");
+  const std::string part = dir.File("part.lzm", ":: Partie\n  une partie\n");
+  const std::string picture = dir.File("logo.pcx", "\x0A\x05\x01 a picture");
+  for (const std::string& output : {source, dir.path + "/./part.lzm", picture}) {
+    SCOPED_TRACE(output);
+    Outcome run = BuildCommand({"--bare", source, "-o", output});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("lisezmoi-build: the output " + output + " is "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(", which the build reads: give -o another file\n"), std::string::npos);
+  }
+  EXPECT_EQ(Read(source).substr(0, 11), ":: Sommaire");
+  EXPECT_EQ(Read(part), ":: Partie\n  une partie\n");
+  EXPECT_EQ(Read(picture), "\x0A\x05\x01 a picture");
+  EXPECT_EQ(BuildCommand({"--bare", source, "-o", dir.path + "/guide"}).code, 0);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path)) files += entry.exists() ? 1 : 0;
+  EXPECT_EQ(files, 4) << "the output and nothing left beside it";
 }
 
 }  // namespace

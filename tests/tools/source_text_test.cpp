@@ -78,8 +78,7 @@ TEST(SourceText, ErrorsNameTheirColumn) {
     size_t column;
     const char* message;
   } cases[] = {
-      {"prix 3 €", 8, "U+20AC \"€\" has no place in code page 850"},
-      {"é\u00A0", 2, "FFh in code page 850, the run escape"},
+      {"neige ☃", 7, "U+2603 \"☃\" has no place in code page 850"},
       {"ab\u00AD", 3, "F0h in code page 850"},
       {"a\x01", 2, "control character U+0001"},
       {"x{unknown}", 2, "unknown code {unknown}"},

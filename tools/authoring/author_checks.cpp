@@ -1,5 +1,6 @@
 #include "tools/authoring/author_checks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -26,12 +27,14 @@ std::string Key(state::Bytes name) {
   return padded.Str();
 }
 
-// A name for a message: its padding dropped.
-std::string Quoted(state::Bytes name) {
+// A name as a source writes it, its padding dropped.
+std::string Unquoted(state::Bytes name) {
   size_t end = name.find_last_not_of(' ');
-  return std::string("\"") +
-         WriteText(name.substr(0, end == state::Bytes::npos ? 0 : end + 1), {}) + "\"";
+  return WriteText(name.substr(0, end == state::Bytes::npos ? 0 : end + 1), {});
 }
+
+// A name for a message.
+std::string Quoted(state::Bytes name) { return "\"" + Unquoted(name) + "\""; }
 
 struct Button {
   ByteString visible, hidden;
@@ -211,8 +214,14 @@ class Checker {
   }
 
   void Missing(const SourceChapter& c, int line, const std::string& what, state::Bytes name) {
+    if (chapter_names_.empty()) {
+      for (const auto& [key, where] : names_)
+        chapter_names_.push_back(Unquoted(state::AsBytes(key)));
+      std::sort(chapter_names_.begin(), chapter_names_.end());  // the same hint every run
+    }
     doc_.diagnostics.Mistake({c.where.file, line, 0},
-                             what + " " + Quoted(name) + ", which is not a chapter");
+                             what + " " + Quoted(name) + ", which is not a chapter" +
+                                 DidYouMean(Unquoted(name), chapter_names_));
   }
 
   void Frame(const SourceChapter& c) {
@@ -242,6 +251,7 @@ class Checker {
 
   SourceDocument& doc_;
   std::unordered_map<std::string, Location> names_;
+  std::vector<std::string> chapter_names_;  // as a source writes them, for hints
 };
 
 }  // namespace

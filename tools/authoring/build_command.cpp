@@ -142,11 +142,28 @@ int RunBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
   options.default_reader = FindDefaultReader(env);
   options.key = a.key;
   options.fallback_key = fallback.key;
+  // Every file the build reads (sources, includes, pictures, the reader):
+  // the output may be none of them.
+  std::vector<std::string> inputs;
+  options.read = [&inputs, read = options.read](const std::string& path) {
+    inputs.push_back(path);
+    return read(path);
+  };
   BuildResult result = BuildDocument(a.source, options);
-  for (const Diagnostic& d : result.diagnostics.All())
+  for (const Diagnostic& d : result.diagnostics.Sorted())
     err << FormatDiagnostic(d, result.tolerant) << "\n";
   if (!result.ok) return 1;
   if (a.check) return 0;
+  for (const std::string& input : inputs) {
+    std::error_code ec;
+    // The reader's own build still puts the demo behind the reader in place.
+    if (a.host && a.host->kind == HostChoice::Kind::kReader && input == a.host->path) continue;
+    if (std::filesystem::equivalent(a.output, input, ec)) {
+      err << "lisezmoi-build: the output " << a.output << " is " << input
+          << ", which the build reads: give -o another file\n";
+      return 1;
+    }
+  }
   if (std::string error = SaveDocument(a.output, result.document); !error.empty()) {
     err << "lisezmoi-build: " << error << "\n";
     return 1;

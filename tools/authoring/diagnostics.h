@@ -2,6 +2,7 @@
 // What the build says about a source: errors, author mistakes and warnings,
 // each with the file and line (and column where it helps) it is about.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tools {
@@ -44,6 +45,9 @@ class Diagnostics {
   // With `tolerant`, mistakes do not stop the build.
   bool Failed(bool tolerant) const;
   const std::vector<Diagnostic>& All() const { return all_; }
+  // Every diagnostic in the order of the source: by file, line and column
+  // (a whole file before its lines), in the order found where they tie.
+  std::vector<Diagnostic> Sorted() const;
 
  private:
   void Add(Diagnostic::Kind kind, Location where, std::string message) {
@@ -51,6 +55,10 @@ class Diagnostics {
   }
   std::vector<Diagnostic> all_;
 };
+
+// " (did you mean "X"?)" for the candidate closest to `word` when one is
+// close (a letter or two off, case aside); empty otherwise.
+std::string DidYouMean(std::string_view word, const std::vector<std::string>& candidates);
 
 // "file:line:column: error: message", the way compilers say it.
 std::string FormatDiagnostic(const Diagnostic& d, bool tolerant);

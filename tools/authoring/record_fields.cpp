@@ -258,6 +258,12 @@ ChapterRecord DefaultRecord() {
 
 bool IsRecordDirective(std::string_view name) { return FindGroup(name) != nullptr; }
 
+std::vector<std::string> RecordDirectiveNames() {
+  std::vector<std::string> names;
+  for (const Group& g : Groups()) names.emplace_back(g.name);
+  return names;
+}
+
 std::optional<std::string> ApplyRecordDirective(std::string_view name, std::string_view args,
                                                 ChapterRecord& record) {
   const Group* g = FindGroup(name);

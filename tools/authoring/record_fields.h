@@ -22,6 +22,8 @@ state::ChapterRecord DefaultRecord();
 
 // True when `name` is one of the directives above.
 bool IsRecordDirective(std::string_view name);
+// Their names.
+std::vector<std::string> RecordDirectiveNames();
 
 // Applies one directive to `record`; the error text when its arguments are
 // wrong.

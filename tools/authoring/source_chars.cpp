@@ -62,6 +62,17 @@ size_t CharCount(std::string_view utf8) {
   return n;
 }
 
+std::string_view NearestEquivalent(char32_t c) {
+  static constexpr std::pair<char32_t, std::string_view> kNear[] = {
+      {U'\u00A0', " "},  {U'\u0152', "OE"},  {U'\u0153', "oe"}, {U'\u2013', "-"},
+      {U'\u2014', "-"},  {U'\u2018', "'"},   {U'\u2019', "'"},  {U'\u201C', "\""},
+      {U'\u201D', "\""}, {U'\u2026', "..."}, {U'\u202F', " "},  {U'\u20AC', "EUR"},
+  };
+  for (const auto& [from, to] : kNear)
+    if (from == c) return to;
+  return {};
+}
+
 std::string DescribeChar(char32_t c) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
@@ -80,9 +91,6 @@ std::string WhyNotLiteral(char32_t c) {
     return what +
            " is F0h in code page 850, the byte that hides a button's target: write {xF0} if you "
            "mean it";
-  if (c == U'\u00A0')
-    return what +
-           " is FFh in code page 850, the run escape: write a space, or {xFF} if you mean it";
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
     return "the control character " + what + " cannot be written as itself: write it as {xNN}";
   return what + " has no place in code page 850";

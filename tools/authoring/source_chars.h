@@ -20,6 +20,12 @@ std::optional<char32_t> LiteralChar(uint8_t b);
 // That character in UTF-8; empty when there is none.
 std::string_view LiteralUtf8(uint8_t b);
 
+// What a source may write for a character code page 850 lacks and that word
+// processors put in French text (’ “ ” – — … œ € and the no-break spaces,
+// FFh being the run escape): ', ", -, ..., oe, EUR, a space. Empty for any
+// other character.
+std::string_view NearestEquivalent(char32_t c);
+
 // Why `c` cannot be written as itself, for an error message.
 std::string WhyNotLiteral(char32_t c);
 

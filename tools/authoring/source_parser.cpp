@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
+#include "platform/codepage.h"
 #include "tools/authoring/record_fields.h"
 #include "tools/authoring/source_chars.h"
 #include "tools/authoring/tag_directives.h"
@@ -15,6 +17,8 @@ namespace tools {
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
+// What Windows editors put at the start of a UTF-8 file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class Place { kDocument, kChapter, kEither };
 
@@ -93,7 +97,11 @@ class Parser {
     std::optional<std::string> text = read_(path);
     if (!text) return doc_.diagnostics.Error(included_at, "cannot read \"" + path + "\"");
     stack_.push_back(path);
+    const Replacements outer = std::exchange(replaced_, {});
     std::string_view rest(*text);
+    if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+    std::string fixed;
+    if (!CheckUtf8(path, rest, fixed)) rest = fixed;
     int number = 0;
     while (!rest.empty()) {
       size_t end = rest.find('\n');
@@ -103,10 +111,69 @@ class Parser {
       Line(line, {path, ++number, 0});
     }
     CloseChapter();
+    ReportReplacements(path);
+    replaced_ = outer;
     stack_.pop_back();
   }
 
  private:
+  // A file that is not UTF-8 (Latin-1, CP1252) is reported once, where it
+  // first goes wrong, with the command that converts it; the rest is read
+  // with "?" for each wrong byte, so that the other messages still come.
+  bool CheckUtf8(const std::string& path, std::string_view text, std::string& fixed) {
+    int line = 1, column = 1;
+    bool reported = false;
+    for (size_t at = 0; at < text.size();) {
+      auto [c, n] = platform::DecodeUtf8(text.substr(at));
+      if (n == 0 || (c == U'\uFFFD' && !text.substr(at).starts_with("\xEF\xBF\xBD"))) {
+        if (!reported) {
+          fixed.assign(text.substr(0, at));
+          doc_.diagnostics.Error({path, line, column},
+                                 "not UTF-8 at line " + std::to_string(line) + ", column " +
+                                     std::to_string(column) +
+                                     ": convert it first; for a file in Latin-1: iconv -f "
+                                     "latin1 -t utf-8 " +
+                                     path + " > " + path + ".utf8 && mv " + path + ".utf8 " + path);
+          reported = true;
+        }
+        fixed += '?';
+        ++at;
+        ++column;
+        continue;
+      }
+      if (reported) fixed.append(text.substr(at, n));
+      at += n;
+      ++column;
+      if (c == U'\n') ++line, column = 1;
+    }
+    return !reported;
+  }
+
+  void Replaced(const std::u32string& chars, int line) {
+    for (char32_t c : chars) {
+      auto [it, fresh] = replaced_.emplace(c, line);
+      if (!fresh) it->second = std::min(it->second, line);
+    }
+  }
+
+  // One warning per file for the characters given their nearest
+  // equivalent, at the line of the first, by line then character.
+  void ReportReplacements(const std::string& path) {
+    if (replaced_.empty()) return;
+    std::vector<std::pair<int, char32_t>> found;
+    for (const auto& [c, line] : replaced_) found.push_back({line, c});
+    std::sort(found.begin(), found.end());
+    std::string list;
+    for (const auto& [line, c] : found) {
+      if (!list.empty()) list += ", ";
+      list += DescribeChar(c) + " as \"" + std::string(NearestEquivalent(c)) + "\"";
+    }
+    doc_.diagnostics.Warning({path, found.front().first, 0},
+                             "code page 850 lacks these characters, written as their nearest "
+                             "equivalent: " +
+                                 list);
+  }
+
   void Line(std::string_view text, const Location& at) {
     if (text.substr(0, 2) == "::") return Header(text.substr(2), at);
     if (text.substr(0, 2) == "@#") return;
@@ -124,6 +191,7 @@ class Parser {
     c.field_at = default_at_;
     std::string_view source = Trim(rest);
     CompiledText name = CompileText(source, BytesContext());
+    Replaced(name.replaced, at.line);
     if (name.error) {
       doc_.diagnostics.Error(ColumnIn(at, rest, source, name.error->column), name.error->message);
     } else if (name.bytes.empty()) {
@@ -167,6 +235,7 @@ class Parser {
     }
     doc_.diagnostics.Error({at.file, at.line, 1},
                            "unknown directive @" + std::string(name) +
+                               DidYouMean(name, Directives()) +
                                " (a text line that starts with \"@\" is written {x40}...)");
   }
 
@@ -178,6 +247,7 @@ class Parser {
 
   void Tag(std::string_view name, std::string_view value, const Location& at) {
     CompiledTag tag = CompileTagDirective(name, value, chapter_->aliases);
+    Replaced(tag.replaced, at.line);
     if (tag.error)
       return doc_.diagnostics.Error({at.file, at.line, static_cast<int>(tag.error->column)},
                                     tag.error->message);
@@ -194,8 +264,20 @@ class Parser {
   void CloseChapter();
   void CompileLines(SourceChapter& c);
 
+  static std::vector<std::string> Directives() {
+    std::vector<std::string> all(std::begin(kDocumentDirectives), std::end(kDocumentDirectives));
+    all.insert(all.end(), std::begin(kChapterDirectives), std::end(kChapterDirectives));
+    for (std::vector<std::string> more : {RecordDirectiveNames(), TagDirectiveNames()})
+      all.insert(all.end(), more.begin(), more.end());
+    return all;
+  }
+
+  // Each character given its nearest equivalent, and the first line it is on.
+  using Replacements = std::map<char32_t, int>;
+
   SourceDocument& doc_;
   const ReadFile& read_;
+  Replacements replaced_;  // in the file being read
   std::vector<std::string> stack_;
   state::ChapterRecord defaults_;
   std::map<std::string, Location, std::less<>> default_at_;
@@ -227,6 +309,7 @@ void Parser::DocumentDirective(std::string_view name, std::string_view value, co
     doc_.dir_end = *n;
   } else {  // banner, reserved-bytes: byte for byte, NULs allowed
     CompiledText t = CompileText(value, BytesContext());
+    Replaced(t.replaced, at.line);
     if (t.error)
       return doc_.diagnostics.Error(
           {at.file, at.line, static_cast<int>(t.error->column + name.size() + 2)},
@@ -327,11 +410,10 @@ void Parser::CompileLines(SourceChapter& c) {
       bytes = std::move(*l.tag);
     } else {
       CompiledText t = CompileText(l.text, context);
-      if (t.error) {
-        doc_.diagnostics.Error({c.where.file, l.line, static_cast<int>(t.error->column)},
-                               t.error->message);
-        continue;
-      }
+      Replaced(t.replaced, l.line);
+      for (const TextError& e : t.errors)
+        doc_.diagnostics.Error({c.where.file, l.line, static_cast<int>(e.column)}, e.message);
+      if (t.error) continue;
       bytes = std::move(t.bytes);
     }
     c.lines.push_back({l.line, static_cast<uint32_t>(c.body.size()),

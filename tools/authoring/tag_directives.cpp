@@ -55,6 +55,12 @@ bool IsTagDirective(std::string_view name) {
   return name == kAnyTag || document::FindTagDirective(name) != nullptr;
 }
 
+std::vector<std::string> TagDirectiveNames() {
+  std::vector<std::string> names{std::string(kAnyTag)};
+  for (const TagRule& r : document::kTagTable) names.emplace_back(r.directive);
+  return names;
+}
+
 CompiledTag CompileTagDirective(std::string_view name, std::string_view value, int& aliases) {
   CompiledTag out;
   const TagRule* rule = document::FindTagDirective(name);
@@ -72,6 +78,7 @@ CompiledTag CompileTagDirective(std::string_view name, std::string_view value, i
     value = split->second;
   }
   CompiledText v = CompileText(value, {});
+  out.replaced = v.replaced;
   if (v.error) {
     out.error = TextError{v.error->column + value_column - 1, v.error->message};
     return out;

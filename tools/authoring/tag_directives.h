@@ -17,11 +17,13 @@
 namespace tools {
 
 bool IsTagDirective(std::string_view name);
+std::vector<std::string> TagDirectiveNames();
 
 struct CompiledTag {
   ByteString line;                    // without its NUL
   std::optional<TextError> error;     // column within the value
   std::vector<std::string> mistakes;  // over-long names
+  std::u32string replaced;            // characters given their nearest equivalent
 };
 
 // `aliases` counts the chapter's @alias directives so far.

@@ -101,19 +101,43 @@ class Compiler {
     cur_.text = source;
   }
 
+  // Goes on after an error, so that every error of the line is found.
   CompiledText Run() {
-    while (!cur_.Done() && !error_) Step();
+    while (!cur_.Done()) Step();
     CompiledText result;
-    if (error_)
-      result.error = error_;
-    else
+    if (errors_.empty())
       result.bytes = out_.Take();
+    else
+      result.error = errors_.front();
+    result.errors = std::move(errors_);
+    result.replaced = std::move(replaced_);
     return result;
   }
 
  private:
   void Fail(size_t column, std::string message) {
-    if (!error_) error_ = TextError{column, std::move(message)};
+    errors_.push_back(TextError{column, std::move(message)});
+  }
+
+  // After a code found wrong: on from its "}" when it has one.
+  void SkipCode() {
+    size_t close = cur_.text.find('}', cur_.at);
+    if (close == std::string_view::npos) return;
+    cur_.column += CharCount(cur_.text.substr(cur_.at, close - cur_.at)) + 1;
+    cur_.at = close + 1;
+  }
+
+  // The byte of a character, or of its one-character equivalent.
+  std::optional<uint8_t> RunByte(char32_t ch) {
+    if (std::optional<uint8_t> b = LiteralByte(ch)) return b;
+    std::string_view near = NearestEquivalent(ch);
+    if (near.size() != 1) return std::nullopt;
+    Replaced(ch);
+    return static_cast<uint8_t>(near[0]);
+  }
+
+  void Replaced(char32_t ch) {
+    if (replaced_.find(ch) == std::u32string::npos) replaced_.push_back(ch);
   }
 
   void Step() {
@@ -121,7 +145,11 @@ class Compiler {
     if (c == '{' && cur_.Peek(1) == '{') return Brace('{');
     if (c == '}' && cur_.Peek(1) == '}') return Brace('}');
     if (c == '{') return Code();
-    if (c == '}') return Fail(cur_.column, "a lone \"}\": write \"}}\" for a brace");
+    if (c == '}') {
+      const size_t column = cur_.column;
+      cur_.Next();
+      return Fail(column, "a lone \"}\": write \"}}\" for a brace");
+    }
     if (c == '\t') {
       cur_.Next();
       return out_.Fixed(state::kTab);
@@ -133,7 +161,13 @@ class Compiler {
     size_t column = cur_.column;
     char32_t ch = cur_.Next();
     std::optional<uint8_t> b = LiteralByte(ch);
-    if (!b) return Fail(column, WhyNotLiteral(ch));
+    if (!b) {
+      std::string_view near = NearestEquivalent(ch);
+      if (near.empty()) return Fail(column, WhyNotLiteral(ch));
+      Replaced(ch);
+      for (char r : near) out_.Literal(static_cast<uint8_t>(r));
+      return;
+    }
     if (context_.text_line && out_.Empty() && *b == document::kEndMark)
       return Fail(
           column,
@@ -185,6 +219,7 @@ class Compiler {
     std::optional<uint32_t> count = ParseNumber(cur_.text.substr(cur_.at, i - cur_.at), 255);
     if (!count) {
       Fail(column, "a run holds at most 255 characters");
+      SkipCode();
       return true;
     }
     Cursor rest{cur_.text, i + 1, 0};
@@ -196,18 +231,21 @@ class Compiler {
       rest.at += 3;
     } else if (!rest.Done()) {
       char32_t ch = rest.Next();
-      b = LiteralByte(ch);
+      b = RunByte(ch);
       if (!b) {
         Fail(column, WhyNotLiteral(ch));
+        SkipCode();
         return true;
       }
     }
     if (!b || rest.Peek() != '}') {
       Fail(column, "a run is written {count*character} or {count*xHH}");
+      SkipCode();
       return true;
     }
     if (*b == 0 && !context_.allow_nul) {
       Fail(column, "a line cannot hold a NUL byte: it ends the line");
+      SkipCode();
       return true;
     }
     cur_.column += CharCount(cur_.text.substr(cur_.at, rest.at + 1 - cur_.at));
@@ -221,7 +259,8 @@ class Compiler {
   const TextContext& context_;
   Output out_;
   Cursor cur_;
-  std::optional<TextError> error_;
+  std::vector<TextError> errors_;
+  std::u32string replaced_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/authoring/line_scanner.h"
 #include "tools/authoring/run_policy.h"
@@ -34,8 +35,12 @@ struct TextError {
 };
 
 struct CompiledText {
-  ByteString bytes;
-  std::optional<TextError> error;
+  ByteString bytes;                // when there is no error
+  std::optional<TextError> error;  // the first error
+  std::vector<TextError> errors;   // every error, in the order of the line
+  // Characters code page 850 does not hold that were written as their
+  // nearest equivalent (’ as ', … as ...), each once.
+  std::u32string replaced;
 };
 
 CompiledText CompileText(std::string_view source, const TextContext& context);
