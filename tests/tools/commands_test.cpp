@@ -249,7 +249,7 @@ TEST(DumpCommand, ExportsKeepFilesAlreadyThereWithoutForce) {
   EXPECT_EQ(DumpCommand({"--pictures", pics, "--force", doc}).code, 0);
 }
 
-// The build reads its sources, includes and pictures before it writes:
+// The build reads its sources, includes, pictures and reader before it writes:
 // an output that is one of them is refused, whatever its spelling.
 TEST(BuildCommand, NeverWritesOverAFileItReads) {
   TempDir dir;
@@ -257,21 +257,25 @@ TEST(BuildCommand, NeverWritesOverAFileItReads) {
       "guide.lzm", ":: Sommaire\n  [Logo]\n@include part.lzm\n:: Logo\n@picture logo.pcx\n");
   const std::string part = dir.File("part.lzm", ":: Partie\n  une partie\n");
   const std::string picture = dir.File("logo.pcx", "\x0A\x05\x01 a picture");
-  for (const std::string& output : {source, dir.path + "/./part.lzm", picture}) {
+  ByteString elf = ElfHost(64, 1, 128);
+  const std::string reader = dir.File("reader", std::string(elf.begin(), elf.end()));
+  for (const std::string& output : {source, dir.path + "/./part.lzm", picture, reader}) {
     SCOPED_TRACE(output);
-    Outcome run = BuildCommand({"--bare", source, "-o", output});
+    Outcome run = BuildCommand({"--reader", reader, source, "-o", output});
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("lisezmoi-build: the output " + output + " is "), std::string::npos)
+    EXPECT_NE(run.err.find("lisezmoi-build: -o " + output + " would write over "),
+              std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find(", which the build reads: give -o another file\n"), std::string::npos);
   }
   EXPECT_EQ(Read(source).substr(0, 11), ":: Sommaire");
   EXPECT_EQ(Read(part), ":: Partie\n  une partie\n");
   EXPECT_EQ(Read(picture), "\x0A\x05\x01 a picture");
-  EXPECT_EQ(BuildCommand({"--bare", source, "-o", dir.path + "/guide"}).code, 0);
+  EXPECT_EQ(Read(reader), std::string(elf.begin(), elf.end()));
+  EXPECT_EQ(BuildCommand({"--reader", reader, source, "-o", dir.path + "/guide"}).code, 0);
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir.path)) files += entry.exists() ? 1 : 0;
-  EXPECT_EQ(files, 4) << "the output and nothing left beside it";
+  EXPECT_EQ(files, 5) << "the output and nothing left beside it";
 }
 
 }  // namespace

@@ -156,10 +156,8 @@ int RunBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (a.check) return 0;
   for (const std::string& input : inputs) {
     std::error_code ec;
-    // The reader's own build still puts the demo behind the reader in place.
-    if (a.host && a.host->kind == HostChoice::Kind::kReader && input == a.host->path) continue;
     if (std::filesystem::equivalent(a.output, input, ec)) {
-      err << "lisezmoi-build: the output " << a.output << " is " << input
+      err << "lisezmoi-build: -o " << a.output << " would write over " << input
           << ", which the build reads: give -o another file\n";
       return 1;
     }
