@@ -27,6 +27,17 @@ void Machine::IdleForTick() {
   waiting_for_input_ = true;
 }
 
+OutputDevices& Machine::Output() {
+  if (!output_) {
+    OutputSettings settings;
+    if (auto page = dos.GetEnv("LISEZMOI_CODEPAGE"))
+      settings.code_page = CodePageFromSetting(page->c_str());
+    if (auto printer = dos.GetEnv("LISEZMOI_PRINTER")) settings.printer = *printer;
+    output_ = std::make_unique<SystemOutputDevices>(std::move(settings));
+  }
+  return *output_;
+}
+
 void Machine::Flush() { backend_.Flush(*this); }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
+#include "platform/output_device.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 
@@ -44,8 +45,15 @@ class Machine {
 
   Backend& backend() { return backend_; }
 
+  // The printer, the serial ports and files as print outputs: this
+  // system's, set from the environment on first use (LISEZMOI_PRINTER,
+  // LISEZMOI_CODEPAGE), unless other devices were put in their place.
+  OutputDevices& Output();
+  void SetOutputDevices(std::unique_ptr<OutputDevices> devices) { output_ = std::move(devices); }
+
  private:
   Backend& backend_;
+  std::unique_ptr<OutputDevices> output_;
   bool waiting_for_input_ = true;
 };
 

@@ -52,7 +52,10 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
       list_window_(devices, vars, input_),
       keyword_list_(devices, vars, furniture_, list_window_, lookup_),
       history_list_(devices, vars, furniture_, list_window_),
-      chapter_info_(devices, vars, furniture_) {
+      chapter_info_(devices, vars, furniture_),
+      field_editor_(devices),
+      device_dialog_(devices, vars, furniture_, field_editor_),
+      printer_(devices, vars, furniture_, device_dialog_) {
   // An index entry whose lookup found nothing (an alias of the page naming
   // a missing chapter) leaves the page as it is rather than opening
   // whatever lies at position 0.
@@ -61,6 +64,9 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
   };
   page_.HistoryList = [this] { return history_list_.HistoryList(); };
   page_.ChapterInfoBox = [this] { return chapter_info_.ChapterInfoBox(); };
+  const auto print = [this](bool without_layout) { printer_.PrintChapter(without_layout); };
+  scrolling_.SetPrintChapter(print);
+  page_.PrintChapter = print;
 }
 
 Viewer::~Viewer() {

@@ -11,6 +11,9 @@
 #include "lists/history_list_box.h"
 #include "lists/keyword_list.h"
 #include "lists/list_window.h"
+#include "print/chapter_printer.h"
+#include "print/device_dialog.h"
+#include "print/field_editor.h"
 #include "screen/devices.h"
 #include "state/shared_state.h"
 #include "view/buttons.h"
@@ -76,6 +79,9 @@ class Viewer {
   lists::KeywordList keyword_list_;
   lists::HistoryListBox history_list_;
   lists::ChapterInfo chapter_info_;
+  print::FieldEditor field_editor_;
+  print::DeviceDialog device_dialog_;
+  print::ChapterPrinter printer_;
   uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
 };
 

@@ -35,7 +35,7 @@ int PageView::ShowPage() {
       image_.ShowImage();
       furniture_.PopCursor();
     }
-    // Printing a loaded chapter comes with the print subsystem.
+    if (!vars_.HiddenLoad && PrintChapter) PrintChapter(vars_.PrintWithoutLayout);
     return kGoBack;
   }
   pending_ = 0;

@@ -36,6 +36,9 @@ class PageView {
 
   // The keyword index, the history list and the chapter information box.
   ListBox KeywordIndex, HistoryList, ChapterInfoBox;
+  // Printing the chapter loaded for a script's print or extraction, with
+  // page layout or without it (TRUE).
+  Scrolling::PrintChapter PrintChapter;
 
  private:
   void TextPass();

@@ -149,8 +149,6 @@ void Scrolling::GoBottom() {
 void Scrolling::Print(bool without_layout) {
   if ((vars_.CurrentChapter.Printable & 0xFF) != 1) return;
   vars_.OutputDevice.Clear();
-  // Printing comes with the print subsystem; until it is there the keys
-  // only reach this point.
   if (print_) print_(without_layout);
   image_.ShowImage();
 }

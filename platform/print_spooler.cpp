@@ -1,0 +1,130 @@
+// The system's print spooler as a print output, through the CUPS API.
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/output_device.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 5000;
+
+http_t* Connect() {
+  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                      kConnectTimeoutMs, nullptr);
+}
+
+// Text options that keep the program's pages: its form feeds end them, and
+// the lines per inch leave room for its longest page on letter and A4
+// paper (9.5 inches between the margins), so the text filter never breaks
+// a page again.
+int AddPageOptions(const OutputJob& job, cups_option_t** options) {
+  int count = 0;
+  count = cupsAddOption("cpi", "12", count, options);
+  count = cupsAddOption("page-top", "36", count, options);
+  count = cupsAddOption("page-bottom", "36", count, options);
+  if (job.page_lines > 0) {
+    const int lpi = std::max(6, (job.page_lines * 2 + 18) / 19);
+    count = cupsAddOption("lpi", std::to_string(lpi).c_str(), count, options);
+  }
+  return count;
+}
+
+class PrintJob final : public OutputStream {
+ public:
+  PrintJob(http_t* http, std::string queue, int job, CodePage page)
+      : http_(http), queue_(std::move(queue)), job_(job), page_(page) {}
+  ~PrintJob() override {
+    if (http_) Cancel();
+  }
+
+  int Write(ByteView bytes) override {
+    if (!http_ || failed_) return 0;
+    const std::string text = PrintableUtf8(page_, bytes);
+    if (cupsWriteRequestData(http_, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
+      failed_ = true;
+      return 0;
+    }
+    return static_cast<int>(bytes.size());
+  }
+
+  bool Close() override {
+    if (!http_) return false;
+    const bool ok = !failed_ && cupsFinishDocument(http_, queue_.c_str()) == IPP_STATUS_OK;
+    if (!ok) Withdraw();
+    httpClose(http_);
+    http_ = nullptr;
+    return ok;
+  }
+
+  // The job's document is still open, so the job is held: withdrawn now,
+  // none of it is printed.
+  void Cancel() override {
+    if (!http_) return;
+    Withdraw();
+    httpClose(http_);
+    http_ = nullptr;
+  }
+
+ private:
+  void Withdraw() {
+    if (http_t* other = Connect()) {
+      cupsCancelJob2(other, queue_.c_str(), job_, 0);
+      httpClose(other);
+    }
+  }
+
+  http_t* http_;
+  std::string queue_;
+  int job_;
+  CodePage page_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<OutputStream> OpenPrintJob(std::string_view printer, CodePage page,
+                                           const OutputJob& job) {
+  http_t* http = Connect();
+  if (!http) return nullptr;
+  cups_dest_t* dests = nullptr;
+  const int dest_count = cupsGetDests2(http, &dests);
+  const std::string wanted(printer);
+  cups_dest_t* dest =
+      cupsGetDest(wanted.empty() ? nullptr : wanted.c_str(), nullptr, dest_count, dests);
+  std::string queue = dest ? dest->name : "";
+  cupsFreeDests(dest_count, dests);
+  if (queue.empty()) {
+    httpClose(http);
+    return nullptr;
+  }
+
+  // The chapter's name, its padding dropped.
+  std::string title = PrintableUtf8(page, job.title);
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  if (title.empty()) title = "lisezmoi";
+
+  cups_option_t* options = nullptr;
+  const int option_count = AddPageOptions(job, &options);
+  const int id = cupsCreateJob(http, queue.c_str(), title.c_str(), option_count, options);
+  cupsFreeOptions(option_count, options);
+  if (id <= 0) {
+    httpClose(http);
+    return nullptr;
+  }
+  if (cupsStartDocument(http, queue.c_str(), id, title.c_str(), CUPS_FORMAT_TEXT, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    if (http_t* other = Connect()) {
+      cupsCancelJob2(other, queue.c_str(), id, 0);
+      httpClose(other);
+    }
+    httpClose(http);
+    return nullptr;
+  }
+  return std::make_unique<PrintJob>(http, std::move(queue), id, page);
+}
+
+}  // namespace platform

@@ -1,0 +1,217 @@
+#include "print/chapter_printer.h"
+
+#include <algorithm>
+
+#include "platform/codepage.h"
+#include "script/lexer.h"
+
+namespace print {
+
+namespace {
+
+constexpr uint8_t kBoxAttr = 0x0F;
+constexpr uint8_t kGaugeCell = 0xB0;
+constexpr uint8_t kFormFeed = 0x0C;
+// The run of 78 horizontal lines under the header and over the footer.
+constexpr uint8_t kRule[] = {state::kRunEscape, 0x4E, 0xC4};
+constexpr std::string_view kCrLf = "\r\n";
+
+template <size_t N>
+void PadTo(state::FixedText<N>& text, size_t from, size_t width) {
+  while (text.Length() < std::min(from + width, N)) text.Append(" ");
+}
+
+std::basic_string<uint8_t> Scale() {
+  std::basic_string<uint8_t> s = platform::Cp850("0%");
+  auto dots = [&s](int n) { s.append(static_cast<size_t>(n), 0xFA); };
+  for (std::string_view mark : {"25%", "50%", "75%"}) {
+    dots(10);
+    s += state::AsBytes(mark);
+  }
+  dots(11);
+  s += state::AsBytes("100%");
+  return s;
+}
+
+}  // namespace
+
+void PrintedLine(state::FixedText<264>& line, uint8_t button_open, uint8_t button_close) {
+  constexpr size_t N = 264;
+  script::ExpandRuns(line);
+  // A colour code is 0Dh and its attribute, or 0Dh 0Dh and one more byte,
+  // as the page display reads it: all of it goes, and nothing after it.
+  size_t out = 0;
+  const size_t n = line.Length();
+  for (size_t i = 0; i < n;) {
+    if (line[i] == state::kColourCode) {
+      i += i + 1 < n && line[i + 1] == state::kColourCode ? 3 : 2;
+      continue;
+    }
+    line[out++] = line[i++];
+  }
+  for (size_t i = out; i < N; ++i) line[i] = 0;
+  for (size_t i = 0; i < out; ++i) {
+    uint8_t& b = line[i];
+    if (button_open != 0 && button_open != '{' && b == button_open)
+      b = '{';
+    else if (button_close != 0 && button_close != '}' && b == button_close)
+      b = '}';
+    if (b < 0x20) b = ' ';
+  }
+}
+
+void ChapterPrinter::ShowPrintBox(state::Bytes message) {
+  static const std::basic_string<uint8_t> scale = Scale();
+  screen::Boxes& g = d_.boxes;
+  g.DrawBox(14, 8, 5, 64, 0x7F, 0x70, 0x70, 1, 1);
+  g.RepeatAt(' ', 15, 9, kBoxAttr, 62);
+  g.WriteAt(message, 15, 40 - static_cast<int>(message.size() / 2), kBoxAttr);
+  g.RepeatAt(' ', 17, 11, kBoxAttr, 58);
+  g.WriteAt(state::Bytes(scale), 17, 12, kBoxAttr);
+}
+
+void ChapterPrinter::UpdatePrintGauge(uint32_t line, uint32_t count) {
+  // A chapter without lines is all printed at once.
+  const uint64_t percent = count == 0 ? 100 : uint64_t{line} * 100 / count;
+  const int width = static_cast<int>(std::min<uint64_t>(percent / 2, 50));
+  if (width > 0) d_.boxes.RepeatAt(kGaugeCell, 17, 14, kBoxAttr, width);
+}
+
+void ChapterPrinter::BuildHeader() {
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  state::FixedText<264>& w = vars_.WorkLine;
+  w.Clear();
+  w.Append(" Titre  : ");
+  w.Append(c.Title.View());
+  PadTo(w, 0, 80);
+  w.Append(kCrLf);
+  const size_t author = w.Length();
+  w.Append(" Auteur : ");
+  w.Append(c.Author.View());
+  PadTo(w, author, 59);
+  w.Append(" Date : ");
+  w.Append(c.ChapterDate.View());
+  w.Append(kCrLf);
+  w.Append(state::Bytes(kRule, 3));
+  w.Append(kCrLf);
+  w.Append(kCrLf);
+  script::ExpandRuns(w);
+}
+
+void ChapterPrinter::BuildFooter(uint16_t page) {
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  state::FixedText<264>& w = vars_.WorkLine;
+  w.Clear();
+  w.Append(kCrLf);
+  w.Append(state::Bytes(kRule, 3));
+  w.Append(kCrLf);
+  if (!c.PrevChapter.Empty()) {
+    w.Append("Chp - : ");
+    w.Append(c.PrevChapter.View());
+  }
+  if (!c.NextChapter.Empty()) {
+    w.Append(" Chp + : ");
+    w.Append(c.NextChapter.View());
+  }
+  vars_.NumberText.Assign(view::RightAligned(page));
+  w.Append("      Page : ");
+  w.Append(vars_.NumberText.View());
+  w.Append(kCrLf);
+  script::ExpandRuns(w);
+  const uint8_t form_feed[1] = {kFormFeed};
+  w.Append(state::Bytes(form_feed, 1));
+  w.Append(kCrLf);
+}
+
+void ChapterPrinter::PrintChapter(bool without_layout) {
+  static const std::basic_string<uint8_t> not_ready =
+      platform::Cp850("Imprimante non prête ou nom de fichier incorrect.");
+  static const std::basic_string<uint8_t> failed =
+      platform::Cp850("Problème en impression - abandon.");
+  static const std::basic_string<uint8_t> interrupted = platform::Cp850("Abandon Utilisateur.");
+  static const std::basic_string<uint8_t> press_key =
+      platform::Cp850("Appuyez sur une touche pour interrompre");
+
+  if (vars_.OutputDevice.Empty()) dialog_.ChooseOutputDevice();
+  vars_.PrintFailed = false;
+  furniture_.SaveScreen();
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  const state::ViewState& v = vars_.View;
+
+  if (!vars_.OutputDevice.Empty()) {
+    const int body_limit = c.PageLength > 10 && c.PageLength < 255 ? c.PageLength - 3 : 63;
+    platform::OutputJob job;
+    job.title = c.ChapterName.View();
+    // A page after the first starts with the blank line that follows the
+    // form feed.
+    job.page_lines = without_layout ? 0 : body_limit + 4;
+    std::unique_ptr<platform::OutputStream> out =
+        d_.pc.Output().Open(vars_.OutputDevice.View(), job);
+    if (!out) {
+      vars_.PrintFailed = true;
+      furniture_.MessageBox('E', state::Bytes(not_ready));
+    } else {
+      ShowPrintBox(state::Bytes(press_key));
+      d_.waits.FlushKeyboard();
+      // The end line is never printed: an empty chapter has no line to
+      // print at all.
+      const state::LineNode* node = v.FirstLine == v.LastLine ? nullptr : v.FirstLine;
+      uint16_t page = 1;
+      int on_page = 0;
+      uint32_t line_number = 0;
+      bool abandoned = false;
+      state::FixedText<264>& w = vars_.WorkLine;
+      do {
+        ++line_number;
+        UpdatePrintGauge(line_number, v.LineCount);
+        w.Clear();
+        if (on_page == 0 && !without_layout) {
+          BuildHeader();
+          --line_number;
+          on_page = 4;
+        } else if (on_page == body_limit && !without_layout) {
+          BuildFooter(page);
+          --line_number;
+          on_page = 0;
+          ++page;
+        } else if (node) {
+          w.Assign(node->Text());
+          PrintedLine(w, static_cast<uint8_t>(c.ButtonOpen & 0xFF),
+                      static_cast<uint8_t>(c.ButtonClose & 0xFF));
+          // Room is kept for the CR LF: a line never runs into the next.
+          for (size_t i = w.kCapacity - kCrLf.size(); i < w.kCapacity; ++i) w[i] = 0;
+          w.Append(kCrLf);
+          ++on_page;
+          node = node == v.LastLine || node->NextLine == v.LastLine ? nullptr : node->NextLine;
+        }
+        const state::Bytes block = w.View();
+        if (out->Write(block) < static_cast<int>(block.size())) {
+          vars_.PrintFailed = abandoned = true;
+          furniture_.MessageBox('E', state::Bytes(failed));
+          break;
+        }
+        if (d_.waits.KeyPressed()) {
+          vars_.PrintFailed = abandoned = true;
+          d_.waits.FlushKeyboard();
+          furniture_.MessageBox('E', state::Bytes(interrupted));
+          break;
+        }
+      } while (node);
+      if (!without_layout) {
+        const uint8_t end[3] = {kFormFeed, '\r', '\n'};
+        out->Write(state::Bytes(end, 3));
+      }
+      if (abandoned) {
+        out->Cancel();
+      } else if (!out->Close()) {
+        vars_.PrintFailed = true;
+        furniture_.MessageBox('E', state::Bytes(failed));
+      }
+    }
+  }
+
+  furniture_.RestoreScreen();
+  vars_.WorkLine.Clear();
+}
+
+}  // namespace print

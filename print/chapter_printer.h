@@ -1,0 +1,45 @@
+#pragma once
+// Printing the chapter on screen to the printer, a serial port or a file:
+// with page layout (a header and a footer on every page, form feeds) or
+// extracted (its lines alone), display codes turned into plain text, every
+// line ending CR LF, under a box with a progress gauge that any key
+// interrupts.
+#include <cstdint>
+
+#include "print/device_dialog.h"
+#include "screen/devices.h"
+#include "state/shared_state.h"
+#include "view/furniture.h"
+
+namespace print {
+
+// One chapter line as printed, without its CR LF: runs expanded, colour
+// codes removed, the button markers shown as braces, control bytes as
+// blanks.
+void PrintedLine(state::FixedText<264>& line, uint8_t button_open, uint8_t button_close);
+
+class ChapterPrinter {
+ public:
+  ChapterPrinter(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
+                 DeviceDialog& dialog)
+      : d_(devices), vars_(vars), furniture_(more), dialog_(dialog) {}
+
+  // Prints the loaded chapter to OutputDevice (asking for it when it is
+  // empty); the outcome is PrintFailed. The screen under the box comes back
+  // exactly, whatever happened.
+  void PrintChapter(bool without_layout);
+  void ShowPrintBox(state::Bytes message);
+  // Fills the gauge to line / count of its 50 cells; it only grows.
+  void UpdatePrintGauge(uint32_t line, uint32_t count);
+
+ private:
+  void BuildHeader();
+  void BuildFooter(uint16_t page);
+
+  screen::Devices& d_;
+  state::MemvVars& vars_;
+  view::Furniture& furniture_;
+  DeviceDialog& dialog_;
+};
+
+}  // namespace print

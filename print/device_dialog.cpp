@@ -1,0 +1,64 @@
+#include "print/device_dialog.h"
+
+#include "platform/codepage.h"
+
+namespace print {
+
+namespace {
+
+constexpr uint16_t kHighlight = 0x7F, kNormal = 0x70;
+constexpr int kOptionRow = 14, kPrinterColumn = 28, kDiskColumn = 45;
+
+}  // namespace
+
+void DeviceDialog::BeginInput(state::Bytes prompt, uint16_t width, uint16_t row,
+                              uint16_t centre_column) {
+  d_.mouse.SetPointerVisible(false);
+  editor_.SaveEditKeys();
+  const int left = centre_column - (width / 2 + 2);
+  screen::Boxes& g = d_.boxes;
+  g.DrawBox(row - 1, left, 5, width + 4, kHighlight, kNormal, kNormal, 1, 1);
+  g.RepeatAt(' ', row, left + 1, 0x00, width + 2);
+  g.WriteAt(prompt, row, centre_column - static_cast<int>(prompt.size() / 2), kFieldAttr);
+  editor_.ResetEditKeys();
+  for (std::string_view key : {"HOME", "FIN", "GAUCHE", "DROIT", "DEL", "BKS"})
+    editor_.EnableEditKey(key);
+}
+
+void DeviceDialog::EndInput() {
+  editor_.RestoreEditKeys();
+  d_.mouse.SetPointerVisible(true);
+}
+
+void DeviceDialog::ChooseOutputDevice() {
+  static const std::basic_string<uint8_t> title =
+      platform::Cp850("Choix du périphérique de sortie");
+  static const std::basic_string<uint8_t> prompt = platform::Cp850("Fichier à Créer ?");
+  furniture_.SaveScreen();
+  d_.boxes.DrawBox(12, 20, 4, 41, kHighlight, kNormal, kNormal, 1, 1);
+  screen::Mouse& mouse = d_.mouse;
+  if (mouse.MousePresent) {
+    mouse.SetPointerColumns(160, 464);
+    mouse.SetPointerRows(96, 104);
+  }
+  d_.boxes.WriteAt(state::Bytes(title), 13, 24, kHighlight);
+  d_.boxes.WriteAt("   [I]mprimante     [D]isque   ", kOptionRow, 24, kNormal);
+  vars_.OutputDevice.Clear();
+
+  const uint8_t choice = d_.waits.ChooseOneOfTwo(kOptionRow, kPrinterColumn, kOptionRow,
+                                                 kDiskColumn, kHighlight, kNormal, 'I', 'D');
+  if (choice == 'I') {
+    vars_.OutputDevice.Assign("PRN");
+  } else if (choice == 'D') {
+    int16_t exit_key = 0;
+    InputDialog(state::Bytes(prompt), 74, 17, 40, vars_.OutputDevice, exit_key, 'a');
+  }
+
+  if (mouse.MousePresent) {
+    mouse.SetPointerColumns(0, 639);
+    mouse.SetPointerRows(0, 199);
+  }
+  furniture_.RestoreScreen();
+}
+
+}  // namespace print
