@@ -63,18 +63,18 @@ void PrintedLine(state::FixedText<264>& line, uint8_t button_open, uint8_t butto
 void ChapterPrinter::ShowPrintBox(state::Bytes message) {
   static const std::basic_string<uint8_t> scale = Scale();
   screen::Boxes& g = d_.boxes;
-  g.DrawBox(14, 8, 5, 64, 0x7F, 0x70, 0x70, 1, 1);
-  g.RepeatAt(' ', 15, 9, kBoxAttr, 62);
-  g.WriteAt(message, 15, 40 - static_cast<int>(message.size() / 2), kBoxAttr);
-  g.RepeatAt(' ', 17, 11, kBoxAttr, 58);
-  g.WriteAt(state::Bytes(scale), 17, 12, kBoxAttr);
+  g.DrawBox({.top = 14, .left = 8, .height = 5, .width = 64}, screen::kDialogBox);
+  g.RepeatAt(' ', {.row = 15, .column = 9}, kBoxAttr, 62);
+  g.WriteAt(message, {.row = 15, .column = 40 - static_cast<int>(message.size() / 2)}, kBoxAttr);
+  g.RepeatAt(' ', {.row = 17, .column = 11}, kBoxAttr, 58);
+  g.WriteAt(state::Bytes(scale), {.row = 17, .column = 12}, kBoxAttr);
 }
 
 void ChapterPrinter::UpdatePrintGauge(uint32_t line, uint32_t count) {
   // A chapter without lines is all printed at once.
   const uint64_t percent = count == 0 ? 100 : uint64_t{line} * 100 / count;
   const int width = static_cast<int>(std::min<uint64_t>(percent / 2, 50));
-  if (width > 0) d_.boxes.RepeatAt(kGaugeCell, 17, 14, kBoxAttr, width);
+  if (width > 0) d_.boxes.RepeatAt(kGaugeCell, {.row = 17, .column = 14}, kBoxAttr, width);
 }
 
 void ChapterPrinter::BuildHeader() {

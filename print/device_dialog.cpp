@@ -7,7 +7,8 @@ namespace print {
 namespace {
 
 constexpr uint16_t kHighlight = 0x7F, kNormal = 0x70;
-constexpr int kOptionRow = 14, kPrinterColumn = 28, kDiskColumn = 45;
+constexpr screen::Cell kPrinterLetter{.row = 14, .column = 28},
+    kDiskLetter{.row = 14, .column = 45};
 
 }  // namespace
 
@@ -17,9 +18,10 @@ void DeviceDialog::BeginInput(state::Bytes prompt, uint16_t width, uint16_t row,
   editor_.SaveEditKeys();
   const int left = centre_column - (width / 2 + 2);
   screen::Boxes& g = d_.boxes;
-  g.DrawBox(row - 1, left, 5, width + 4, kHighlight, kNormal, kNormal, 1, 1);
-  g.RepeatAt(' ', row, left + 1, 0x00, width + 2);
-  g.WriteAt(prompt, row, centre_column - static_cast<int>(prompt.size() / 2), kFieldAttr);
+  g.DrawBox({.top = row - 1, .left = left, .height = 5, .width = width + 4}, screen::kDialogBox);
+  g.RepeatAt(' ', {.row = row, .column = left + 1}, 0x00, width + 2);
+  g.WriteAt(prompt, {.row = row, .column = centre_column - static_cast<int>(prompt.size() / 2)},
+            kFieldAttr);
   editor_.ResetEditKeys();
   for (std::string_view key : {"HOME", "FIN", "GAUCHE", "DROIT", "DEL", "BKS"})
     editor_.EnableEditKey(key);
@@ -35,18 +37,18 @@ void DeviceDialog::ChooseOutputDevice() {
       platform::Cp850("Choix du périphérique de sortie");
   static const std::basic_string<uint8_t> prompt = platform::Cp850("Fichier à Créer ?");
   furniture_.SaveScreen();
-  d_.boxes.DrawBox(12, 20, 4, 41, kHighlight, kNormal, kNormal, 1, 1);
+  d_.boxes.DrawBox({.top = 12, .left = 20, .height = 4, .width = 41}, screen::kDialogBox);
   screen::Mouse& mouse = d_.mouse;
   if (mouse.MousePresent) {
     mouse.SetPointerColumns(160, 464);
     mouse.SetPointerRows(96, 104);
   }
-  d_.boxes.WriteAt(state::Bytes(title), 13, 24, kHighlight);
-  d_.boxes.WriteAt("   [I]mprimante     [D]isque   ", kOptionRow, 24, kNormal);
+  d_.boxes.WriteAt(state::Bytes(title), {.row = 13, .column = 24}, kHighlight);
+  d_.boxes.WriteAt("   [I]mprimante     [D]isque   ", {.row = 14, .column = 24}, kNormal);
   vars_.OutputDevice.Clear();
 
-  const uint8_t choice = d_.waits.ChooseOneOfTwo(kOptionRow, kPrinterColumn, kOptionRow,
-                                                 kDiskColumn, kHighlight, kNormal, 'I', 'D');
+  const uint8_t choice =
+      d_.waits.ChooseOneOfTwo(kPrinterLetter, kDiskLetter, kHighlight, kNormal, 'I', 'D');
   if (choice == 'I') {
     vars_.OutputDevice.Assign("PRN");
   } else if (choice == 'D') {

@@ -34,8 +34,8 @@ class DeviceDialog {
     BeginInput(prompt, width, row, centre_column);
     int16_t field_index = 0;
     const state::FixedText<N> initial = text;
-    editor_.EditField(1, 1, width, row + 2, centre_column - width / 2, kFieldAttr, initial.View(),
-                      mode, text, field_index, exit_key);
+    editor_.EditField(1, 1, width, {.row = row + 2, .column = centre_column - width / 2},
+                      kFieldAttr, initial.View(), mode, text, field_index, exit_key);
     EndInput();
   }
 

@@ -99,25 +99,26 @@ void FieldEditor::ShowCursorShape() {
     d_.text_screen.SetCursorShape(1, 7);
 }
 
-void FieldEditor::Edit(uint16_t field_count, uint16_t field_number, uint16_t width, uint16_t row,
-                       uint16_t column, uint16_t attribute, state::Bytes initial, char mode,
-                       WorkText& text, int16_t& field_index, int16_t& exit_key) {
+void FieldEditor::Edit(uint16_t field_count, uint16_t field_number, uint16_t width, screen::Cell at,
+                       uint16_t attribute, state::Bytes initial, char mode, WorkText& text,
+                       int16_t& field_index, int16_t& exit_key) {
+  const int row = at.row, column = at.column;
   screen::Boxes& g = d_.boxes;
   const int w = std::min<int>(width, kWorkCapacity);
   insert_ = true;
   field_index = static_cast<int16_t>(field_number);
   exit_key = 0;
-  g.RepeatAt(' ', row, column, attribute, w);
+  g.RepeatAt(' ', at, attribute, w);
   // The field shows at most its width: a longer initial text is cut there.
   const state::Bytes start = initial.substr(0, std::min(initial.size(), static_cast<size_t>(w)));
   text.Assign(start);
-  if (!text.Empty()) g.WriteAt(text, row, column, attribute);
+  if (!text.Empty()) g.WriteAt(text, at, attribute);
   ShowCursorShape();
 
   auto length = [&text] { return static_cast<int>(text.Length()); };
   auto redraw = [&] {
-    g.RepeatAt(' ', row, column, attribute, w);
-    g.WriteAt(text, row, column, attribute);
+    g.RepeatAt(' ', at, attribute, w);
+    g.WriteAt(text, at, attribute);
     ShowCursorShape();
   };
   // Removes the character at index i; the rest moves left.
@@ -129,7 +130,7 @@ void FieldEditor::Edit(uint16_t field_count, uint16_t field_number, uint16_t wid
   int position = length() + 1;
   if (length() >= w) position = length();
   while (position <= w) {
-    d_.text_screen.SetCursor(column + position - 1, row);
+    d_.text_screen.SetCursor({.row = row, .column = column + position - 1});
     uint16_t code = 0;
     const bool extended = d_.text_screen.ReadKey(code);
     const int n = length();
@@ -154,7 +155,8 @@ void FieldEditor::Edit(uint16_t field_count, uint16_t field_number, uint16_t wid
         } else {
           text[position - 1] = c;
           const uint8_t cell[1] = {c};
-          g.WriteAt(state::Bytes(cell, 1), row, column + position - 1, attribute);
+          g.WriteAt(state::Bytes(cell, 1), {.row = row, .column = column + position - 1},
+                    attribute);
           ShowCursorShape();
           if (position < w) ++position;
         }
@@ -224,9 +226,9 @@ void FieldEditor::Edit(uint16_t field_count, uint16_t field_number, uint16_t wid
 
   // The field shows the text it gives back, also after Esc over a longer
   // one, and the cursor waits at its start.
-  g.RepeatAt(' ', row, column, attribute, w);
-  if (!text.Empty()) g.WriteAt(text, row, column, attribute);
-  d_.text_screen.SetCursor(column, row);
+  g.RepeatAt(' ', at, attribute, w);
+  if (!text.Empty()) g.WriteAt(text, at, attribute);
+  d_.text_screen.SetCursor(at);
   ++field_index;
   d_.text_screen.HideCursor();
 }

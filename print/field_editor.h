@@ -61,17 +61,17 @@ class FieldEditor {
   void RestoreEditKeys() { keys_ = saved_; }
   bool KeyEnabled(EditKey key) const { return keys_[static_cast<size_t>(key)]; }
 
-  // Edits `initial` in the cells (row, column) to (row, column + width - 1),
-  // 1-based, in `attribute`. `result` receives the text (cut at its
-  // capacity); `field_index` the field to edit next in a form of
-  // `field_count` fields of which this is `field_number`; `exit_key` 0Dh for
-  // Enter, 1Bh for Esc, the scan code of a function or Alt key, 0 otherwise.
+  // Edits `initial` in the `width` cells from `at`, in `attribute`.
+  // `result` receives the text (cut at its capacity); `field_index` the
+  // field to edit next in a form of `field_count` fields of which this is
+  // `field_number`; `exit_key` 0Dh for Enter, 1Bh for Esc, the scan code of
+  // a function or Alt key, 0 otherwise.
   template <size_t N>
-  void EditField(uint16_t field_count, uint16_t field_number, uint16_t width, uint16_t row,
-                 uint16_t column, uint16_t attribute, state::Bytes initial, char mode,
-                 state::FixedText<N>& result, int16_t& field_index, int16_t& exit_key) {
+  void EditField(uint16_t field_count, uint16_t field_number, uint16_t width, screen::Cell at,
+                 uint16_t attribute, state::Bytes initial, char mode, state::FixedText<N>& result,
+                 int16_t& field_index, int16_t& exit_key) {
     WorkText text;
-    Edit(field_count, field_number, width, row, column, attribute, initial, mode, text, field_index,
+    Edit(field_count, field_number, width, at, attribute, initial, mode, text, field_index,
          exit_key);
     result.Assign(text.View());
   }
@@ -79,8 +79,8 @@ class FieldEditor {
   bool InsertMode() const { return insert_; }
 
  private:
-  void Edit(uint16_t field_count, uint16_t field_number, uint16_t width, uint16_t row,
-            uint16_t column, uint16_t attribute, state::Bytes initial, char mode, WorkText& text,
+  void Edit(uint16_t field_count, uint16_t field_number, uint16_t width, screen::Cell at,
+            uint16_t attribute, state::Bytes initial, char mode, WorkText& text,
             int16_t& field_index, int16_t& exit_key);
   // The cursor shape of the typing mode: underline to insert, block to
   // overwrite. Every text write hides the cursor, so it is shown again after

@@ -195,9 +195,9 @@ TEST_P(PrintOutcome, ReportsAndPutsTheScreenBack) {
   PrinterFixture f;
   f.Tags(0, "", "");
   f.Load(kLines);
-  f.d.boxes.WriteAt("the page under the box", 12, 20, 0x1E);
-  f.d.boxes.WriteAt("more of the page", 16, 30, 0x2F);
-  f.d.text_screen.SetCursor(33, 4);
+  f.d.boxes.WriteAt("the page under the box", {.row = 12, .column = 20}, 0x1E);
+  f.d.boxes.WriteAt("more of the page", {.row = 16, .column = 30}, 0x2F);
+  f.d.text_screen.SetCursor({.row = 4, .column = 33});
   const auto before = f.pc.video.TextMemory();
   o.arrange(f);
   std::string shown;

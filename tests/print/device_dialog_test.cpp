@@ -61,8 +61,8 @@ class ChooseOutputDeviceAnswer : public ::testing::TestWithParam<Answer> {};
 TEST_P(ChooseOutputDeviceAnswer, SetsOutputDeviceAndPutsTheScreenBack) {
   PrintFixture f;
   f.d.mouse.MouseReset();
-  f.d.boxes.WriteAt("under the dialog", 14, 30, 0x1E);
-  f.d.text_screen.SetCursor(7, 9);
+  f.d.boxes.WriteAt("under the dialog", {.row = 14, .column = 30}, 0x1E);
+  f.d.text_screen.SetCursor({.row = 9, .column = 7});
   const auto before = f.pc.video.TextMemory();
   f.vars.OutputDevice.Assign("OLD");
   GetParam().give(f);

@@ -105,8 +105,8 @@ TEST_P(FieldEditorKeys, LeaveTextIndexAndExitKey) {
   f.Keys(e.keys);
   state::FixedText<65> result;
   int16_t index = -7, exit_key = -7;
-  f.editor.EditField(3, 2, e.width, 10, 5, 0x1E, state::AsBytes(e.initial), e.mode, result, index,
-                     exit_key);
+  f.editor.EditField(3, 2, e.width, {.row = 10, .column = 5}, 0x1E, state::AsBytes(e.initial),
+                     e.mode, result, index, exit_key);
   EXPECT_EQ(result.Str(), e.result);
   EXPECT_EQ(index, e.field_index);
   EXPECT_EQ(exit_key, e.exit_key);
@@ -129,7 +129,8 @@ TEST(FieldEditor, EditFieldUpAndDownAtTheEndsOfTheFormDoNothing) {
     f.Keys(number == 1 ? "{Up}{PgUp}\r" : "{Down}{PgDn}\r");
     state::FixedText<20> result;
     int16_t index = 0, exit_key = 0;
-    f.editor.EditField(3, number, 10, 1, 1, 0x07, {}, 'a', result, index, exit_key);
+    f.editor.EditField(3, number, 10, {.row = 1, .column = 1}, 0x07, {}, 'a', result, index,
+                       exit_key);
     EXPECT_EQ(index, number + 1) << "field " << number;
     EXPECT_EQ(exit_key, 0x0D);
   }
@@ -177,7 +178,8 @@ TEST(FieldEditor, CursorFollowsThePositionInTheShapeOfTheTypingMode) {
   f.backend.Inspect(look).Char('x').Inspect(look).Extended(0x52).Inspect(look).Char('\r');
   state::FixedText<20> result;
   int16_t index = 0, exit_key = 0;
-  f.editor.EditField(1, 1, 10, 4, 30, 0x07, state::AsBytes("ab"), 'a', result, index, exit_key);
+  f.editor.EditField(1, 1, 10, {.row = 4, .column = 30}, 0x07, state::AsBytes("ab"), 'a', result,
+                     index, exit_key);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].column, 32) << "after the initial text";
   EXPECT_EQ(seen[0].start, 6) << "underline: insert";
