@@ -26,6 +26,12 @@ class Backend {
   virtual void Pump(Machine& machine, bool wait, int64_t deadline_ns) = 0;
   // Presents the screen now, whatever the frame rate cap says.
   virtual void Flush(Machine& machine) = 0;
+  // A wait of a program that runs meanwhile (its terminal is `fd`): as a
+  // waiting Pump, but it also ends as soon as `fd` is readable. This one,
+  // for a backend whose clock is not the real one, waits for `fd` a short
+  // real time and lets its own clock reach the deadline; input stays for
+  // the reader, not for the program.
+  virtual void PumpWatching(Machine& machine, int fd, int64_t deadline_ns);
 };
 
 }  // namespace platform

@@ -47,6 +47,7 @@ class Dos {
   // The environment strings ("NAME=value"), as the program received them.
   void SetEnvironment(std::vector<std::string> strings) { environment_ = std::move(strings); }
   std::optional<std::string> GetEnv(std::string_view name) const;
+  const std::vector<std::string>& Environment() const { return environment_; }
 
   // The file the program runs from: the document named by LISEZMOI_DOCUMENT
   // when it is set, otherwise the executable itself.

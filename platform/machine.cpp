@@ -40,4 +40,11 @@ OutputDevices& Machine::Output() {
 
 void Machine::Flush() { backend_.Flush(*this); }
 
+// The program is looked at on every tick as well: it may end without its
+// terminal closing (a background job keeps it open).
+void Machine::IdleOrReadable(int fd) {
+  timer.TakeWatched();
+  backend_.PumpWatching(*this, fd, timer.NextTickNs());
+}
+
 }  // namespace platform

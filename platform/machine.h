@@ -42,6 +42,9 @@ class Machine {
   bool WaitingForInput() const { return waiting_for_input_; }
   // Presents the screen now.
   void Flush();
+  // A wait while a program runs on the terminal `fd`: sleeps until input,
+  // output of the program on `fd`, or the next timer tick.
+  void IdleOrReadable(int fd);
 
   Backend& backend() { return backend_; }
 

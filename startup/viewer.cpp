@@ -55,7 +55,8 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
       chapter_info_(devices, vars, furniture_),
       field_editor_(devices),
       device_dialog_(devices, vars, furniture_, field_editor_),
-      printer_(devices, vars, furniture_, device_dialog_) {
+      printer_(devices, vars, furniture_, device_dialog_),
+      interpreter_(devices, vars, furniture_, lookup_) {
   // An index entry whose lookup found nothing (an alias of the page naming
   // a missing chapter) leaves the page as it is rather than opening
   // whatever lies at position 0.
@@ -67,6 +68,7 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
   const auto print = [this](bool without_layout) { printer_.PrintChapter(without_layout); };
   scrolling_.SetPrintChapter(print);
   page_.PrintChapter = print;
+  page_.RunPageScript = [this] { return interpreter_.RunPageScript(); };
 }
 
 Viewer::~Viewer() {

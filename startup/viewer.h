@@ -15,6 +15,7 @@
 #include "print/device_dialog.h"
 #include "print/field_editor.h"
 #include "screen/devices.h"
+#include "script/interpreter.h"
 #include "state/shared_state.h"
 #include "view/buttons.h"
 #include "view/chapter_show.h"
@@ -82,6 +83,7 @@ class Viewer {
   print::FieldEditor field_editor_;
   print::DeviceDialog device_dialog_;
   print::ChapterPrinter printer_;
+  script::Interpreter interpreter_;
   uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
 };
 

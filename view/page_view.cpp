@@ -47,14 +47,34 @@ int PageView::ShowPage() {
       case state::kKindPopup:
         PopupPass();
         break;
-      // Scripts and pictures come with their subsystems: until then the
-      // viewer goes back from them.
+      case state::kKindScript:
+        return ScriptPass();
+      // Pictures come with their subsystem: until then the viewer goes
+      // back from them.
       default:
         return kGoBack;
     }
     d_.text_screen.HideCursor();
   }
   return pending_;
+}
+
+// The script's outcome as a request: a chapter to open, print, load or
+// extract, or back to where the script chapter was entered from.
+int PageView::ScriptPass() {
+  pending_ = 0;
+  switch (RunPageScript ? RunPageScript() : 0) {
+    case 300:
+      return kOpenFound;
+    case 399:
+      return kScriptPrint;
+    case 398:
+      return kScriptLoad;
+    case 397:
+      return kScriptExtract;
+    default:
+      return kGoBack;
+  }
 }
 
 void PageView::PopupPass() {

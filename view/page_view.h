@@ -39,11 +39,15 @@ class PageView {
   // Printing the chapter loaded for a script's print or extraction, with
   // page layout or without it (TRUE).
   Scrolling::PrintChapter PrintChapter;
+  // Runs the script of the current chapter: 0, or 300, 397, 398 or 399 for
+  // a command that hands over to another chapter.
+  std::function<uint32_t()> RunPageScript;
 
  private:
   void TextPass();
   void PopupPass();
   void Dispatch(int event);
+  int ScriptPass();
 
   screen::Devices& d_;
   state::MemvVars& vars_;

@@ -145,6 +145,17 @@ void TerminalBackend::MarkReady(const Machine& machine) {
   ready_marked_ = true;
 }
 
+void TerminalBackend::PumpWatching(Machine& machine, int fd, int64_t deadline_ns) {
+  watched_fd_ = fd;
+  try {
+    Pump(machine, true, deadline_ns);
+  } catch (...) {
+    watched_fd_ = -1;
+    throw;
+  }
+  watched_fd_ = -1;
+}
+
 void TerminalBackend::Flush(Machine& machine) {
   last_video_ = &machine.video;
   if (!open_) return;
@@ -264,9 +275,9 @@ void TerminalBackend::Sleep(int64_t until_ns) {
   const int timeout_ms = until_ns == kNoDeadline
                              ? -1
                              : static_cast<int>(std::min<int64_t>((left + kMs - 1) / kMs, 60'000));
-  pollfd fds[2] = {{wake_.ReadFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+  pollfd fds[3] = {{wake_.ReadFd(), POLLIN, 0}, {-1, POLLIN, 0}, {watched_fd_, POLLIN, 0}};
   if (open_ && !hung_up_) fds[1].fd = tty_->fd();
-  poll(fds, 2, timeout_ms);
+  poll(fds, 3, timeout_ms);
 }
 
 }  // namespace platform

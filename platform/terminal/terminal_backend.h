@@ -55,6 +55,7 @@ class TerminalBackend final : public Backend {
   // Throws ProgramExit{kHangUpExitCode} when the terminal has hung up.
   void Pump(Machine& machine, bool wait, int64_t deadline_ns) override;
   void Flush(Machine& machine) override;
+  void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) override;
 
  private:
   TerminalBackend(std::unique_ptr<terminal::Tty> tty, const terminal::TerminalOptions& options,
@@ -98,6 +99,7 @@ class TerminalBackend final : public Backend {
   const Video* last_video_ = nullptr;
   bool open_ = false;
   bool hung_up_ = false;
+  int watched_fd_ = -1;  // a running program's terminal, also waking a sleep
 };
 
 }  // namespace platform

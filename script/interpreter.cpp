@@ -1,0 +1,322 @@
+#include "script/interpreter.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/codepage.h"
+#include "script/lexer.h"
+
+namespace script {
+
+namespace {
+
+enum class Keyword : uint8_t {
+  kPause,
+  kCls,
+  kEcrit,
+  kCadre,
+  kTempo,
+  kScroll,
+  kSouris,
+  kBreak,
+  kImprime,
+  kExtrait,
+  kBouton,
+  kCharge,
+  kDestprn,
+  kEcran,
+};
+
+struct KeywordEntry {
+  std::string_view word;
+  Keyword keyword;
+};
+
+// In the order they are tested; none is a prefix of another.
+constexpr std::array<KeywordEntry, 14> kKeywords = {{
+    {"PAUSE", Keyword::kPause},
+    {"CLS", Keyword::kCls},
+    {"ECRIT", Keyword::kEcrit},
+    {"CADRE", Keyword::kCadre},
+    {"TEMPO", Keyword::kTempo},
+    {"SCROLL", Keyword::kScroll},
+    {"SOURIS", Keyword::kSouris},
+    {"BREAK", Keyword::kBreak},
+    {"IMPRIME", Keyword::kImprime},
+    {"EXTRAIT", Keyword::kExtrait},
+    {"BOUTON", Keyword::kBouton},
+    {"CHARGE", Keyword::kCharge},
+    {"DESTPRN", Keyword::kDestprn},
+    {"ECRAN", Keyword::kEcran},
+}};
+
+constexpr uint16_t kMaxTempo = 500;
+constexpr size_t kLineCut = ScriptText::kCapacity - 1;  // 255 characters
+constexpr size_t kWriteCut = 80;
+constexpr size_t kStoredCut = 58;
+
+// Messages of the error box, by code.
+constexpr std::string_view kMessages[] = {
+    "",
+    "Valeur(s) Hors-Limites autorisées",
+    "Nombre de Paramètres incorrect",
+    "Programme Externe non-trouvé !",
+    "Erreur de syntaxe",
+    "Chapitre à appeler non précisé !",
+};
+
+void DeleteFront(ScriptText& line, size_t n) {
+  const ScriptText copy = line;
+  const state::Bytes text = copy.View();
+  line.Assign(text.substr(std::min(n, text.size())));
+}
+
+// The rest begins with "ON" (the line is upper-cased: «on» counts).
+bool SaysOn(ScriptText& line) {
+  SkipBlanks(line);
+  return line[0] == 'O' && line[1] == 'N';
+}
+
+}  // namespace
+
+Interpreter::Interpreter(screen::Devices& devices, state::MemvVars& vars,
+                         view::Furniture& furniture, document::ChapterLookup& lookup)
+    : d_(devices),
+      vars_(vars),
+      furniture_(furniture),
+      lookup_(lookup),
+      consent_(devices, vars, furniture),
+      programs_(devices, vars, consent_) {}
+
+uint32_t Interpreter::RunPageScript() {
+  uint32_t result = 0;
+  BreakEnabled = false;
+  d_.waits.FlushKeyboard();
+  if (vars_.PrintFailed) return 0;
+  const state::ViewState& v = vars_.View;
+  if (v.FirstLine == nullptr) return 0;
+
+  LineCounter = 1;
+  current_ = v.FirstLine;
+  while (LineCounter < v.StartLine) {
+    ++LineCounter;
+    current_ = current_->NextLine;
+    // A resume point past the end runs nothing.
+    if (current_ == nullptr) return 0;
+  }
+
+  furniture_.PushCursor();
+  for (;;) {
+    if (current_ == nullptr || current_ == v.LastLine) break;
+    ScriptText line(current_->Text().substr(0, kLineCut));
+    copied_length_ = line.Length();
+    screen::Waits::UpperCase(line);
+    ++LineCounter;
+
+    Step step = Step::kNext;
+    if (SkipBlanks(line) > 0) step = RunCommand(line);
+    if (step == Step::kLeave) {
+      // A chapter command hands over: its code is in the view's request.
+      result = pending_result_;
+      break;
+    }
+    if (BreakEnabled && d_.waits.KeyPressed()) {
+      d_.waits.FlushKeyboard();
+      result = 0;
+      break;
+    }
+    if (current_->NextLine == nullptr || current_->NextLine == v.LastLine) break;
+    current_ = current_->NextLine;
+  }
+  furniture_.PopCursor();
+  return result;
+}
+
+state::Bytes Interpreter::StoredRest(const ScriptText& rest) const {
+  const state::Bytes stored = current_->Text().substr(0, copied_length_);
+  const size_t k = std::min(rest.Length(), stored.size());
+  return stored.substr(stored.size() - k);
+}
+
+Interpreter::Step Interpreter::RunCommand(ScriptText& line) {
+  const state::Bytes text = line.View();
+  for (const KeywordEntry& entry : kKeywords) {
+    const state::Bytes word = state::AsBytes(entry.word);
+    if (text.substr(0, word.size()) != word) continue;
+    DeleteFront(line, word.size());
+    switch (entry.keyword) {
+      case Keyword::kPause:
+        d_.waits.WaitKeyOrClick();
+        d_.waits.FlushKeyboard();
+        break;
+      case Keyword::kCls:
+        Cls(line);
+        break;
+      case Keyword::kEcrit:
+        Ecrit(line);
+        break;
+      case Keyword::kCadre:
+        Cadre(line);
+        break;
+      case Keyword::kTempo:
+        Tempo(line);
+        break;
+      case Keyword::kScroll:
+        Scroll(line);
+        break;
+      case Keyword::kSouris:
+        Souris(line);
+        break;
+      case Keyword::kBreak:
+        BreakEnabled = SaysOn(line);
+        break;
+      case Keyword::kImprime:
+        return ChapterCommand(word.size(), kScriptPrint);
+      case Keyword::kExtrait:
+        return ChapterCommand(word.size(), kScriptExtract);
+      case Keyword::kBouton:
+        return ChapterCommand(word.size(), kScriptButton);
+      case Keyword::kCharge:
+        return ChapterCommand(word.size(), kScriptLoad);
+      case Keyword::kDestprn:
+        Destprn(line);
+        break;
+      case Keyword::kEcran:
+        vars_.ScreenOn = SaysOn(line);
+        break;
+    }
+    return Step::kNext;
+  }
+  programs_.RunExternal(current_->Text().substr(0, copied_length_), LineCounter,
+                        [this](int code) { ScriptErrorBox(code); });
+  return Step::kNext;
+}
+
+void Interpreter::Cls(ScriptText& line) {
+  if (ReadNumbers(line, 1, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  const uint16_t a = vars_.ScriptNumbers[1];
+  if (a < 256) d_.text_screen.ClearScreen(a);
+}
+
+void Interpreter::Ecrit(ScriptText& line) {
+  if (ReadNumbers(line, 3, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  const auto& n = vars_.ScriptNumbers;
+  const uint16_t row = n[1], column = n[2], attr = n[3];
+  if (row < 1 || row > 25 || column < 1 || column > 80 || attr > 256)
+    return ScriptErrorBox(kOutOfRange);
+  if (line.Empty()) return ScriptErrorBox(kWrongParameterCount);
+  ScriptText text(StoredRest(line));
+  ExpandRuns(text);
+  d_.boxes.WriteAt(text.View().substr(0, kWriteCut), row, column, attr & 0xFF);
+}
+
+void Interpreter::Cadre(ScriptText& line) {
+  if (ReadNumbers(line, 9, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  const auto& n = vars_.ScriptNumbers;
+  const bool in_range = n[1] >= 1 && n[1] <= 25 && n[2] >= 1 && n[2] <= 80 && n[3] >= 1 &&
+                        n[3] <= 25 && n[4] >= 1 && n[4] <= 80 && n[5] <= 255 && n[6] <= 255 &&
+                        n[7] <= 255;
+  if (!in_range) return ScriptErrorBox(kOutOfRange);
+  // The box itself refuses to leave the screen.
+  d_.boxes.DrawBox(n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]);
+}
+
+void Interpreter::Tempo(ScriptText& line) {
+  if (ReadNumbers(line, 1, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  const uint16_t ticks = vars_.ScriptNumbers[1];
+  if (ticks > kMaxTempo) return ScriptErrorBox(kOutOfRange);
+  // Interruptible, the script reads a key typed meanwhile; otherwise keys
+  // wait for whoever reads them next. Either way the wait sleeps.
+  d_.ticker.SetTickCount(0);
+  while (d_.ticker.TickCount() <= ticks) {
+    if (BreakEnabled && d_.pc.keyboard.Empty())
+      d_.pc.Idle();
+    else
+      d_.pc.IdleForTick();
+  }
+}
+
+void Interpreter::Scroll(ScriptText& line) {
+  if (ReadNumbers(line, 6, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  const auto& n = vars_.ScriptNumbers;
+  const uint16_t row = n[1], column = n[2], height = n[3], width = n[4];
+  uint16_t lines = n[5];
+  const uint16_t direction = n[6];
+  if (row < 1 || row > 25 || column < 1 || column > 80 || height > 25 || width > 80 || lines > 25)
+    return ScriptErrorBox(kOutOfRange);
+  // An area of no rows or no columns holds nothing to move.
+  if (height == 0 || width == 0) return;
+  if (lines >= height) lines = 0;
+  if (direction == 0)
+    d_.text_screen.ScrollUp(lines, width, height, column, row);
+  else
+    d_.text_screen.ScrollDown(lines, width, height, column, row);
+}
+
+void Interpreter::Souris(ScriptText& line) {
+  const bool on = SaysOn(line);
+  if (!d_.mouse.MousePresent) return;
+  if (on) {
+    d_.mouse.SetPointerPosition(80, 200);
+    d_.mouse.ShowPointer();
+  } else {
+    d_.mouse.HidePointer();
+  }
+}
+
+// The destination keeps its case: file names tell upper from lower case.
+void Interpreter::Destprn(ScriptText& line) {
+  vars_.OutputDevice.Clear();
+  SkipBlanks(line);
+  vars_.OutputDevice.Assign(StoredRest(line));
+}
+
+Interpreter::Step Interpreter::ChapterCommand(size_t keyword_length, uint32_t code) {
+  if (!CallChapter(keyword_length)) return Step::kNext;
+  const bool prints = code == kScriptPrint || code == kScriptExtract;
+  // A print to a destination the reader did not choose writes outside the
+  // screen: the reader says whether the document may.
+  if (prints && !vars_.OutputDevice.Empty() &&
+      !consent_.Allowed(Consent::Kind::kDestination, vars_.OutputDevice.View()))
+    return Step::kNext;
+  if (prints) vars_.PrintFailed = false;
+  pending_result_ = code;
+  return Step::kLeave;
+}
+
+bool Interpreter::CallChapter(size_t keyword_length) {
+  vars_.View.StartLine = LineCounter;
+  // The keyword is taken off the stored text where the upper-cased copy had
+  // it: after the line's leading blanks.
+  ScriptText rest(current_->Text().substr(0, copied_length_));
+  SkipBlanks(rest);
+  DeleteFront(rest, keyword_length);
+  const uint16_t n = SkipBlanks(rest);
+  ExpandRuns(rest);
+  if (n == 0) {
+    ScriptErrorBox(kNoChapterNamed);
+    return false;
+  }
+  state::NameText& name = vars_.View.TargetName;
+  name.Assign(rest.View().substr(0, std::min<size_t>(rest.Length(), state::kChapterNameLength)));
+  uint32_t position = 0;
+  if (!lookup_.FindChapter(name.View(), true, position)) return false;
+  vars_.View.TargetChapter = position;
+  return true;
+}
+
+void Interpreter::ScriptErrorBox(int code) {
+  vars_.NumberText.Assign(view::RightAligned(LineCounter).substr(0, 6));
+  screen::Boxes& b = d_.boxes;
+  b.DrawBox(11, 10, 4, 60, 0x7F, 0x70, 0x70, 1, 1);
+  b.WriteAt("Erreur de syntaxe en ligne ...... du script de cet page.", 12, 12, 0x7C);
+  b.WriteAt(vars_.NumberText.View().substr(0, 6), 12, 39, 0x7F);
+  const std::basic_string<uint8_t> message = platform::Cp850(kMessages[code]);
+  b.WriteAt(state::Bytes(message), 13, 12, 0x7F);
+  b.DrawBox(16, 10, 3, 60, 0x7F, 0x70, 0x70, 1, 1);
+  b.WriteAt(current_->Text().substr(0, kStoredCut), 17, 12, 0x7F);
+  d_.waits.WaitKeyOrClick();
+}
+
+}  // namespace script

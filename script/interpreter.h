@@ -1,0 +1,82 @@
+#pragma once
+// The page script interpreter: runs the lines of a script chapter from its
+// StartLine to the line before its end line, and tells the page view what
+// to do next. Every line that is not a command names a program to run.
+#include <cstdint>
+
+#include "document/chapter_lookup.h"
+#include "screen/devices.h"
+#include "script/consent.h"
+#include "script/external_program.h"
+#include "state/shared_state.h"
+#include "view/furniture.h"
+
+namespace script {
+
+// Results of RunPageScript besides 0 (the script ended, was interrupted or
+// ran nothing).
+inline constexpr uint32_t kScriptButton = 300;   // BOUTON
+inline constexpr uint32_t kScriptExtract = 397;  // EXTRAIT
+inline constexpr uint32_t kScriptLoad = 398;     // CHARGE
+inline constexpr uint32_t kScriptPrint = 399;    // IMPRIME
+
+// Messages of ScriptErrorBox.
+inline constexpr int kOutOfRange = 1;
+inline constexpr int kWrongParameterCount = 2;
+inline constexpr int kProgramNotFound = 3;
+inline constexpr int kSyntaxError = 4;
+inline constexpr int kNoChapterNamed = 5;
+
+// A script line as the interpreter works on it: 255 characters and a NUL.
+using ScriptText = state::FixedText<256>;
+
+class Interpreter {
+ public:
+  Interpreter(screen::Devices& devices, state::MemvVars& vars, view::Furniture& furniture,
+              document::ChapterLookup& lookup);
+
+  // Runs the script of the current chapter (its lines loaded) and returns
+  // 0 or one of the kScript... codes.
+  uint32_t RunPageScript();
+
+  // The box of a failing line: its number as LineCounter holds it (the
+  // line's own number plus one), the message and the line as stored.
+  void ScriptErrorBox(int code);
+
+  // The reader's answer to a document that wants to run programs or write
+  // files, shared by every script of this run.
+  Consent& consent() { return consent_; }
+
+ private:
+  enum class Step { kNext, kLeave };
+  Step RunCommand(ScriptText& line);
+  Step ChapterCommand(size_t keyword_length, uint32_t code);
+  bool CallChapter(size_t keyword_length);
+  // The stored text from where `rest` (what is left of the upper-cased
+  // copy) starts: its case kept, its runs not expanded.
+  state::Bytes StoredRest(const ScriptText& rest) const;
+
+  void Cls(ScriptText& line);
+  void Ecrit(ScriptText& line);
+  void Cadre(ScriptText& line);
+  void Tempo(ScriptText& line);
+  void Scroll(ScriptText& line);
+  void Souris(ScriptText& line);
+  void Destprn(ScriptText& line);
+
+  screen::Devices& d_;
+  state::MemvVars& vars_;
+  view::Furniture& furniture_;
+  document::ChapterLookup& lookup_;
+  Consent consent_;
+  ExternalPrograms programs_;
+
+  // One run.
+  uint32_t LineCounter = 1;
+  bool BreakEnabled = false;
+  const state::LineNode* current_ = nullptr;
+  size_t copied_length_ = 0;  // bytes of the stored text in the working copy
+  uint32_t pending_result_ = 0;  // the code of the chapter command that hands over
+};
+
+}  // namespace script

@@ -1,0 +1,294 @@
+// Page scripts in the whole reader on the headless machine: a script
+// chapter opened from the command line runs, and the screen is looked at
+// where it waits (a PAUSE, an error box, a consent box).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/startup/reader_fixture.h"
+
+namespace startup {
+namespace {
+
+// The screen at one wait: its rows as text, its attributes, the pointer.
+struct Shot {
+  std::vector<std::string> rows;
+  std::array<uint8_t, platform::kCells> attrs{};
+  bool pointer = false;
+  int pointer_x = 0;
+
+  std::string Row(int r) const { return rows.empty() ? "" : rows[r - 1]; }
+  // `n` cells of row r from column c, as UTF-8.
+  std::string At(int r, int c, int n) const {
+    const std::string& row = rows[r - 1];
+    size_t at = 0;
+    for (int i = 1; i < c; ++i) at += Utf8Length(row, at);
+    size_t end = at;
+    for (int i = 0; i < n; ++i) end += Utf8Length(row, end);
+    return row.substr(at, end - at);
+  }
+  uint8_t Attr(int r, int c) const { return attrs[(r - 1) * platform::kColumns + (c - 1)]; }
+  bool Blank(int r) const { return Row(r) == std::string(80, ' '); }
+
+ private:
+  static size_t Utf8Length(const std::string& s, size_t at) {
+    if (at >= s.size()) return 0;
+    const auto b = static_cast<uint8_t>(s[at]);
+    return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  }
+};
+
+void Capture(ReaderFixture& r, Shot& shot) {
+  r.backend.Inspect([&shot](const platform::Machine& m) {
+    shot.rows.clear();
+    for (int row = 1; row <= platform::kRows; ++row) shot.rows.push_back(platform::ScreenRow(m, row));
+    for (int i = 0; i < platform::kCells; ++i)
+      shot.attrs[i] = m.video.AttrAt(i / platform::kColumns, i % platform::kColumns);
+    shot.pointer = m.mouse.PointerVisible();
+    shot.pointer_x = m.mouse.Peek().x;
+  });
+}
+
+tools::Chapter Script(std::vector<std::string> lines) { return Page("Script", lines, 'E'); }
+
+// The summary, a text chapter "Cible" and the script.
+std::vector<tools::Chapter> ScriptDocument(std::vector<std::string> lines) {
+  return {Page("Sommaire", {"le sommaire"}), Page("Cible", {"la cible"}), Script(lines)};
+}
+
+constexpr std::string_view kBoxLine = "Erreur de syntaxe en ligne";
+
+struct Case {
+  std::string name;
+  std::vector<std::string> lines;  // the script, up to the wait looked at
+  std::function<void(const Shot&)> check;
+};
+
+void ExpectMessage(const Shot& s, int line_counter, std::string_view message,
+                   std::string_view stored) {
+  std::string number = std::to_string(line_counter);
+  number = std::string(6 - number.size(), ' ') + number;
+  EXPECT_EQ(s.At(12, 12, 56), std::string(kBoxLine) + " " + number + " du script de cet page.");
+  EXPECT_EQ(s.At(13, 12, static_cast<int>(message.size())).substr(0, message.size()),
+            std::string(message).substr(0, message.size()));
+  EXPECT_EQ(s.At(17, 12, static_cast<int>(stored.size())), stored);
+}
+
+std::vector<std::string> TenRows(std::string last) {
+  std::vector<std::string> lines = {"CLS 7", "ECRIT 1 1 30 L1"};
+  for (int i = 2; i <= 10; ++i)
+    lines.push_back("ECRIT " + std::to_string(i) + " 1 7 L" + std::to_string(i));
+  lines.push_back(std::move(last));
+  lines.push_back("PAUSE");
+  return lines;
+}
+
+TEST(ScriptCommands, EachCommandOnTheScreen) {
+  const std::vector<Case> cases = {
+      {"keywords in any case", {"cls 31", "PAUSE"},
+       [](const Shot& s) {
+         EXPECT_EQ(s.Attr(1, 1), 0x1F);
+         EXPECT_EQ(s.Attr(25, 80), 0x1F);
+         EXPECT_TRUE(s.Blank(12));
+       }},
+      {"a keyword is a prefix, blanks before it", {"   Cls31", "PAUSE"},
+       [](const Shot& s) { EXPECT_EQ(s.Attr(13, 40), 0x1F); }},
+      {"CLS 300 does nothing", {"CLS 7", "ECRIT 1 1 7 avant", "CLS 300", "PAUSE"},
+       [](const Shot& s) { EXPECT_EQ(s.At(1, 1, 5), "avant"); }},
+      {"CLS without its number", {"CLS"},
+       [](const Shot& s) { ExpectMessage(s, 2, "Erreur de syntaxe", "CLS"); }},
+      {"ECRIT in the last cell", {"CLS 7", "ECRIT 25 80 7 X", "PAUSE"},
+       [](const Shot& s) { EXPECT_EQ(s.At(25, 80, 1), "X"); }},
+      {"ECRIT below the screen", {"ECRIT 26 1 7 X"},
+       [](const Shot& s) {
+         ExpectMessage(s, 2, "Valeur(s) Hors-Limites autorisées", "ECRIT 26 1 7 X");
+       }},
+      {"ECRIT without text", {"ECRIT 1 1 7"},
+       [](const Shot& s) { ExpectMessage(s, 2, "Nombre de Paramètres incorrect", "ECRIT 1 1 7"); }},
+      {"ECRIT with attribute 256", {"CLS 31", "ECRIT 1 1 256 Texte", "PAUSE"},
+       [](const Shot& s) {
+         EXPECT_EQ(s.At(1, 1, 5), "Texte");
+         EXPECT_EQ(s.Attr(1, 1), 0x00);
+       }},
+      {"ECRIT keeps the case", {"ECRIT 5 10 112 Bonjour", "PAUSE"},
+       [](const Shot& s) {
+         EXPECT_EQ(s.At(5, 10, 7), "Bonjour");
+         EXPECT_EQ(s.Attr(5, 10), 0x70);
+       }},
+      {"ECRIT goes on at the next row", {"CLS 7", "ECRIT 1 75 7 0123456789", "PAUSE"},
+       [](const Shot& s) {
+         EXPECT_EQ(s.At(1, 75, 6), "012345");
+         EXPECT_EQ(s.At(2, 1, 5), "6789 ");
+       }},
+      {"ECRIT expands runs", {"CLS 7", "ECRIT 3 1 7 a\xFF\x05" "bc", "PAUSE"},
+       [](const Shot& s) { EXPECT_EQ(s.At(3, 1, 8), "abbbbbc "); }},
+      {"SCROLL up", TenRows("SCROLL 1 1 10 80 3 0"),
+       [](const Shot& s) {
+         EXPECT_EQ(s.At(1, 1, 3), "L4 ");
+         EXPECT_EQ(s.At(7, 1, 3), "L10");
+         for (int r = 8; r <= 10; ++r) EXPECT_TRUE(s.Blank(r)) << r;
+         EXPECT_EQ(s.Attr(9, 40), 0x1E) << "new rows take the top-left cell's attribute";
+       }},
+      {"SCROLL down", TenRows("SCROLL 1 1 10 80 3 1"),
+       [](const Shot& s) {
+         for (int r = 1; r <= 3; ++r) EXPECT_TRUE(s.Blank(r)) << r;
+         EXPECT_EQ(s.At(4, 1, 3), "L1 ");
+         EXPECT_EQ(s.At(10, 1, 3), "L7 ");
+         EXPECT_TRUE(s.Blank(11));
+       }},
+      {"SCROLL of the whole height blanks", TenRows("SCROLL 1 1 10 80 10 0"),
+       [](const Shot& s) {
+         for (int r = 1; r <= 10; ++r) EXPECT_TRUE(s.Blank(r)) << r;
+       }},
+      {"SCROLL of no rows touches nothing", TenRows("SCROLL 1 1 0 80 3 0"),
+       [](const Shot& s) { EXPECT_EQ(s.At(10, 1, 3), "L10"); }},
+      {"CADRE on the screen", {"CLS 7", "CADRE 2 2 3 10 127 112 112 1 1", "PAUSE"},
+       [](const Shot& s) {
+         EXPECT_EQ(s.At(2, 2, 10), "┌────────┐");
+         EXPECT_EQ(s.Attr(2, 2), 0x7F);
+         EXPECT_EQ(s.Attr(3, 5), 0x70);
+       }},
+      {"CADRE that would leave the screen", {"CLS 7", "CADRE 20 70 10 20 127 112 112 1 1", "PAUSE"},
+       [](const Shot& s) {
+         for (int r = 1; r <= 25; ++r) EXPECT_TRUE(s.Blank(r)) << r;
+       }},
+      {"CADRE of height 0", {"CADRE 1 1 0 10 127 112 112 1 1"},
+       [](const Shot& s) {
+         ExpectMessage(s, 2, "Valeur(s) Hors-Limites", "CADRE 1 1 0 10 127 112 112 1 1");
+       }},
+      {"TEMPO over 500", {"TEMPO 501"},
+       [](const Shot& s) { ExpectMessage(s, 2, "Valeur(s) Hors-Limites", "TEMPO 501"); }},
+      {"numbers apart by a comma", {"ECRIT 1,1 7 X"},
+       [](const Shot& s) { ExpectMessage(s, 2, "Erreur de syntaxe", "ECRIT 1,1 7 X"); }},
+      {"an error in the fourth line counts five",
+       {"ECRIT 1 1 7 a", "ECRIT 2 1 7 b", "ECRIT 3 1 7 c", "  ecrit 99 1 7 d"},
+       [](const Shot& s) {
+         EXPECT_EQ(s.At(12, 39, 6), "     5");
+         EXPECT_EQ(s.At(17, 12, 16), "  ecrit 99 1 7 d") << "the line as stored";
+       }},
+      {"a chapter command without a name", {"BOUTON   "},
+       [](const Shot& s) {
+         ExpectMessage(s, 2, "Chapitre à appeler non précisé !", "BOUTON");
+       }},
+      {"SOURIS ON shows the pointer", {"SOURIS OFF", "SOURIS ON", "BREAK ON", "TEMPO 3"},
+       [](const Shot& s) {
+         EXPECT_TRUE(s.pointer);
+         EXPECT_EQ(s.pointer_x, 80);
+       }},
+      {"SOURIS ONLY counts as on", {"SOURIS OFF", "souris only", "BREAK ON", "TEMPO 3"},
+       [](const Shot& s) { EXPECT_TRUE(s.pointer); }},
+      {"SOURIS NON hides it", {"SOURIS ON", "SOURIS NON", "BREAK ON", "TEMPO 3"},
+       [](const Shot& s) { EXPECT_FALSE(s.pointer); }},
+      {"SOURIS alone hides it", {"SOURIS ON", "SOURIS", "BREAK ON", "TEMPO 3"},
+       [](const Shot& s) { EXPECT_FALSE(s.pointer); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderFixture r(ScriptDocument(c.lines));
+    Shot shot;
+    Capture(r, shot);
+    r.backend.Char(' ');
+    std::string after;
+    r.Keep(after, 3, 2, 11);
+    r.Quit();
+    try {
+      EXPECT_EQ(r.Run({"Script"}), 0);
+    } catch (const platform::ScriptExhausted&) {
+      ADD_FAILURE() << "the reader still waits";
+      continue;
+    }
+    ASSERT_FALSE(shot.rows.empty());
+    c.check(shot);
+    EXPECT_EQ(after, "le sommaire") << "the script ends and the reader goes back";
+  }
+}
+
+TEST(ScriptCommands, AnEmptyScriptGoesBackAtOnce) {
+  ReaderFixture r(ScriptDocument({"", "    "}));
+  std::string first;
+  r.Keep(first, 3, 2, 11);
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_EQ(first, "le sommaire");
+}
+
+TEST(ScriptCommands, BreakOnStopsTheScriptAfterTheDelay) {
+  for (bool interruptible : {true, false}) {
+    SCOPED_TRACE(interruptible);
+    std::vector<std::string> lines = {"CLS 7", "TEMPO 100", "ECRIT 1 1 7 suite", "PAUSE"};
+    if (interruptible) lines.insert(lines.begin(), "BREAK ON");
+    ReaderFixture r(ScriptDocument(lines));
+    Shot shot;
+    r.backend.Pause(500).Char('x');  // typed during the delay
+    Capture(r, shot);                // the PAUSE, or the summary when stopped
+    r.backend.Char(' ');
+    r.Quit();
+    EXPECT_EQ(r.Run({"Script"}), 0);
+    ASSERT_FALSE(shot.rows.empty());
+    if (interruptible)
+      EXPECT_EQ(shot.At(3, 2, 11), "le sommaire");
+    else
+      EXPECT_EQ(shot.At(1, 1, 5), "suite");
+  }
+}
+
+TEST(ScriptCommands, AScriptResumesAfterTheChapterItCalled) {
+  for (std::string call : {"BOUTON Cible", "CHARGE Cible"}) {
+    SCOPED_TRACE(call);
+    ReaderFixture r(
+        ScriptDocument({"CLS 7", "ECRIT 1 1 7 un", call, "ECRIT 2 1 7 deux", "PAUSE"}));
+    Shot target, resumed;
+    const bool shown = call.starts_with("BOUTON");
+    if (shown) {
+      Capture(r, target);   // the page view of Cible
+      r.backend.Char(27);  // back to the script
+    }
+    Capture(r, resumed);
+    r.backend.Char(' ');
+    r.Quit();
+    EXPECT_EQ(r.Run({"Script"}), 0);
+    ASSERT_FALSE(resumed.rows.empty());
+    EXPECT_EQ(resumed.At(2, 1, 4), "deux");
+    if (shown) {
+      EXPECT_EQ(target.At(3, 2, 8), "la cible");
+      EXPECT_EQ(resumed.At(3, 2, 8), "la cible") << "the CLS before the call does not run again";
+    } else {
+      EXPECT_EQ(resumed.At(1, 1, 2), "un");
+      EXPECT_EQ(resumed.Row(3).find("la cible"), std::string::npos) << "a silent load draws nothing";
+    }
+  }
+}
+
+TEST(ScriptCommands, ACallOnTheLastLineEndsTheScriptWhenResumed) {
+  ReaderFixture r(ScriptDocument({"BOUTON Cible"}));
+  std::string target, back;
+  r.Keep(target, 3, 2, 8);
+  r.backend.Char(27);
+  r.Keep(back, 3, 2, 11);
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_EQ(target, "la cible");
+  EXPECT_EQ(back, "le sommaire");
+}
+
+TEST(ScriptCommands, AMissingChapterIsReportedAndTheScriptGoesOn) {
+  ReaderFixture r(ScriptDocument({"CLS 7", "BOUTON Absent", "ECRIT 1 1 7 suite", "PAUSE"}));
+  std::string message;
+  Shot after;
+  r.Keep(message, 12, 1, 80);
+  r.backend.Char(' ');
+  Capture(r, after);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_NE(message.find("Absent               n'est pas un chapitre défini"), std::string::npos)
+      << message;
+  ASSERT_FALSE(after.rows.empty());
+  EXPECT_EQ(after.At(1, 1, 5), "suite");
+}
+
+}  // namespace
+}  // namespace startup
