@@ -26,7 +26,7 @@ namespace {
 constexpr std::string_view kTerm = "TERM=xterm-256color";
 
 // The signals a program must not inherit as the reader set them.
-constexpr int kResetSignals[] = {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP,
+constexpr int kResetSignals[] = {SIGINT,  SIGQUIT, SIGPIPE, SIGTERM,  SIGHUP,
                                  SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH, SIGCHLD};
 
 struct ExtendedKey {
@@ -37,24 +37,42 @@ struct ExtendedKey {
 
 // The extended keys by DOS scan code, with their modifiers.
 constexpr ExtendedKey kExtendedKeys[] = {
-    {0x48, VTERM_KEY_UP, 0},         {0x50, VTERM_KEY_DOWN, 0},
-    {0x4D, VTERM_KEY_RIGHT, 0},      {0x4B, VTERM_KEY_LEFT, 0},
-    {0x47, VTERM_KEY_HOME, 0},       {0x4F, VTERM_KEY_END, 0},
-    {0x49, VTERM_KEY_PAGEUP, 0},     {0x51, VTERM_KEY_PAGEDOWN, 0},
-    {0x52, VTERM_KEY_INS, 0},        {0x53, VTERM_KEY_DEL, 0},
-    {0x8D, VTERM_KEY_UP, VTERM_MOD_CTRL},     {0x91, VTERM_KEY_DOWN, VTERM_MOD_CTRL},
-    {0x74, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},  {0x73, VTERM_KEY_LEFT, VTERM_MOD_CTRL},
-    {0x77, VTERM_KEY_HOME, VTERM_MOD_CTRL},   {0x75, VTERM_KEY_END, VTERM_MOD_CTRL},
-    {0x84, VTERM_KEY_PAGEUP, VTERM_MOD_CTRL}, {0x76, VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL},
-    {0x92, VTERM_KEY_INS, VTERM_MOD_CTRL},    {0x93, VTERM_KEY_DEL, VTERM_MOD_CTRL},
-    {0x98, VTERM_KEY_UP, VTERM_MOD_ALT},      {0xA0, VTERM_KEY_DOWN, VTERM_MOD_ALT},
-    {0x9D, VTERM_KEY_RIGHT, VTERM_MOD_ALT},   {0x9B, VTERM_KEY_LEFT, VTERM_MOD_ALT},
-    {0x97, VTERM_KEY_HOME, VTERM_MOD_ALT},    {0x9F, VTERM_KEY_END, VTERM_MOD_ALT},
-    {0x99, VTERM_KEY_PAGEUP, VTERM_MOD_ALT},  {0xA1, VTERM_KEY_PAGEDOWN, VTERM_MOD_ALT},
-    {0xA2, VTERM_KEY_INS, VTERM_MOD_ALT},     {0xA3, VTERM_KEY_DEL, VTERM_MOD_ALT},
-    {0x0F, VTERM_KEY_TAB, VTERM_MOD_SHIFT},   {0x94, VTERM_KEY_TAB, VTERM_MOD_CTRL},
-    {0xA5, VTERM_KEY_TAB, VTERM_MOD_ALT},     {0x01, VTERM_KEY_ESCAPE, VTERM_MOD_ALT},
-    {0x0E, VTERM_KEY_BACKSPACE, VTERM_MOD_ALT}, {0x1C, VTERM_KEY_ENTER, VTERM_MOD_ALT},
+    {0x48, VTERM_KEY_UP, 0},
+    {0x50, VTERM_KEY_DOWN, 0},
+    {0x4D, VTERM_KEY_RIGHT, 0},
+    {0x4B, VTERM_KEY_LEFT, 0},
+    {0x47, VTERM_KEY_HOME, 0},
+    {0x4F, VTERM_KEY_END, 0},
+    {0x49, VTERM_KEY_PAGEUP, 0},
+    {0x51, VTERM_KEY_PAGEDOWN, 0},
+    {0x52, VTERM_KEY_INS, 0},
+    {0x53, VTERM_KEY_DEL, 0},
+    {0x8D, VTERM_KEY_UP, VTERM_MOD_CTRL},
+    {0x91, VTERM_KEY_DOWN, VTERM_MOD_CTRL},
+    {0x74, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},
+    {0x73, VTERM_KEY_LEFT, VTERM_MOD_CTRL},
+    {0x77, VTERM_KEY_HOME, VTERM_MOD_CTRL},
+    {0x75, VTERM_KEY_END, VTERM_MOD_CTRL},
+    {0x84, VTERM_KEY_PAGEUP, VTERM_MOD_CTRL},
+    {0x76, VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL},
+    {0x92, VTERM_KEY_INS, VTERM_MOD_CTRL},
+    {0x93, VTERM_KEY_DEL, VTERM_MOD_CTRL},
+    {0x98, VTERM_KEY_UP, VTERM_MOD_ALT},
+    {0xA0, VTERM_KEY_DOWN, VTERM_MOD_ALT},
+    {0x9D, VTERM_KEY_RIGHT, VTERM_MOD_ALT},
+    {0x9B, VTERM_KEY_LEFT, VTERM_MOD_ALT},
+    {0x97, VTERM_KEY_HOME, VTERM_MOD_ALT},
+    {0x9F, VTERM_KEY_END, VTERM_MOD_ALT},
+    {0x99, VTERM_KEY_PAGEUP, VTERM_MOD_ALT},
+    {0xA1, VTERM_KEY_PAGEDOWN, VTERM_MOD_ALT},
+    {0xA2, VTERM_KEY_INS, VTERM_MOD_ALT},
+    {0xA3, VTERM_KEY_DEL, VTERM_MOD_ALT},
+    {0x0F, VTERM_KEY_TAB, VTERM_MOD_SHIFT},
+    {0x94, VTERM_KEY_TAB, VTERM_MOD_CTRL},
+    {0xA5, VTERM_KEY_TAB, VTERM_MOD_ALT},
+    {0x01, VTERM_KEY_ESCAPE, VTERM_MOD_ALT},
+    {0x0E, VTERM_KEY_BACKSPACE, VTERM_MOD_ALT},
+    {0x1C, VTERM_KEY_ENTER, VTERM_MOD_ALT},
 };
 
 // The scan codes of the letters a to z, for Alt with a letter.
@@ -119,14 +137,12 @@ void SendKey(VTerm* vt, const KeyStroke& key, CodePage page) {
     if (e.scan == key.scan) return vterm_keyboard_key(vt, e.key, Modifier(e.mod | shift));
   int number = 0, mod = 0;
   if (FunctionKey(key.scan, number, mod))
-    return vterm_keyboard_key(vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)),
-                              Modifier(mod));
+    return vterm_keyboard_key(vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)), Modifier(mod));
   for (int i = 0; i < 26; ++i)
     if (kLetterScans[i] == key.scan)
       return vterm_keyboard_unichar(vt, static_cast<uint32_t>('a' + i), VTERM_MOD_ALT);
   if (key.scan >= 0x78 && key.scan <= 0x80)
-    return vterm_keyboard_unichar(vt, static_cast<uint32_t>('1' + key.scan - 0x78),
-                                  VTERM_MOD_ALT);
+    return vterm_keyboard_unichar(vt, static_cast<uint32_t>('1' + key.scan - 0x78), VTERM_MOD_ALT);
   if (key.scan == 0x81) return vterm_keyboard_unichar(vt, '0', VTERM_MOD_ALT);
 }
 
@@ -304,7 +320,8 @@ class Emulator {
 
 // The program's end in the DOS form: 0x8000, how it ended, its exit code.
 uint16_t RanStatus(int wait_status) {
-  if (WIFEXITED(wait_status)) return static_cast<uint16_t>(kProgramRan | (WEXITSTATUS(wait_status) & 0xFF));
+  if (WIFEXITED(wait_status))
+    return static_cast<uint16_t>(kProgramRan | (WEXITSTATUS(wait_status) & 0xFF));
   return static_cast<uint16_t>(kProgramRan | 0x0100);  // ended by a signal, as by Ctrl-C
 }
 

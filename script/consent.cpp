@@ -14,9 +14,9 @@ constexpr int kTextWidth = kWidth - 4;
 constexpr int kTop = 7;
 constexpr size_t kMaxRows = 4;  // a script line of 255 characters fits
 
-void WriteUtf8(screen::Boxes& b, std::string_view text, int row, int column, uint16_t attr) {
+void WriteUtf8(screen::Boxes& b, std::string_view text, int row, uint16_t attr) {
   const std::basic_string<uint8_t> bytes = platform::Cp850(text);
-  b.WriteAt(state::Bytes(bytes), row, column, attr);
+  b.WriteAt(state::Bytes(bytes), {.row = row, .column = kTextColumn}, attr);
 }
 
 }  // namespace
@@ -49,28 +49,29 @@ bool Consent::Ask(Kind kind, state::Bytes what) {
   screen::Boxes& b = d_.boxes;
   const size_t rows = std::clamp<size_t>((what.size() + kTextWidth - 1) / kTextWidth, 1, kMaxRows);
   const int height = static_cast<int>(rows) + 6;
-  b.DrawBox(kTop, kLeft, height, kWidth, 0x7F, 0x70, 0x70, 1, 1);
+  b.DrawBox({.top = kTop, .left = kLeft, .height = height, .width = kWidth}, screen::kDialogBox);
   WriteUtf8(b,
             kind == Kind::kProgram ? "Ce document demande à lancer un programme :"
                                    : "Ce document demande à imprimer vers :",
-            kTop + 1, kTextColumn, 0x7F);
+            kTop + 1, 0x7F);
   for (size_t r = 0; r < rows; ++r) {
     const int row = kTop + 2 + static_cast<int>(r);
-    b.RepeatAt(' ', row, kTextColumn, 0x0F, kTextWidth);
+    b.RepeatAt(' ', {.row = row, .column = kTextColumn}, 0x0F, kTextWidth);
     if (r * kTextWidth < what.size())
-      b.WriteAt(what.substr(r * kTextWidth, kTextWidth), row, kTextColumn, 0x0F);
+      b.WriteAt(what.substr(r * kTextWidth, kTextWidth), {.row = row, .column = kTextColumn}, 0x0F);
   }
   const int question = kTop + 3 + static_cast<int>(rows);
   const int answer = question + 1;
-  WriteUtf8(b, "Le permettre jusqu'à la fin de cette lecture ?", question, kTextColumn, 0x7F);
-  b.WriteAt("[O]ui       [N]on", answer, 31, 0x70);
-  b.WriteAt("N", answer, 44, 0x7F);
+  WriteUtf8(b, "Le permettre jusqu'à la fin de cette lecture ?", question, 0x7F);
+  b.WriteAt("[O]ui       [N]on", {.row = answer, .column = 31}, 0x70);
+  b.WriteAt("N", {.row = answer, .column = 44}, 0x7F);
   screen::Mouse& m = d_.mouse;
   if (m.MousePresent) {
     m.SetPointerColumns(160, 464);
     m.SetPointerRows((answer - 1) * 8, (answer - 1) * 8);
   }
-  const uint8_t key = d_.waits.ChooseOneOfTwo(answer, 32, answer, 44, 0x7F, 0x70, 'O', 'N');
+  const uint8_t key = d_.waits.ChooseOneOfTwo({.row = answer, .column = 32},
+                                              {.row = answer, .column = 44}, 0x7F, 0x70, 'O', 'N');
   if (m.MousePresent) {
     m.SetPointerColumns(0, 639);
     m.SetPointerRows(0, 199);

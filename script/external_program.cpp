@@ -102,11 +102,12 @@ void ExternalPrograms::RunProgram(const platform::ProgramCall& call, uint32_t li
 void ExternalPrograms::DosErrorBox(uint16_t status, uint32_t line_counter) {
   vars_.NumberText.Assign(view::RightAligned(line_counter).substr(0, 6));
   screen::Boxes& b = d_.boxes;
-  b.DrawBox(11, 10, 3, 60, 0x7F, 0x70, 0x70, 1, 1);
-  b.WriteAt("Erreur Dos ..... en ligne ...... du script de cet page.", 12, 12, 0x7C);
-  b.WriteAt(vars_.NumberText.View().substr(0, 6), 12, 38, 0x7F);
+  b.DrawBox({.top = 11, .left = 10, .height = 3, .width = 60}, screen::kDialogBox);
+  b.WriteAt("Erreur Dos ..... en ligne ...... du script de cet page.", {.row = 12, .column = 12},
+            0x7C);
+  b.WriteAt(vars_.NumberText.View().substr(0, 6), {.row = 12, .column = 38}, 0x7F);
   const std::string code = view::RightAligned(status).substr(1);  // five characters
-  b.WriteAt(code, 12, 23, 0x7F);
+  b.WriteAt(code, {.row = 12, .column = 23}, 0x7F);
   d_.waits.WaitKeyOrClick();
 }
 

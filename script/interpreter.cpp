@@ -194,13 +194,15 @@ Interpreter::Step Interpreter::RunCommand(ScriptText& line) {
 }
 
 void Interpreter::Cls(ScriptText& line) {
-  if (ReadNumbers(line, 1, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  if (ReadNumbers(line, 1, vars_.ScriptNumbers) == kNumbersMissing)
+    return ScriptErrorBox(kSyntaxError);
   const uint16_t a = vars_.ScriptNumbers[1];
   if (a < 256) d_.text_screen.ClearScreen(a);
 }
 
 void Interpreter::Ecrit(ScriptText& line) {
-  if (ReadNumbers(line, 3, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  if (ReadNumbers(line, 3, vars_.ScriptNumbers) == kNumbersMissing)
+    return ScriptErrorBox(kSyntaxError);
   const auto& n = vars_.ScriptNumbers;
   const uint16_t row = n[1], column = n[2], attr = n[3];
   if (row < 1 || row > 25 || column < 1 || column > 80 || attr > 256)
@@ -208,22 +210,26 @@ void Interpreter::Ecrit(ScriptText& line) {
   if (line.Empty()) return ScriptErrorBox(kWrongParameterCount);
   ScriptText text(StoredRest(line));
   ExpandRuns(text);
-  d_.boxes.WriteAt(text.View().substr(0, kWriteCut), row, column, attr & 0xFF);
+  d_.boxes.WriteAt(text.View().substr(0, kWriteCut), {.row = row, .column = column}, attr & 0xFF);
 }
 
 void Interpreter::Cadre(ScriptText& line) {
-  if (ReadNumbers(line, 9, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  if (ReadNumbers(line, 9, vars_.ScriptNumbers) == kNumbersMissing)
+    return ScriptErrorBox(kSyntaxError);
   const auto& n = vars_.ScriptNumbers;
   const bool in_range = n[1] >= 1 && n[1] <= 25 && n[2] >= 1 && n[2] <= 80 && n[3] >= 1 &&
                         n[3] <= 25 && n[4] >= 1 && n[4] <= 80 && n[5] <= 255 && n[6] <= 255 &&
                         n[7] <= 255;
   if (!in_range) return ScriptErrorBox(kOutOfRange);
   // The box itself refuses to leave the screen.
-  d_.boxes.DrawBox(n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9]);
+  const screen::BoxStyle style{
+      .top_left = n[5], .fill = n[6], .bottom_right = n[7], .frame = n[8], .shadow = n[9] == 1};
+  d_.boxes.DrawBox({.top = n[1], .left = n[2], .height = n[3], .width = n[4]}, style);
 }
 
 void Interpreter::Tempo(ScriptText& line) {
-  if (ReadNumbers(line, 1, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  if (ReadNumbers(line, 1, vars_.ScriptNumbers) == kNumbersMissing)
+    return ScriptErrorBox(kSyntaxError);
   const uint16_t ticks = vars_.ScriptNumbers[1];
   if (ticks > kMaxTempo) return ScriptErrorBox(kOutOfRange);
   // Interruptible, the script reads a key typed meanwhile; otherwise keys
@@ -238,7 +244,8 @@ void Interpreter::Tempo(ScriptText& line) {
 }
 
 void Interpreter::Scroll(ScriptText& line) {
-  if (ReadNumbers(line, 6, vars_.ScriptNumbers) == kNumbersMissing) return ScriptErrorBox(kSyntaxError);
+  if (ReadNumbers(line, 6, vars_.ScriptNumbers) == kNumbersMissing)
+    return ScriptErrorBox(kSyntaxError);
   const auto& n = vars_.ScriptNumbers;
   const uint16_t row = n[1], column = n[2], height = n[3], width = n[4];
   uint16_t lines = n[5];
@@ -248,10 +255,11 @@ void Interpreter::Scroll(ScriptText& line) {
   // An area of no rows or no columns holds nothing to move.
   if (height == 0 || width == 0) return;
   if (lines >= height) lines = 0;
+  const screen::Rect area{.top = row, .left = column, .height = height, .width = width};
   if (direction == 0)
-    d_.text_screen.ScrollUp(lines, width, height, column, row);
+    d_.text_screen.ScrollUp(lines, area);
   else
-    d_.text_screen.ScrollDown(lines, width, height, column, row);
+    d_.text_screen.ScrollDown(lines, area);
 }
 
 void Interpreter::Souris(ScriptText& line) {
@@ -309,13 +317,14 @@ bool Interpreter::CallChapter(size_t keyword_length) {
 void Interpreter::ScriptErrorBox(int code) {
   vars_.NumberText.Assign(view::RightAligned(LineCounter).substr(0, 6));
   screen::Boxes& b = d_.boxes;
-  b.DrawBox(11, 10, 4, 60, 0x7F, 0x70, 0x70, 1, 1);
-  b.WriteAt("Erreur de syntaxe en ligne ...... du script de cet page.", 12, 12, 0x7C);
-  b.WriteAt(vars_.NumberText.View().substr(0, 6), 12, 39, 0x7F);
+  b.DrawBox({.top = 11, .left = 10, .height = 4, .width = 60}, screen::kDialogBox);
+  b.WriteAt("Erreur de syntaxe en ligne ...... du script de cet page.", {.row = 12, .column = 12},
+            0x7C);
+  b.WriteAt(vars_.NumberText.View().substr(0, 6), {.row = 12, .column = 39}, 0x7F);
   const std::basic_string<uint8_t> message = platform::Cp850(kMessages[code]);
-  b.WriteAt(state::Bytes(message), 13, 12, 0x7F);
-  b.DrawBox(16, 10, 3, 60, 0x7F, 0x70, 0x70, 1, 1);
-  b.WriteAt(current_->Text().substr(0, kStoredCut), 17, 12, 0x7F);
+  b.WriteAt(state::Bytes(message), {.row = 13, .column = 12}, 0x7F);
+  b.DrawBox({.top = 16, .left = 10, .height = 3, .width = 60}, screen::kDialogBox);
+  b.WriteAt(current_->Text().substr(0, kStoredCut), {.row = 17, .column = 12}, 0x7F);
   d_.waits.WaitKeyOrClick();
 }
 

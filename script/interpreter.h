@@ -75,7 +75,7 @@ class Interpreter {
   uint32_t LineCounter = 1;
   bool BreakEnabled = false;
   const state::LineNode* current_ = nullptr;
-  size_t copied_length_ = 0;  // bytes of the stored text in the working copy
+  size_t copied_length_ = 0;     // bytes of the stored text in the working copy
   uint32_t pending_result_ = 0;  // the code of the chapter command that hands over
 };
 

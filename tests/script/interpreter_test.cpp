@@ -41,10 +41,9 @@ TEST(Interpreter, AChapterCommandHandsOverAndLeavesTheLineAfterIt) {
     std::string command;
     uint32_t result;
   };
-  for (const Expected& e : {Expected{"IMPRIME Cible", kScriptPrint},
-                            Expected{"EXTRAIT Cible", kScriptExtract},
-                            Expected{"BOUTON Cible", kScriptButton},
-                            Expected{"  charge   Cible", kScriptLoad}}) {
+  for (const Expected& e :
+       {Expected{"IMPRIME Cible", kScriptPrint}, Expected{"EXTRAIT Cible", kScriptExtract},
+        Expected{"BOUTON Cible", kScriptButton}, Expected{"  charge   Cible", kScriptLoad}}) {
     SCOPED_TRACE(e.command);
     ScriptRun r({"ECRIT 1 1 7 un", e.command, "ECRIT 1 1 7 trois"});
     r.doc.vars.PrintFailed = false;

@@ -44,7 +44,8 @@ struct Shot {
 void Capture(ReaderFixture& r, Shot& shot) {
   r.backend.Inspect([&shot](const platform::Machine& m) {
     shot.rows.clear();
-    for (int row = 1; row <= platform::kRows; ++row) shot.rows.push_back(platform::ScreenRow(m, row));
+    for (int row = 1; row <= platform::kRows; ++row)
+      shot.rows.push_back(platform::ScreenRow(m, row));
     for (int i = 0; i < platform::kCells; ++i)
       shot.attrs[i] = m.video.AttrAt(i / platform::kColumns, i % platform::kColumns);
     shot.pointer = m.mouse.PointerVisible();
@@ -88,42 +89,56 @@ std::vector<std::string> TenRows(std::string last) {
 
 TEST(ScriptCommands, EachCommandOnTheScreen) {
   const std::vector<Case> cases = {
-      {"keywords in any case", {"cls 31", "PAUSE"},
+      {"keywords in any case",
+       {"cls 31", "PAUSE"},
        [](const Shot& s) {
          EXPECT_EQ(s.Attr(1, 1), 0x1F);
          EXPECT_EQ(s.Attr(25, 80), 0x1F);
          EXPECT_TRUE(s.Blank(12));
        }},
-      {"a keyword is a prefix, blanks before it", {"   Cls31", "PAUSE"},
+      {"a keyword is a prefix, blanks before it",
+       {"   Cls31", "PAUSE"},
        [](const Shot& s) { EXPECT_EQ(s.Attr(13, 40), 0x1F); }},
-      {"CLS 300 does nothing", {"CLS 7", "ECRIT 1 1 7 avant", "CLS 300", "PAUSE"},
+      {"CLS 300 does nothing",
+       {"CLS 7", "ECRIT 1 1 7 avant", "CLS 300", "PAUSE"},
        [](const Shot& s) { EXPECT_EQ(s.At(1, 1, 5), "avant"); }},
-      {"CLS without its number", {"CLS"},
+      {"CLS without its number",
+       {"CLS"},
        [](const Shot& s) { ExpectMessage(s, 2, "Erreur de syntaxe", "CLS"); }},
-      {"ECRIT in the last cell", {"CLS 7", "ECRIT 25 80 7 X", "PAUSE"},
+      {"ECRIT in the last cell",
+       {"CLS 7", "ECRIT 25 80 7 X", "PAUSE"},
        [](const Shot& s) { EXPECT_EQ(s.At(25, 80, 1), "X"); }},
-      {"ECRIT below the screen", {"ECRIT 26 1 7 X"},
+      {"ECRIT below the screen",
+       {"ECRIT 26 1 7 X"},
        [](const Shot& s) {
          ExpectMessage(s, 2, "Valeur(s) Hors-Limites autorisées", "ECRIT 26 1 7 X");
        }},
-      {"ECRIT without text", {"ECRIT 1 1 7"},
+      {"ECRIT without text",
+       {"ECRIT 1 1 7"},
        [](const Shot& s) { ExpectMessage(s, 2, "Nombre de Paramètres incorrect", "ECRIT 1 1 7"); }},
-      {"ECRIT with attribute 256", {"CLS 31", "ECRIT 1 1 256 Texte", "PAUSE"},
+      {"ECRIT with attribute 256",
+       {"CLS 31", "ECRIT 1 1 256 Texte", "PAUSE"},
        [](const Shot& s) {
          EXPECT_EQ(s.At(1, 1, 5), "Texte");
          EXPECT_EQ(s.Attr(1, 1), 0x00);
        }},
-      {"ECRIT keeps the case", {"ECRIT 5 10 112 Bonjour", "PAUSE"},
+      {"ECRIT keeps the case",
+       {"ECRIT 5 10 112 Bonjour", "PAUSE"},
        [](const Shot& s) {
          EXPECT_EQ(s.At(5, 10, 7), "Bonjour");
          EXPECT_EQ(s.Attr(5, 10), 0x70);
        }},
-      {"ECRIT goes on at the next row", {"CLS 7", "ECRIT 1 75 7 0123456789", "PAUSE"},
+      {"ECRIT goes on at the next row",
+       {"CLS 7", "ECRIT 1 75 7 0123456789", "PAUSE"},
        [](const Shot& s) {
          EXPECT_EQ(s.At(1, 75, 6), "012345");
          EXPECT_EQ(s.At(2, 1, 5), "6789 ");
        }},
-      {"ECRIT expands runs", {"CLS 7", "ECRIT 3 1 7 a\xFF\x05" "bc", "PAUSE"},
+      {"ECRIT expands runs",
+       {"CLS 7",
+        "ECRIT 3 1 7 a\xFF\x05"
+        "bc",
+        "PAUSE"},
        [](const Shot& s) { EXPECT_EQ(s.At(3, 1, 8), "abbbbbc "); }},
       {"SCROLL up", TenRows("SCROLL 1 1 10 80 3 0"),
        [](const Shot& s) {
@@ -145,23 +160,28 @@ TEST(ScriptCommands, EachCommandOnTheScreen) {
        }},
       {"SCROLL of no rows touches nothing", TenRows("SCROLL 1 1 0 80 3 0"),
        [](const Shot& s) { EXPECT_EQ(s.At(10, 1, 3), "L10"); }},
-      {"CADRE on the screen", {"CLS 7", "CADRE 2 2 3 10 127 112 112 1 1", "PAUSE"},
+      {"CADRE on the screen",
+       {"CLS 7", "CADRE 2 2 3 10 127 112 112 1 1", "PAUSE"},
        [](const Shot& s) {
          EXPECT_EQ(s.At(2, 2, 10), "┌────────┐");
          EXPECT_EQ(s.Attr(2, 2), 0x7F);
          EXPECT_EQ(s.Attr(3, 5), 0x70);
        }},
-      {"CADRE that would leave the screen", {"CLS 7", "CADRE 20 70 10 20 127 112 112 1 1", "PAUSE"},
+      {"CADRE that would leave the screen",
+       {"CLS 7", "CADRE 20 70 10 20 127 112 112 1 1", "PAUSE"},
        [](const Shot& s) {
          for (int r = 1; r <= 25; ++r) EXPECT_TRUE(s.Blank(r)) << r;
        }},
-      {"CADRE of height 0", {"CADRE 1 1 0 10 127 112 112 1 1"},
+      {"CADRE of height 0",
+       {"CADRE 1 1 0 10 127 112 112 1 1"},
        [](const Shot& s) {
          ExpectMessage(s, 2, "Valeur(s) Hors-Limites", "CADRE 1 1 0 10 127 112 112 1 1");
        }},
-      {"TEMPO over 500", {"TEMPO 501"},
+      {"TEMPO over 500",
+       {"TEMPO 501"},
        [](const Shot& s) { ExpectMessage(s, 2, "Valeur(s) Hors-Limites", "TEMPO 501"); }},
-      {"numbers apart by a comma", {"ECRIT 1,1 7 X"},
+      {"numbers apart by a comma",
+       {"ECRIT 1,1 7 X"},
        [](const Shot& s) { ExpectMessage(s, 2, "Erreur de syntaxe", "ECRIT 1,1 7 X"); }},
       {"an error in the fourth line counts five",
        {"ECRIT 1 1 7 a", "ECRIT 2 1 7 b", "ECRIT 3 1 7 c", "  ecrit 99 1 7 d"},
@@ -169,20 +189,23 @@ TEST(ScriptCommands, EachCommandOnTheScreen) {
          EXPECT_EQ(s.At(12, 39, 6), "     5");
          EXPECT_EQ(s.At(17, 12, 16), "  ecrit 99 1 7 d") << "the line as stored";
        }},
-      {"a chapter command without a name", {"BOUTON   "},
-       [](const Shot& s) {
-         ExpectMessage(s, 2, "Chapitre à appeler non précisé !", "BOUTON");
-       }},
-      {"SOURIS ON shows the pointer", {"SOURIS OFF", "SOURIS ON", "BREAK ON", "TEMPO 3"},
+      {"a chapter command without a name",
+       {"BOUTON   "},
+       [](const Shot& s) { ExpectMessage(s, 2, "Chapitre à appeler non précisé !", "BOUTON"); }},
+      {"SOURIS ON shows the pointer",
+       {"SOURIS OFF", "SOURIS ON", "BREAK ON", "TEMPO 3"},
        [](const Shot& s) {
          EXPECT_TRUE(s.pointer);
          EXPECT_EQ(s.pointer_x, 80);
        }},
-      {"SOURIS ONLY counts as on", {"SOURIS OFF", "souris only", "BREAK ON", "TEMPO 3"},
+      {"SOURIS ONLY counts as on",
+       {"SOURIS OFF", "souris only", "BREAK ON", "TEMPO 3"},
        [](const Shot& s) { EXPECT_TRUE(s.pointer); }},
-      {"SOURIS NON hides it", {"SOURIS ON", "SOURIS NON", "BREAK ON", "TEMPO 3"},
+      {"SOURIS NON hides it",
+       {"SOURIS ON", "SOURIS NON", "BREAK ON", "TEMPO 3"},
        [](const Shot& s) { EXPECT_FALSE(s.pointer); }},
-      {"SOURIS alone hides it", {"SOURIS ON", "SOURIS", "BREAK ON", "TEMPO 3"},
+      {"SOURIS alone hides it",
+       {"SOURIS ON", "SOURIS", "BREAK ON", "TEMPO 3"},
        [](const Shot& s) { EXPECT_FALSE(s.pointer); }},
   };
   for (const Case& c : cases) {
@@ -238,12 +261,11 @@ TEST(ScriptCommands, BreakOnStopsTheScriptAfterTheDelay) {
 TEST(ScriptCommands, AScriptResumesAfterTheChapterItCalled) {
   for (std::string call : {"BOUTON Cible", "CHARGE Cible"}) {
     SCOPED_TRACE(call);
-    ReaderFixture r(
-        ScriptDocument({"CLS 7", "ECRIT 1 1 7 un", call, "ECRIT 2 1 7 deux", "PAUSE"}));
+    ReaderFixture r(ScriptDocument({"CLS 7", "ECRIT 1 1 7 un", call, "ECRIT 2 1 7 deux", "PAUSE"}));
     Shot target, resumed;
     const bool shown = call.starts_with("BOUTON");
     if (shown) {
-      Capture(r, target);   // the page view of Cible
+      Capture(r, target);  // the page view of Cible
       r.backend.Char(27);  // back to the script
     }
     Capture(r, resumed);
@@ -257,7 +279,8 @@ TEST(ScriptCommands, AScriptResumesAfterTheChapterItCalled) {
       EXPECT_EQ(resumed.At(3, 2, 8), "la cible") << "the CLS before the call does not run again";
     } else {
       EXPECT_EQ(resumed.At(1, 1, 2), "un");
-      EXPECT_EQ(resumed.Row(3).find("la cible"), std::string::npos) << "a silent load draws nothing";
+      EXPECT_EQ(resumed.Row(3).find("la cible"), std::string::npos)
+          << "a silent load draws nothing";
     }
   }
 }

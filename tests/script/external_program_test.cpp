@@ -1,0 +1,261 @@
+// Lines of a script that run programs: how a line becomes a program and its
+// arguments, and the programs run inside the reader's screen, with the
+// reader's consent, on the headless machine.
+#include "script/external_program.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/startup/reader_fixture.h"
+
+namespace script {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for each test, removed at the end.
+struct Folder {
+  fs::path root;
+  Folder() {
+    static int serial = 0;
+    root = fs::path(::testing::TempDir()) /
+           ("programs" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    fs::create_directories(root);
+  }
+  ~Folder() { fs::remove_all(root); }
+  // A file holding `text`, executable when asked.
+  std::string File(const std::string& relative, const std::string& text, bool executable) {
+    const fs::path p = root / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+    ::chmod(p.c_str(), executable ? 0755 : 0644);
+    return p.string();
+  }
+  std::string Dir(const std::string& relative) {
+    fs::create_directories(root / relative);
+    return (root / relative).string();
+  }
+};
+
+// Runs with the current directory set to `dir`, then puts it back.
+struct InDirectory {
+  fs::path saved = fs::current_path();
+  explicit InDirectory(const std::string& dir) { fs::current_path(dir); }
+  ~InDirectory() { fs::current_path(saved); }
+};
+
+ResolvedProgram Resolve(std::vector<std::string> env, std::string_view line) {
+  platform::Dos dos;
+  dos.SetEnvironment(std::move(env));
+  return ResolveProgramLine(dos, state::AsBytes(line), platform::CodePage::k850);
+}
+
+std::string Shown(const ResolvedProgram& r) { return std::string(r.shown.begin(), r.shown.end()); }
+
+TEST(ProgramLines, TheCurrentDirectoryFirstThenTheFirstPathDirectoryWithAProgram) {
+  Folder f;
+  const std::string work = f.Dir("work"), elsewhere = f.Dir("elsewhere");
+  f.File("work/outil", "#!/bin/sh\n", true);
+  f.File("a/outil", "not a program\n", false);  // not executable: passed over
+  f.Dir("b/outil");                             // a directory: passed over
+  const std::string in_c = f.File("c/outil", "#!/bin/sh\n", true);
+  f.File("d/outil", "#!/bin/sh\n", true);
+  const std::string path =
+      "PATH=" + f.Dir("a") + ":" + f.Dir("b") + ":" + f.Dir("c") + "/:" + f.Dir("d");
+  {
+    InDirectory cd(work);
+    const ResolvedProgram r = Resolve({path}, "outil -l");
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.call.path, "./outil");
+    EXPECT_EQ(Shown(r), "./outil -l");
+  }
+  InDirectory cd(elsewhere);
+  struct Case {
+    std::string path_variable;
+    bool found;
+  };
+  const std::string long_dir(5000, 'x');
+  for (const Case& c :
+       {Case{path, true}, Case{"PATH=::" + long_dir + ":" + f.Dir("c"), true},
+        Case{"PATH=" + f.Dir("c") + "/", true}, Case{"PATH=", false}, Case{"HOME=/", false}}) {
+    SCOPED_TRACE(c.path_variable.substr(0, 60));
+    const ResolvedProgram r = Resolve({c.path_variable}, "outil");
+    EXPECT_EQ(r.found, c.found);
+    if (c.found) EXPECT_EQ(fs::path(r.call.path).lexically_normal(), fs::path(in_c));
+  }
+  EXPECT_FALSE(Resolve({path}, "outil.exe").found) << "no extension is added or removed";
+  EXPECT_FALSE(Resolve({path}, "work/absent").found) << "a name with a folder is not searched";
+}
+
+TEST(ProgramLines, ArgumentsReachTheProgramAsWritten) {
+  Folder f;
+  f.File("bin/outil", "#!/bin/sh\n", true);
+  const ResolvedProgram r =
+      Resolve({"PATH=" + f.Dir("bin")}, "outil  a;b   $(id) >sortie \"x y\" caf\x82");
+  ASSERT_TRUE(r.found);
+  const std::vector<std::string> expected = {"outil", "a;b", "$(id)", ">sortie",
+                                             "\"x",   "y\"", "café"};
+  EXPECT_EQ(r.call.argv, expected);
+}
+
+TEST(ProgramLines, AStarLineGoesToTheShell) {
+  struct Case {
+    std::vector<std::string> env;
+    std::string line;
+    std::vector<std::string> argv;
+  };
+  const std::vector<Case> cases = {
+      {{}, "*ls -l *.txt", {"/bin/sh", "-c", "ls -l *.txt"}},
+      {{}, "*", {"/bin/sh"}},
+      {{}, "*ls", {"/bin/sh"}},
+      {{"COMSPEC="}, "*echo x", {"/bin/sh", "-c", "echo x"}},
+      {{"COMSPEC=/bin/bash"}, "*echo x", {"/bin/bash", "-c", "echo x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const ResolvedProgram r = Resolve(c.env, c.line);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.call.argv, c.argv);
+    EXPECT_EQ(r.call.path, c.argv[0]);
+  }
+  EXPECT_EQ(Shown(Resolve({}, "*ls -l")), "/bin/sh -c ls -l");
+}
+
+}  // namespace
+}  // namespace script
+
+namespace startup {
+namespace {
+
+using script::Folder;
+namespace fs = std::filesystem;
+
+// The environment of the test, with `extra` settings.
+void Environment(ReaderFixture& r, std::vector<std::string> extra) {
+  std::vector<std::string> env = r.pc.dos.Environment();
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("LISEZMOI_TRUST="); });
+  for (std::string& e : extra) env.push_back(std::move(e));
+  r.pc.dos.SetEnvironment(env);
+}
+
+std::vector<tools::Chapter> Document(std::vector<std::string> script) {
+  return {Page("Sommaire", {"le sommaire"}), Page("Cible", {"la cible"}),
+          Page("Script", script, 'E')};
+}
+
+void KeepScreen(ReaderFixture& r, std::string& out) {
+  r.backend.Inspect([&out](const platform::Machine& m) { out = platform::ScreenText(m); });
+}
+
+std::string Row(const std::string& screen, int row) {
+  size_t at = 0;
+  for (int r = 1; r < row; ++r) at = screen.find('\n', at) + 1;
+  return screen.substr(at, screen.find('\n', at) - at);
+}
+
+TEST(ScriptPrograms, WhatAProgramWritesStaysOnTheScreenWhereItWroteIt) {
+  // The program starts at the cursor, which the last ECRIT left on its
+  // last character.
+  ReaderFixture r(Document({"CLS 31", "ECRIT 3 1 31 avant", "ECRIT 1 1 31 X",
+                            "*printf 'bonjour\\n\\tle monde'", "PAUSE"}));
+  Environment(r, {"LISEZMOI_TRUST=allow"});
+  std::string screen;
+  uint8_t attr = 0;
+  KeepScreen(r, screen);
+  r.KeepAttr(attr, 1, 1);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_EQ(Row(screen, 1).substr(0, 8), "bonjour ");
+  EXPECT_EQ(Row(screen, 2).substr(0, 17), "        le monde ");
+  EXPECT_EQ(Row(screen, 3).substr(0, 6), "avant ") << "what the script drew stays";
+  EXPECT_EQ(attr, 0x1F) << "the program writes in the colours of the cells";
+}
+
+TEST(ScriptPrograms, MissingAndUnstartableProgramsAreReportedAndTheScriptGoesOn) {
+  Folder f;
+  const std::string bad = f.File("mauvais", "\x01\x02\x03 not a program", true);
+  ReaderFixture r(
+      Document({"introuvable.exe un deux", bad, "CLS 7", "ECRIT 1 1 7 suite", "PAUSE"}));
+  Environment(r, {"LISEZMOI_TRUST=allow"});
+  std::string missing, failed, after;
+  KeepScreen(r, missing);
+  r.backend.Char(' ');
+  KeepScreen(r, failed);
+  r.backend.Char(' ');
+  KeepScreen(r, after);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_NE(Row(missing, 13).find("Programme Externe non-trouvé !"), std::string::npos) << missing;
+  EXPECT_NE(Row(missing, 12).find("en ligne      2 du script"), std::string::npos);
+  EXPECT_NE(Row(failed, 12).find("Erreur Dos    11 en ligne      3 du script de cet page."),
+            std::string::npos)
+      << failed;
+  EXPECT_EQ(Row(after, 1).substr(0, 5), "suite");
+}
+
+TEST(ScriptPrograms, TheReaderIsAskedOnceAndNoRunsNothing) {
+  for (char answer : {'n', 'o'}) {
+    SCOPED_TRACE(answer);
+    Folder f;
+    const std::string one = (f.root / "un").string(), two = (f.root / "deux").string();
+    ReaderFixture r(
+        Document({"CLS 7", "ECRIT 10 10 7 dessous", "*touch " + one, "*touch " + two, "PAUSE"}));
+    Environment(r, {});
+    std::string box, after;
+    KeepScreen(r, box);
+    r.backend.Char(answer);
+    KeepScreen(r, after);  // the PAUSE: no second question before it
+    r.backend.Char(' ');
+    r.Quit();
+    EXPECT_EQ(r.Run({"Script"}), 0);
+    EXPECT_NE(Row(box, 8).find("Ce document demande à lancer un programme :"), std::string::npos)
+        << box;
+    EXPECT_NE(Row(box, 9).find("/bin/sh -c touch " + one), std::string::npos) << box;
+    EXPECT_NE(Row(box, 12).find("[O]ui       [N]on"), std::string::npos) << box;
+    EXPECT_EQ(Row(after, 10).substr(9, 7), "dessous") << "the screen under the box is back";
+    EXPECT_EQ(Row(after, 8).find("Ce document"), std::string::npos);
+    EXPECT_EQ(fs::exists(one), answer == 'o');
+    EXPECT_EQ(fs::exists(two), answer == 'o');
+  }
+}
+
+TEST(ScriptPrograms, DenyRunsNothingAndAsksNothing) {
+  Folder f;
+  const std::string marker = (f.root / "marque").string();
+  ReaderFixture r(Document({"CLS 7", "*touch " + marker, "ECRIT 1 1 7 suite", "PAUSE"}));
+  Environment(r, {"LISEZMOI_TRUST=deny"});
+  std::string screen;
+  KeepScreen(r, screen);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_EQ(Row(screen, 1).substr(0, 5), "suite");
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST(ScriptPrograms, APrintToADestinationTheScriptNamedIsAskedFor) {
+  ReaderFixture r(Document(
+      {"CLS 7", "DESTPRN Sortie/Fichier.TXT", "IMPRIME Cible", "ECRIT 1 1 7 suite", "PAUSE"}));
+  Environment(r, {});
+  std::string box, after;
+  KeepScreen(r, box);
+  r.backend.Char('n');
+  KeepScreen(r, after);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_NE(Row(box, 8).find("Ce document demande à imprimer vers :"), std::string::npos) << box;
+  EXPECT_NE(Row(box, 9).find("Sortie/Fichier.TXT"), std::string::npos) << "its case kept";
+  EXPECT_EQ(Row(after, 1).substr(0, 5), "suite") << "refused, the script goes on";
+}
+
+}  // namespace
+}  // namespace startup
