@@ -87,7 +87,9 @@ TEST(ProgramLines, TheCurrentDirectoryFirstThenTheFirstPathDirectoryWithAProgram
     SCOPED_TRACE(c.path_variable.substr(0, 60));
     const ResolvedProgram r = Resolve({c.path_variable}, "outil");
     EXPECT_EQ(r.found, c.found);
-    if (c.found) EXPECT_EQ(fs::path(r.call.path).lexically_normal(), fs::path(in_c));
+    if (c.found) {
+      EXPECT_EQ(fs::path(r.call.path).lexically_normal(), fs::path(in_c));
+    }
   }
   EXPECT_FALSE(Resolve({path}, "outil.exe").found) << "no extension is added or removed";
   EXPECT_FALSE(Resolve({path}, "work/absent").found) << "a name with a folder is not searched";
