@@ -1,9 +1,11 @@
 #include "lists/keyword_list.h"
 
 #include <algorithm>
+#include <array>
 
 #include "document/container.h"
 #include "platform/codepage.h"
+#include "screen/waits.h"
 
 namespace lists {
 
@@ -15,6 +17,20 @@ void KeywordList::ReadName(uint32_t i) {
   std::fill(line.begin() + state::kChapterNameLength, line.end(), 0);
 }
 
+uint32_t KeywordList::FindTyped(state::Bytes typed) {
+  if (typed.size() > state::kChapterNameLength) return 0;
+  const auto same = [](uint8_t a, uint8_t b) {
+    return screen::Waits::UpperCase(a) == screen::Waits::UpperCase(b);
+  };
+  const uint32_t count = lookup_.RecordCount();
+  std::array<uint8_t, document::kRecordLength> record;
+  for (uint32_t i = 1; i <= count; ++i) {
+    lookup_.ReadRecordBytes(i, record);
+    if (std::equal(typed.begin(), typed.end(), record.begin(), same)) return i;
+  }
+  return 0;
+}
+
 bool KeywordList::KeywordIndex(uint32_t& position) {
   static const std::basic_string<uint8_t> title = platform::Cp850(" Mots-Clés répertoriés ");
   furniture_.SaveScreen();
@@ -23,10 +39,13 @@ bool KeywordList::KeywordIndex(uint32_t& position) {
   // Only the records that lie within the file are listed: a damaged
   // directory end cannot make the list read past it.
   const uint32_t count = lookup_.RecordCount();
-  const uint32_t chosen = window_.Choose(count, [this](uint32_t i) {
-    ReadName(i);
-    window_.WriteEntry(vars_.WorkLine.View());
-  });
+  const uint32_t chosen =
+      window_.Choose(count,
+                     [this](uint32_t i) {
+                       ReadName(i);
+                       window_.WriteEntry(vars_.WorkLine.View());
+                     },
+                     {.find = [this](state::Bytes typed) { return FindTyped(typed); }});
   position = 0;
   found_ = false;
   if (chosen > 0) {

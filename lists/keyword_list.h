@@ -30,6 +30,9 @@ class KeywordList {
  private:
   // Reads record i into WorkLine, cut to the 20 bytes of the name.
   void ReadName(uint32_t i);
+  // The first record whose name begins with `typed`, whatever the case of
+  // its letters; 0 when none does.
+  uint32_t FindTyped(state::Bytes typed);
 
   screen::Devices& d_;
   state::MemvVars& vars_;

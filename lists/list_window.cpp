@@ -21,7 +21,8 @@ constexpr int kPageSteps = 29;  // PgUp and PgDn move this many entries
 constexpr uint16_t kHome = view::kKeyHome.code, kUp = view::kKeyUp.code,
                    kPgUp = view::kKeyPgUp.code, kEnd = view::kKeyEnd.code,
                    kDown = view::kKeyDown.code, kPgDn = view::kKeyPgDn.code;
-constexpr uint16_t kEnter = view::kKeyEnter.code, kEsc = view::kKeyEsc.code;
+constexpr uint16_t kEnter = view::kKeyEnter.code, kEsc = view::kKeyEsc.code,
+                   kBackspace = view::kKeyBackspace.code;
 
 }  // namespace
 
@@ -133,7 +134,46 @@ void ListWindow::Move(uint16_t scan, uint32_t count, const ShowEntry& show) {
   Marker(kListMarker);
 }
 
-uint32_t ListWindow::Choose(uint32_t count, const ShowEntry& show) {
+void ListWindow::MoveTo(uint32_t i, uint32_t count, const ShowEntry& show) {
+  const uint32_t top = current_ - static_cast<uint32_t>(row_ - kListFirstRow);
+  Marker(' ');
+  if (i >= top && i <= top + (kListLastRow - kListFirstRow)) {
+    row_ = kListFirstRow + static_cast<int>(i - top);
+  } else {
+    for (row_ = kListFirstRow; row_ <= kListLastRow; ++row_) {
+      const uint32_t entry = i + static_cast<uint32_t>(row_ - kListFirstRow);
+      if (entry <= count)
+        show(entry);
+      else
+        BlankEntry();
+    }
+    row_ = kListFirstRow;
+  }
+  current_ = i;
+  Marker(kListMarker);
+}
+
+// A character that no entry begins with, with those typed before, is
+// dropped; Backspace goes back to the entry of the shorter text, the first
+// entry when nothing is left.
+void ListWindow::Type(uint16_t ch, uint32_t count, const ShowEntry& show, const Keys& keys) {
+  if (ch == kBackspace) {
+    if (typed_.empty()) return;
+    typed_.pop_back();
+    const uint32_t i = typed_.empty() ? 1 : keys.find(state::Bytes(typed_));
+    if (i >= 1 && i <= count) MoveTo(i, count, show);
+    return;
+  }
+  if (ch < ' ' || ch > 0xFF) return;
+  std::basic_string<uint8_t> longer = typed_ + static_cast<uint8_t>(ch);
+  const uint32_t i = keys.find(state::Bytes(longer));
+  if (i < 1 || i > count) return;
+  typed_ = std::move(longer);
+  MoveTo(i, count, show);
+}
+
+uint32_t ListWindow::Choose(uint32_t count, const ShowEntry& show, const Keys& keys) {
+  typed_.clear();
   Fill(count, show);
   Marker(kListMarker);
   for (;;) {
@@ -143,12 +183,16 @@ uint32_t ListWindow::Choose(uint32_t count, const ShowEntry& show) {
     uint16_t code = 0;
     input_.GetKeyOrMouse(extended, code);
     vars_.ListMode = false;
-    if (extended)
+    if (extended) {
+      typed_.clear();
       Move(code, count, show);
-    else if (code == kEnter && count > 0)
+    } else if (code == kEnter && count > 0) {
       return current_;
-    else if (code == kEsc)
+    } else if (code == kEsc) {
       return 0;
+    } else if (keys.find && count > 0) {
+      Type(code, count, show, keys);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 // one row at a time as they come into view.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "screen/devices.h"
 #include "state/shared_state.h"
@@ -37,10 +38,17 @@ class ListWindow {
   void WriteEntry(state::Bytes name);
   void BlankEntry() { WriteEntry({}); }
 
+  // What a list does with keys beyond moving, Enter and Esc.
+  struct Keys {
+    // The first entry that begins with `typed`, 0 when none: typed
+    // characters move the mark there, Backspace takes the last one back.
+    std::function<uint32_t(state::Bytes typed)> find;
+  };
+
   // Lets the user move over entries 1 to count and choose one: the entry
   // confirmed with Enter, or 0 when the user left with Esc. Enter on an
   // empty list is ignored. Starts at entry 1 on the first row.
-  uint32_t Choose(uint32_t count, const ShowEntry& show);
+  uint32_t Choose(uint32_t count, const ShowEntry& show, const Keys& keys = {});
 
   uint32_t Current() const { return current_; }
 
@@ -52,12 +60,17 @@ class ListWindow {
   void StepDown(int steps, uint32_t count, const ShowEntry& show);
   void StepUp(int steps, const ShowEntry& show);
   void Scroll(bool up);
+  // Moves the mark to entry i: within the rows shown, or with i on the
+  // first row and the entries after it below.
+  void MoveTo(uint32_t i, uint32_t count, const ShowEntry& show);
+  void Type(uint16_t ch, uint32_t count, const ShowEntry& show, const Keys& keys);
 
   screen::Devices& d_;
   state::MemvVars& vars_;
   view::ViewerInput& input_;
-  uint32_t current_ = 1;     // entry on the current row
-  int row_ = kListFirstRow;  // the list row
+  uint32_t current_ = 1;              // entry on the current row
+  int row_ = kListFirstRow;           // the list row
+  std::basic_string<uint8_t> typed_;  // the characters typed since the mark last moved otherwise
 };
 
 }  // namespace lists

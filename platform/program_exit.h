@@ -2,11 +2,15 @@
 // Ending the program with an exit code from deep inside it. The program's
 // entry (or a test) catches it after the screen and terminal are restored.
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
 struct ProgramExit {
   int code;
+  // What happened, one line for standard error once the terminal is given
+  // back (UTF-8); empty when the screen said all.
+  std::string message = {};
 };
 
 }  // namespace platform

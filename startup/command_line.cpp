@@ -2,6 +2,10 @@
 
 #include "screen/waits.h"
 
+#ifndef LISEZMOI_VERSION
+#define LISEZMOI_VERSION "0"
+#endif
+
 namespace startup {
 
 namespace {
@@ -20,6 +24,67 @@ uint16_t ToUnsigned(std::string_view digits) {
 }
 
 }  // namespace
+
+ProgramOptions TakeProgramOptions(std::span<const std::string> argv) {
+  ProgramOptions o;
+  bool options_ended = false;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    const std::string& word = argv[i];
+    if (options_ended) {
+      o.rest.push_back(word);
+    } else if (word == "--") {
+      options_ended = true;
+    } else if (word == "-h" || word == "--help") {
+      o.help = true;
+    } else if (word == "--version") {
+      o.version = true;
+    } else if (word == "-d" || word == "--document") {
+      if (i + 1 >= argv.size()) {
+        o.error = word + " attend un nom de fichier";
+        return o;
+      }
+      o.document = argv[++i];
+    } else if (word.starts_with("--document=")) {
+      o.document = word.substr(11);
+    } else if (word.starts_with("--")) {
+      o.error = "option inconnue : " + word;
+      return o;
+    } else {
+      o.rest.push_back(word);
+    }
+  }
+  if (o.document && o.document->empty()) o.error = "le nom du document est vide";
+  return o;
+}
+
+std::string UsageText() {
+  return "usage : lisezmoi [-d FICHIER] [CHAPITRE] [/NB] [/CGA] [/Fnnn]\n"
+         "        lisezmoi --help | --version\n";
+}
+
+std::string HelpText() {
+  return UsageText() +
+         "\n"
+         "Lit le document hypertexte que le programme porte, ou celui d'un fichier.\n"
+         "\n"
+         "  -d, --document FICHIER  lit le document de FICHIER (un programme DOS, un\n"
+         "                          lecteur et son document, un document seul) ;\n"
+         "                          l'emporte sur LISEZMOI_DOCUMENT\n"
+         "  CHAPITRE                le chapitre ouvert en premier\n"
+         "  /NB                     noir et blanc\n"
+         "  /CGA                    copies d'écran synchronisées (sans effet ici)\n"
+         "  /Fnnn                   le chapitre de fond nnn sous le premier chapitre\n"
+         "  -h, --help              cette aide\n"
+         "      --version           la version\n"
+         "\n"
+         "Voir lisezmoi(1) pour les touches, la souris et les variables\n"
+         "d'environnement.\n";
+}
+
+std::string VersionText() {
+  return std::string("lisezmoi ") + LISEZMOI_VERSION + " (documents V" +
+         std::string(state::kVersionText) + ")\n";
+}
 
 std::vector<std::string> SplitArguments(std::span<const std::string> argv) {
   std::vector<std::string> out;

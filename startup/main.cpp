@@ -1,5 +1,6 @@
-// The reader's entry: the terminal backend under the virtual PC, the
-// program on top, the terminal restored whatever happens.
+// The reader's entry: its own options first, then the terminal backend
+// under the virtual PC and the program on top, the terminal restored
+// whatever happens.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,9 +9,22 @@
 #include "document/scramble.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal_backend.h"
+#include "startup/command_line.h"
 #include "startup/program.h"
 
 int main(int argc, char** argv) {
+  // --help, --version and usage errors need no terminal: they are answered
+  // before it is taken over.
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  const startup::ProgramOptions options = startup::TakeProgramOptions(words);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "lisezmoi : %s\n%s", options.error.c_str(), startup::UsageText().c_str());
+    return 2;
+  }
+  if (options.help || options.version) {
+    std::fputs((options.help ? startup::HelpText() : startup::VersionText()).c_str(), stdout);
+    return 0;
+  }
   // A scrambling key that is not a number is a mistake to say, before the
   // terminal is taken over.
   if (const auto key =
@@ -26,21 +40,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::Machine pc(*backend);
+  if (options.document) pc.dos.SetProgramPath(*options.document);
   // The shell hands over text in the terminal's encoding; the reader
   // compares chapter names in its code page.
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) {
-    const std::basic_string<uint8_t> bytes = backend->UserText(argv[i]);
+  for (const std::string& word : options.rest) {
+    const std::basic_string<uint8_t> bytes = backend->UserText(word);
     arguments.emplace_back(bytes.begin(), bytes.end());
   }
   int code = 0;
+  std::string message;
   try {
-    code = startup::RunProgram(pc, arguments);
+    code = startup::RunProgram(pc, arguments, &message);
   } catch (const std::exception& e) {
     backend->Shutdown();
     std::fprintf(stderr, "lisezmoi: %s\n", e.what());
     return 70;
   }
   backend->Shutdown();
+  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
   return code;
 }

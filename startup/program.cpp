@@ -94,7 +94,8 @@ class Program {
 
 }  // namespace
 
-int RunProgram(platform::Machine& pc, std::span<const std::string> arguments) {
+int RunProgram(platform::Machine& pc, std::span<const std::string> arguments,
+               std::string* message) {
   try {
     Program program(pc);
     program.StartUp(arguments);
@@ -105,6 +106,7 @@ int RunProgram(platform::Machine& pc, std::span<const std::string> arguments) {
   } catch (const platform::ProgramExit& exit) {
     pc.breaks.Restore();
     pc.Flush();
+    if (message) *message = exit.message;
     return exit.code;
   }
 }

@@ -11,7 +11,10 @@ namespace startup {
 
 // Runs the whole program on a machine; returns its exit code (0 after a
 // normal run, the error's code after a fatal start-up error). `arguments`
-// are the command-line words after the program name.
-int RunProgram(platform::Machine& pc, std::span<const std::string> arguments);
+// are the command-line words after the program name. After a fatal start-up
+// error, `message` (when given) receives the line that says it for
+// standard error.
+int RunProgram(platform::Machine& pc, std::span<const std::string> arguments,
+               std::string* message = nullptr);
 
 }  // namespace startup

@@ -327,6 +327,22 @@ void Viewer::ShowFatalMessage(int code) {
   }
 }
 
+// The error in one line for standard error, with the whole file name (the
+// box cuts it to 65 characters).
+std::string Viewer::FatalErrorLine(int code) const {
+  const std::string path = vars_.ProgramPath.Str();
+  switch (code) {
+    case kOldDos:
+      return "lisezmoi : version de DOS inférieure à la 3.00 et pas de fichier LISEZMOI.EXE ici";
+    case kProgramNotFound:
+      return "lisezmoi : fichier introuvable ou illisible : " + path;
+    case kDocumentAltered:
+      return "lisezmoi : " + path +
+             " : ce fichier a été altéré, il ne contient pas de document lisible";
+  }
+  return {};
+}
+
 void Viewer::FatalError(int code) {
   ShowFatalMessage(code);
   d_.waits.WaitKeyOrClick();
@@ -341,7 +357,7 @@ void Viewer::FatalError(int code) {
   d_.pc.breaks.Restore();
   d_.waits.FlushKeyboard();
   d_.text_screen.SetCursor({.row = 25, .column = 1});
-  throw platform::ProgramExit{code};
+  throw platform::ProgramExit{code, FatalErrorLine(code)};
 }
 
 }  // namespace startup

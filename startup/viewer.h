@@ -3,6 +3,7 @@
 // program with a framed message when either fails, shows the first chapter
 // and runs the main loop that carries out the page view's requests.
 #include <cstdint>
+#include <string>
 
 #include "document/chapter_lookup.h"
 #include "graphics/video_modes.h"
@@ -55,6 +56,7 @@ class Viewer {
  private:
   void StartMouse();
   void ShowFatalMessage(int code);
+  std::string FatalErrorLine(int code) const;
   bool ShowFirstChapter();
   void MainLoop();
   void GoBack();

@@ -139,6 +139,11 @@ constexpr int EventOf(Key key) {
   return key.code >= 33 && key.code <= 166 ? key.code : kNoEvent;
 }
 
+// The letter that opens the quit prompt when no chapter has its name.
+inline constexpr int kQuitLetter = 'q';
+// Lines a wheel notch moves, in chapters and lists.
+inline constexpr int kLinesPerNotch = 3;
+
 // Request codes the page view gives the main loop.
 inline constexpr int kOpenFound = 1;
 inline constexpr int kOpenSummary = 2;

@@ -148,6 +148,8 @@ void PageView::Dispatch(int event) {
     // A character opens the chapter of that one-letter name.
     const uint8_t name[1] = {static_cast<uint8_t>(event)};
     Jump(state::Bytes(name, 1), false);
+    // "q" leaves, as in other readers, unless the document has its chapter.
+    if (pending_ == 0 && event == kQuitLetter) pending_ = kQuit;
   } else {
     scrolling_.ScrollCommand(event, pending_);
   }

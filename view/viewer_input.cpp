@@ -124,7 +124,8 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
       int x, y;
       d_.mouse.ReadMouse(left, right, x, y);
       d_.mouse.PointerToCell();
-      wheel_steps_ = std::clamp(wheel_steps_ + d_.mouse.Wheel, -kMostWheelSteps, kMostWheelSteps);
+      wheel_steps_ = std::clamp(wheel_steps_ + kLinesPerNotch * d_.mouse.Wheel, -kMostWheelSteps,
+                                kMostWheelSteps);
       ReadShiftState();
       MouseKey key{};
       if (FromMouse(left, right, key)) {

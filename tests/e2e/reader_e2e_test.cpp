@@ -2,7 +2,9 @@
 // keys and clicks that end them, and the terminal it leaves behind. The
 // same screens are checked cell by cell on the headless machine; here they
 // must come through the terminal backend unchanged.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,6 +61,69 @@ TEST(ReaderStartUp, MissingDocumentShowsError101AndAClickEndsIt) {
   s.Click(1, 1);
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(101));
   ExpectTerminalAsFound(s);
+  // Once the terminal is back, one line on standard error says it again.
+  EXPECT_NE(s.Screen().find("lisezmoi : fichier introuvable ou illisible : /nonexistent/doc"),
+            std::string::npos)
+      << s.Screen();
+}
+
+struct Detached {
+  int code = -1;
+  std::string out, err;
+};
+
+// The reader run as a script would, in a session of its own with no
+// terminal at all: standard input from /dev/null, its output captured.
+Detached RunWithoutTerminal(const std::vector<std::string>& args) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    std::vector<char*> argv{const_cast<char*>(kReader)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(kReader, argv.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  Detached d;
+  auto drain = [](int fd, std::string& to) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) to.append(buffer, n);
+    close(fd);
+  };
+  drain(out_pipe[0], d.out);
+  drain(err_pipe[0], d.err);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  d.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return d;
+}
+
+TEST(ReaderCommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
+  const Detached help = RunWithoutTerminal({"--help"});
+  EXPECT_EQ(help.code, 0) << help.err;
+  EXPECT_NE(help.out.find("-d, --document FICHIER"), std::string::npos) << help.out;
+  EXPECT_EQ(help.err, "");
+
+  const Detached version = RunWithoutTerminal({"/NB", "--version"});
+  EXPECT_EQ(version.code, 0) << version.err;
+  EXPECT_NE(version.out.find(" (documents V2.48)\n"), std::string::npos) << version.out;
+
+  const Detached unknown = RunWithoutTerminal({"--aide"});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("option inconnue : --aide\nusage : lisezmoi"), std::string::npos)
+      << unknown.err;
+  EXPECT_EQ(RunWithoutTerminal({"-d"}).code, 2);
 }
 
 TEST(ReaderStartUp, AlteredDocumentShowsError102AndOnlyAKeyEndsIt) {
@@ -153,6 +218,22 @@ TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
   ASSERT_TRUE(s.Start(kReader, {"Décor"}, ReaderEnv({})));
   ASSERT_TRUE(s.WaitForText("chapitre Fond001."));
   ASSERT_TRUE(s.WaitForReady("chapitre Fond001."));
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+}
+
+TEST(ReaderCommandLine, TheDocumentOptionWinsOverTheSettingAndKeepsItsSlashes) {
+  // The reader carries the demo: -d names the reader itself, through a
+  // path full of slashes, while the setting names a file that is not there.
+  const std::string path = (std::filesystem::path(kReader).parent_path() / "." /
+                            std::filesystem::path(kReader).filename())
+                               .string();
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {"-d", path, "/NB"},
+                      ReaderEnv({{"LISEZMOI_DOCUMENT", "/nonexistent/doc"}})));
+  ASSERT_TRUE(s.WaitForReady("boutons, comme [Sommaire]"));
   AltX(s);
   ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
   s.SendText("o");

@@ -144,6 +144,38 @@ INSTANTIATE_TEST_SUITE_P(
         Walk{"HomeAfterEndRedrawsTheFirstPage", 100, {kEndKey, kHomeKey}, 1, 6}),
     [](const ::testing::TestParamInfo<Walk>& info) { return std::string(info.param.what); });
 
+TEST(KeywordIndex, TypedLettersMoveTheMarkAndBackspaceTakesOneBack) {
+  ReaderFixture r(Numbered(40));  // K001 ... K039, then Sommaire
+  std::string typed, back, refused, sommaire, emptied, opened;
+  auto keep_marked = [&](std::string& out) {
+    r.backend.Inspect([&out](const platform::Machine& m) {
+      for (int row = kListFirstRow; row <= kListLastRow; ++row)
+        if (CharAt(m, row, 31) == 0x10) out = EntryCells(m, row).substr(0, 8);
+    });
+  };
+  r.backend.Extended(kCtrlPgDn);
+  for (char c : std::string("k025")) r.backend.Char(c);  // any case, off the rows shown
+  keep_marked(typed);
+  r.backend.Char(8);  // "k02": K020
+  keep_marked(back);
+  r.backend.Char('x');  // no name begins "k02x": dropped
+  keep_marked(refused);
+  r.backend.Char(8).Char(8).Char(8).Char('S');
+  keep_marked(sommaire);
+  r.backend.Char(8).Char(8);  // nothing typed: the first entry, and one more changes nothing
+  keep_marked(emptied);
+  r.backend.Char('k').Char('0').Char('3').Char('\r');
+  r.Keep(opened, kTop, kLeft, 9);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(typed, "K025    ");
+  EXPECT_EQ(back, "K020    ");
+  EXPECT_EQ(refused, "K020    ");
+  EXPECT_EQ(sommaire, "Sommaire");
+  EXPECT_EQ(emptied, "K001    ");
+  EXPECT_EQ(opened, "page K030");
+}
+
 TEST(KeywordIndex, EscLeavesTheScreenExactlyAsItWas) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 40; ++i) lines.push_back("ligne " + std::to_string(i) + " [K001]");
@@ -194,7 +226,7 @@ TEST(KeywordIndex, F11AndAltPgDnOpenItAndTheWheelMovesInIt) {
   std::string by_f11, opened, by_alt_pgdn;
   r.backend.Extended(kF11);
   r.Keep(by_f11, 5, 32, 22);
-  r.backend.Wheel(3).Wheel(-1).Char('\r');  // entry 3
+  r.backend.Wheel(3).Wheel(-1).Char('\r');  // three lines a notch: entry 10, then 7
   r.Keep(opened, kTop, kLeft, 9);
   r.backend.Extended(kAltPgDn, platform::kAlt);
   r.Keep(by_alt_pgdn, 5, 32, 22);
@@ -202,7 +234,7 @@ TEST(KeywordIndex, F11AndAltPgDnOpenItAndTheWheelMovesInIt) {
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(by_f11, " Mots-Clés répertoriés");
-  EXPECT_EQ(opened, "page K003");
+  EXPECT_EQ(opened, "page K007");
   EXPECT_EQ(by_alt_pgdn, " Mots-Clés répertoriés");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace startup {
 namespace {
 
@@ -43,6 +45,45 @@ TEST(CommandLine, OptionsAndStartChapter) {
 TEST(CommandLine, SplitsOnlyWordsThatBeginWithASlash) {
   std::vector<std::string> argv = {"/CGA/NB/F3", "a/b", "/"};
   EXPECT_EQ(SplitArguments(argv), (std::vector<std::string>{"/CGA", "/NB", "/F3", "a/b", "/"}));
+}
+
+TEST(CommandLine, ProgramOptionsComeOffBeforeTheDosArguments) {
+  struct OptionCase {
+    std::vector<std::string> argv;
+    bool help, version;
+    std::optional<std::string> document;
+    bool error;
+    std::vector<std::string> rest;
+  };
+  const OptionCase cases[] = {
+      {{"--help"}, true, false, {}, false, {}},
+      {{"-h", "Sommaire"}, true, false, {}, false, {"Sommaire"}},
+      {{"--version"}, false, true, {}, false, {}},
+      {{"-d", "/tmp/a/b.exe", "/NB", "Chap"}, false, false, "/tmp/a/b.exe", false, {"/NB", "Chap"}},
+      {{"/CGA", "--document", "doc/x"}, false, false, "doc/x", false, {"/CGA"}},
+      {{"--document=/x/y"}, false, false, "/x/y", false, {}},
+      {{"--", "--help", "-d"}, false, false, {}, false, {"--help", "-d"}},
+      {{"-d"}, false, false, {}, true, {}},
+      {{"--document="}, false, false, "", true, {}},
+      {{"--aide"}, false, false, {}, true, {}},
+      {{"Chap", "--verbose"}, false, false, {}, true, {"Chap"}},
+  };
+  for (const OptionCase& c : cases) {
+    const ProgramOptions o = TakeProgramOptions(c.argv);
+    std::string shown;
+    for (const std::string& a : c.argv) shown += "[" + a + "]";
+    EXPECT_EQ(o.help, c.help) << shown;
+    EXPECT_EQ(o.version, c.version) << shown;
+    EXPECT_EQ(o.document, c.document) << shown;
+    EXPECT_EQ(!o.error.empty(), c.error) << shown << " " << o.error;
+    if (!c.error) {
+      EXPECT_EQ(o.rest, c.rest) << shown;
+    }
+  }
+  // The document's path is never cut at its slashes; a chapter still is.
+  const ProgramOptions o = TakeProgramOptions(std::vector<std::string>{"-d", "/a/b", "/NB/CGA"});
+  EXPECT_EQ(SplitArguments(o.rest), (std::vector<std::string>{"/NB", "/CGA"}));
+  EXPECT_EQ(VersionText(), std::string("lisezmoi ") + LISEZMOI_VERSION + " (documents V2.48)\n");
 }
 
 }  // namespace

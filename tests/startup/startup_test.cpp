@@ -33,7 +33,7 @@ struct ProgramRun {
       }
     });
   }
-  int Start(std::vector<std::string> args = {}) { return RunProgram(pc, args); }
+  int Start(std::vector<std::string> args = {}) { return RunProgram(pc, args, &message); }
   std::string At(int row, int column, int count) const {
     std::string out;
     for (int c = column; c < column + count; ++c) {
@@ -51,6 +51,7 @@ struct ProgramRun {
   std::array<uint8_t, 4000> first_wait{};
   uint8_t mode_at_wait = 0;
   bool seen = false;
+  std::string message;  // the line for standard error
 };
 
 TEST(StartUp, AlteredDocumentShowsError102WaitsAndExitsWith102) {
@@ -93,6 +94,33 @@ TEST(StartUp, MissingProgramFileShowsError101AndAClickEndsIt) {
   EXPECT_EQ(run.At(12, 40 - n / 2, n), text);
   EXPECT_EQ(run.AttrAt(12, 40 - n / 2), 0x7C);
   EXPECT_EQ(run.At(11, 40 - (n + 4) / 2, 1), "┌");
+}
+
+TEST(StartUp, EachStartUpErrorGivesOneFrenchLineWithTheWholeFileName) {
+  const std::string long_path = "/nonexistent/" + std::string(80, 'x') + "/document.exe";
+  HeadlessBackend missing_backend;
+  ProgramRun missing(missing_backend);
+  missing.pc.dos.SetProgramPath(long_path);
+  missing_backend.Char(' ');
+  EXPECT_EQ(missing.Start(), 101);
+  EXPECT_EQ(missing.message, "lisezmoi : fichier introuvable ou illisible : " + long_path);
+
+  HeadlessBackend altered_backend;
+  ProgramRun altered(altered_backend);
+  const std::string path = WriteFile("altered_line", "MZ no document");
+  altered.pc.dos.SetProgramPath(path);
+  altered_backend.Char(' ');
+  EXPECT_EQ(altered.Start(), 102);
+  EXPECT_EQ(
+      altered.message,
+      "lisezmoi : " + path + " : ce fichier a été altéré, il ne contient pas de document lisible");
+
+  HeadlessBackend old_backend;
+  ProgramRun old(old_backend);
+  old.pc.dos.SetVersion(210);
+  old_backend.Char(' ');
+  EXPECT_EQ(old.Start(), 100);
+  EXPECT_NE(old.message.find("LISEZMOI.EXE"), std::string::npos) << old.message;
 }
 
 TEST(StartUp, OldDosWithoutTheDosFileNameShowsError100) {

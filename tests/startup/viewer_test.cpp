@@ -90,6 +90,26 @@ TEST(Viewer, QuitPromptNoKeepsThePlaceAndYesLeaves) {
   EXPECT_EQ(after, "ligne 22") << "the page is where it was";
 }
 
+TEST(Viewer, QOpensTheQuitPromptUnlessAChapterOrAnAliasIsNamedQ) {
+  ReaderFixture plain({Page("Sommaire", {"x"})});
+  std::string prompt;
+  plain.backend.Char('q');
+  plain.Keep(prompt, 13, 24, 31);
+  plain.backend.Char('o');
+  EXPECT_EQ(plain.Run(), 0);
+  EXPECT_EQ(prompt, "     Voulez-vous quitter ?     ");
+
+  tools::Chapter summary = tools::Chapter::Text("Sommaire");
+  summary.Tag("AL1", "q==Quiz").Line("x").End();
+  ReaderFixture aliased({summary, Page("Quiz", {"le quiz"})});
+  std::string page;
+  aliased.backend.Char('q');
+  aliased.Keep(page, kTop, kLeft, 7);
+  aliased.Quit();
+  EXPECT_EQ(aliased.Run(), 0);
+  EXPECT_EQ(page, "le quiz");
+}
+
 TEST(Viewer, ButtonsByKeyAndByClickAndBackWithEsc) {
   ReaderFixture r(
       {Page("Sommaire", {"[Un] [Deux]"}), Page("Un", {"page un"}), Page("Deux", {"page deux"})});

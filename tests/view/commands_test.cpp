@@ -65,7 +65,7 @@ TEST(ViewerKeys, StandInsAreReadAsTheirKeysAndThePlainReaderSeesThemAsTyped) {
   EXPECT_EQ(code, scan_codes::kF12);
 }
 
-TEST(ViewerKeys, TheWheelGivesACursorKeyANotch) {
+TEST(ViewerKeys, TheWheelGivesThreeCursorKeysANotch) {
   Reader r;
   // Shift held from the last key does not make the wheel's Up the
   // previous chapter.
@@ -73,8 +73,8 @@ TEST(ViewerKeys, TheWheelGivesACursorKeyANotch) {
   EXPECT_EQ(r.Next(), Character('a'));
   EXPECT_EQ(r.Next(), kKeyDown);
   EXPECT_FALSE(r.vars.ShiftHeld);
-  EXPECT_EQ(r.Next(), kKeyDown);
-  EXPECT_EQ(r.Next(), kKeyUp);
+  for (int i = 2; i <= 6; ++i) EXPECT_EQ(r.Next(), kKeyDown) << i;
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(r.Next(), kKeyUp) << i;
   EXPECT_EQ(r.Next(), Character('b'));
 
   r.backend.Wheel(100).Char('c');
