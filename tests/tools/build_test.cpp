@@ -240,10 +240,11 @@ TEST(Build, EditorsHabitsAreTakenOrExplained) {
   EXPECT_EQ(doc.Chapter().Title.Str(), "- OEil 'clos'");
   EXPECT_EQ(Messages(typography),
             "doc/main.lzm:2: warning: code page 850 lacks these characters, written as their "
-            "nearest equivalent: U+00A0 \"\u00A0\" as \" \", U+0153 \"œ\" as \"oe\", U+2013 "
-            "\"–\" as \"-\", U+2019 \"’\" as \"'\", U+201C \"“\" as \"\"\", U+201D \"”\" as "
-            "\"\"\", U+2026 \"…\" as \"...\", U+202F \"\u202F\" as \" \", U+20AC \"€\" as "
-            "\"EUR\", U+0152 \"Œ\" as \"OE\", U+2014 \"—\" as \"-\", U+2018 \"‘\" as \"'\"\n")
+            "nearest equivalent: U+00A0 (no-break space) as \" \", U+0153 \"œ\" as \"oe\", "
+            "U+2013 \"–\" as \"-\", U+2019 \"’\" as \"'\", U+201C \"“\" as '\"', U+201D \"”\" "
+            "as '\"', U+2026 \"…\" as \"...\", U+202F (narrow no-break space) as \" \", U+20AC "
+            "\"€\" as \"EUR\", U+0152 \"Œ\" as \"OE\", U+2014 \"—\" as \"-\", U+2018 \"‘\" as "
+            "\"'\"\n")
       << "one warning for the file";
 
   BuildResult latin1 = BuildMain(":: Sommaire\n  caf\xE9 cr\xE8me\n  [Ailleurs]\n");

@@ -156,6 +156,17 @@ class Parser {
     }
   }
 
+  // "U+2019 "’" as "'"": a no-break space is named, since it looks like a
+  // space, and a double quote is put between single ones.
+  static std::string Replacement(char32_t c) {
+    const std::string near(NearestEquivalent(c));
+    const std::string what = c == U'\u00A0'   ? "U+00A0 (no-break space)"
+                             : c == U'\u202F' ? "U+202F (narrow no-break space)"
+                                              : DescribeChar(c);
+    const char quote = near == "\"" ? '\'' : '"';
+    return what + " as " + quote + near + quote;
+  }
+
   // One warning per file for the characters given their nearest
   // equivalent, at the line of the first, by line then character.
   void ReportReplacements(const std::string& path) {
@@ -166,7 +177,7 @@ class Parser {
     std::string list;
     for (const auto& [line, c] : found) {
       if (!list.empty()) list += ", ";
-      list += DescribeChar(c) + " as \"" + std::string(NearestEquivalent(c)) + "\"";
+      list += Replacement(c);
     }
     doc_.diagnostics.Warning({path, found.front().first, 0},
                              "code page 850 lacks these characters, written as their nearest "
