@@ -256,6 +256,15 @@ TEST(Build, EditorsHabitsAreTakenOrExplained) {
             "doc/main.lzm:3: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
             "chapter\n")
       << "once for the file, and the rest is still checked";
+
+  // A Windows file's quotes (93h, 94h) are controls in Latin-1; a name a
+  // shell would split is quoted.
+  BuildResult cp1252 = Build({{"doc/main.lzm", ":: Sommaire\n@include d'Anne.lzm\n"},
+                              {"doc/d'Anne.lzm", ":: Suite\n  \x93oui\x94\n"}});
+  EXPECT_EQ(Messages(cp1252),
+            "doc/d'Anne.lzm:2:3: error: not UTF-8 at line 2, column 3: convert it first; for a "
+            "file in CP1252: iconv -f cp1252 -t utf-8 'doc/d'\\''Anne.lzm' > "
+            "'doc/d'\\''Anne.lzm.utf8' && mv 'doc/d'\\''Anne.lzm.utf8' 'doc/d'\\''Anne.lzm'\n");
 }
 
 // Every error of a line, in the order of the source, with a hint for a

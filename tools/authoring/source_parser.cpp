@@ -1,6 +1,8 @@
 #include "tools/authoring/source_parser.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -118,35 +120,51 @@ class Parser {
 
  private:
   // A file that is not UTF-8 (Latin-1, CP1252) is reported once, where it
-  // first goes wrong, with the command that converts it; the rest is read
-  // with "?" for each wrong byte, so that the other messages still come.
+  // first goes wrong, with the command that converts it (from CP1252 when a
+  // wrong byte is one of its 80h-9Fh, where Latin-1 has only controls); the
+  // rest is read with "?" for each wrong byte, so the other messages come.
   bool CheckUtf8(const std::string& path, std::string_view text, std::string& fixed) {
     int line = 1, column = 1;
-    bool reported = false;
+    std::optional<Location> first;
+    bool windows = false;
     for (size_t at = 0; at < text.size();) {
       auto [c, n] = platform::DecodeUtf8(text.substr(at));
       if (n == 0 || (c == U'\uFFFD' && !text.substr(at).starts_with("\xEF\xBF\xBD"))) {
-        if (!reported) {
+        if (!first) {
           fixed.assign(text.substr(0, at));
-          doc_.diagnostics.Error({path, line, column},
-                                 "not UTF-8 at line " + std::to_string(line) + ", column " +
-                                     std::to_string(column) +
-                                     ": convert it first; for a file in Latin-1: iconv -f "
-                                     "latin1 -t utf-8 " +
-                                     path + " > " + path + ".utf8 && mv " + path + ".utf8 " + path);
-          reported = true;
+          first = Location{path, line, column};
         }
+        const auto byte = static_cast<uint8_t>(text[at]);
+        windows = windows || (byte >= 0x80 && byte < 0xA0);
         fixed += '?';
         ++at;
         ++column;
         continue;
       }
-      if (reported) fixed.append(text.substr(at, n));
+      if (first) fixed.append(text.substr(at, n));
       at += n;
       ++column;
       if (c == U'\n') ++line, column = 1;
     }
-    return !reported;
+    if (!first) return true;
+    const std::string file = ShellWord(path), converted = ShellWord(path + ".utf8");
+    doc_.diagnostics.Error(
+        *first, "not UTF-8 at line " + std::to_string(first->line) + ", column " +
+                    std::to_string(first->column) + ": convert it first; for a file in " +
+                    (windows ? "CP1252: iconv -f cp1252" : "Latin-1: iconv -f latin1") +
+                    " -t utf-8 " + file + " > " + converted + " && mv " + converted + " " + file);
+    return false;
+  }
+
+  // `word` as one word for a shell: in single quotes unless it is plain.
+  static std::string ShellWord(const std::string& word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("._/-+,=:@%", c);
+    });
+    if (plain) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
   }
 
   void Replaced(const std::u32string& chars, int line) {
