@@ -172,14 +172,21 @@ TEST(Dump, FilesThatAreNoDocumentAtAll) {
   struct Case {
     const char* what;
     ByteString bytes;
+    const char* where;  // the end of the message
   } cases[] = {
-      {"empty", {}},
-      {"an MZ header claiming more than the file",
-       ByteString(state::AsBytes("MZ\xFF\x01\xFF\xFF"))},
-      {"an ELF header with a wild section table", ByteString(state::AsBytes("\x7F"
-                                                                            "ELF\x02")) +
-                                                      ByteString(60, 0xFF)},
-      {"text", ByteString(state::AsBytes("root:x:0:0:root:/root:/bin/bash\n"))},
+      {"empty", {}, "where it would start: byte 28 is past the end of its 0 bytes)\n"},
+      {"an MZ header claiming more than the file", ByteString(state::AsBytes("MZ\xFF\x01\xFF\xFF")),
+       "is past the end of its 6 bytes)\n"},
+      {"an ELF header with a wild section table",
+       ByteString(state::AsBytes("\x7F"
+                                 "ELF\x02")) +
+           ByteString(60, 0xFF),
+       "is past the end of its 65 bytes)\n"},
+      {"text", ByteString(state::AsBytes("root:x:0:0:root:/root:/bin/bash\n")),
+       "is past the end of its 32 bytes)\n"},
+      {"an MZ program of 64 bytes with no document behind it",
+       ByteString(state::AsBytes(std::string_view("MZ\x40\x00\x01\x00", 6))) + ByteString(194, 0),
+       "at byte 64)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,9 +202,10 @@ TEST(Dump, FilesThatAreNoDocumentAtAll) {
          {std::vector<std::string>{path}, {path, "Sommaire"}, {"--pictures", path + ".d", path}}) {
       Outcome run = Dump(args);
       EXPECT_EQ(run.code, 1);
-      EXPECT_NE(run.err.find(": holds no lisezmoi document (no \"VELUMAR V\" banner at byte"),
-                std::string::npos)
+      EXPECT_TRUE(
+          run.err.starts_with(path + ": holds no lisezmoi document (no \"VELUMAR V\" banner "))
           << run.err;
+      EXPECT_TRUE(run.err.ends_with(c.where)) << run.err;
       EXPECT_EQ(run.out, "");
     }
     std::remove(path.c_str());

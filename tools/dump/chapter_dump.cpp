@@ -1,6 +1,7 @@
 #include "tools/dump/chapter_dump.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "document/chapter_lookup.h"
@@ -319,8 +320,14 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   // Any version's banner starts so; without it there is no document here
   // at all (another version's banner gets its warning below).
   if (!s.vars.WorkLine.View().starts_with(state::AsBytes(document::kBannerStart))) {
-    err << file << ": holds no lisezmoi document (no \"" << document::kBannerStart
-        << "\" banner at byte " << s.vars.Document.DocumentStart << ")\n";
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    err << file << ": holds no lisezmoi document (no \"" << document::kBannerStart << "\" banner ";
+    if (!ec && s.vars.Document.DocumentStart >= size)
+      err << "where it would start: byte " << s.vars.Document.DocumentStart
+          << " is past the end of its " << size << " bytes)\n";
+    else
+      err << "at byte " << s.vars.Document.DocumentStart << ")\n";
     return 1;
   }
   if (!a.pictures.empty())
