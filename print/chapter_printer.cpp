@@ -123,22 +123,21 @@ void ChapterPrinter::BuildFooter(uint16_t page) {
   w.Append(kCrLf);
 }
 
+void ChapterPrinter::PrintChapter(state::Bytes device, bool without_layout) {
+  vars_.OutputDevice.Assign(
+      device.substr(0, std::min(device.size(), vars_.OutputDevice.kCapacity)));
+  PrintChapter(without_layout);
+}
+
 void ChapterPrinter::PrintChapter(bool without_layout) {
   static const std::basic_string<uint8_t> not_ready =
       platform::Cp850("Imprimante non prête ou nom de fichier incorrect.");
-  static const std::basic_string<uint8_t> failed =
-      platform::Cp850("Problème en impression - abandon.");
-  static const std::basic_string<uint8_t> interrupted = platform::Cp850("Abandon Utilisateur.");
-  static const std::basic_string<uint8_t> press_key =
-      platform::Cp850("Appuyez sur une touche pour interrompre");
 
   if (vars_.OutputDevice.Empty()) dialog_.ChooseOutputDevice();
   vars_.PrintFailed = false;
   furniture_.SaveScreen();
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  const state::ViewState& v = vars_.View;
-
   if (!vars_.OutputDevice.Empty()) {
+    const state::ChapterDescriptor& c = vars_.CurrentChapter;
     const int body_limit = c.PageLength > 10 && c.PageLength < 255 ? c.PageLength - 3 : 63;
     platform::OutputJob job;
     job.title = c.ChapterName.View();
@@ -151,67 +150,80 @@ void ChapterPrinter::PrintChapter(bool without_layout) {
       vars_.PrintFailed = true;
       furniture_.MessageBox('E', state::Bytes(not_ready));
     } else {
-      ShowPrintBox(state::Bytes(press_key));
-      d_.waits.FlushKeyboard();
-      // The end line is never printed: an empty chapter has no line to
-      // print at all.
-      const state::LineNode* node = v.FirstLine == v.LastLine ? nullptr : v.FirstLine;
-      uint16_t page = 1;
-      int on_page = 0;
-      uint32_t line_number = 0;
-      bool abandoned = false;
-      state::FixedText<264>& w = vars_.WorkLine;
-      do {
-        ++line_number;
-        UpdatePrintGauge(line_number, v.LineCount);
-        w.Clear();
-        if (on_page == 0 && !without_layout) {
-          BuildHeader();
-          --line_number;
-          on_page = 4;
-        } else if (on_page == body_limit && !without_layout) {
-          BuildFooter(page);
-          --line_number;
-          on_page = 0;
-          ++page;
-        } else if (node) {
-          w.Assign(node->Text());
-          PrintedLine(w, static_cast<uint8_t>(c.ButtonOpen & 0xFF),
-                      static_cast<uint8_t>(c.ButtonClose & 0xFF));
-          // Room is kept for the CR LF: a line never runs into the next.
-          for (size_t i = w.kCapacity - kCrLf.size(); i < w.kCapacity; ++i) w[i] = 0;
-          w.Append(kCrLf);
-          ++on_page;
-          node = node == v.LastLine || node->NextLine == v.LastLine ? nullptr : node->NextLine;
-        }
-        const state::Bytes block = w.View();
-        if (out->Write(block) < static_cast<int>(block.size())) {
-          vars_.PrintFailed = abandoned = true;
-          furniture_.MessageBox('E', state::Bytes(failed));
-          break;
-        }
-        if (d_.waits.KeyPressed()) {
-          vars_.PrintFailed = abandoned = true;
-          d_.waits.FlushKeyboard();
-          furniture_.MessageBox('E', state::Bytes(interrupted));
-          break;
-        }
-      } while (node);
-      if (!without_layout) {
-        const uint8_t end[3] = {kFormFeed, '\r', '\n'};
-        out->Write(state::Bytes(end, 3));
-      }
-      if (abandoned) {
-        out->Cancel();
-      } else if (!out->Close()) {
+      const state::Bytes failure = PrintLines(*out, without_layout, body_limit);
+      if (!failure.empty()) {
         vars_.PrintFailed = true;
-        furniture_.MessageBox('E', state::Bytes(failed));
+        furniture_.MessageBox('E', failure);
       }
     }
   }
-
   furniture_.RestoreScreen();
   vars_.WorkLine.Clear();
+}
+
+state::Bytes ChapterPrinter::PrintLines(platform::OutputStream& out, bool without_layout,
+                                        int body_limit) {
+  static const std::basic_string<uint8_t> failed =
+      platform::Cp850("Problème en impression - abandon.");
+  static const std::basic_string<uint8_t> interrupted = platform::Cp850("Abandon Utilisateur.");
+  static const std::basic_string<uint8_t> press_key =
+      platform::Cp850("Appuyez sur une touche pour interrompre");
+  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  const state::ViewState& v = vars_.View;
+
+  ShowPrintBox(state::Bytes(press_key));
+  d_.waits.FlushKeyboard();
+  // The end line is never printed: an empty chapter has no line to print
+  // at all.
+  const state::LineNode* node = v.FirstLine == v.LastLine ? nullptr : v.FirstLine;
+  uint16_t page = 1;
+  int on_page = 0;
+  uint32_t line_number = 0;
+  state::Bytes failure;
+  state::FixedText<264>& w = vars_.WorkLine;
+  do {
+    ++line_number;
+    UpdatePrintGauge(line_number, v.LineCount);
+    w.Clear();
+    if (on_page == 0 && !without_layout) {
+      BuildHeader();
+      --line_number;
+      on_page = 4;
+    } else if (on_page == body_limit && !without_layout) {
+      BuildFooter(page);
+      --line_number;
+      on_page = 0;
+      ++page;
+    } else if (node) {
+      w.Assign(node->Text());
+      PrintedLine(w, static_cast<uint8_t>(c.ButtonOpen & 0xFF),
+                  static_cast<uint8_t>(c.ButtonClose & 0xFF));
+      // Room is kept for the CR LF: a line never runs into the next.
+      for (size_t i = w.kCapacity - kCrLf.size(); i < w.kCapacity; ++i) w[i] = 0;
+      w.Append(kCrLf);
+      ++on_page;
+      node = node == v.LastLine || node->NextLine == v.LastLine ? nullptr : node->NextLine;
+    }
+    const state::Bytes block = w.View();
+    if (out.Write(block) < static_cast<int>(block.size())) {
+      failure = state::Bytes(failed);
+    } else if (d_.waits.KeyPressed()) {
+      d_.waits.FlushKeyboard();
+      failure = state::Bytes(interrupted);
+    }
+  } while (node && failure.empty());
+  if (!without_layout) {
+    const uint8_t end[3] = {kFormFeed, '\r', '\n'};
+    out.Write(state::Bytes(end, 3));
+  }
+  // The output is ended before the message waits for the user: an
+  // abandoned print job is withdrawn at once, never left open on the
+  // spooler's connection.
+  if (!failure.empty())
+    out.Cancel();
+  else if (!out.Close())
+    failure = state::Bytes(failed);
+  return failure;
 }
 
 }  // namespace print

@@ -6,6 +6,7 @@
 // interrupts.
 #include <cstdint>
 
+#include "platform/output_device.h"
 #include "print/device_dialog.h"
 #include "screen/devices.h"
 #include "state/shared_state.h"
@@ -28,11 +29,18 @@ class ChapterPrinter {
   // empty); the outcome is PrintFailed. The screen under the box comes back
   // exactly, whatever happened.
   void PrintChapter(bool without_layout);
+  // The same to `device` (a DOS device or file name in the code page, cut
+  // to OutputDevice's 65 characters), which becomes OutputDevice; an empty
+  // one asks. Prints of a chapter loaded by a page script come this way.
+  void PrintChapter(state::Bytes device, bool without_layout);
   void ShowPrintBox(state::Bytes message);
   // Fills the gauge to line / count of its 50 cells; it only grows.
   void UpdatePrintGauge(uint32_t line, uint32_t count);
 
  private:
+  // Writes the chapter's blocks under the progress box and ends the output;
+  // the message of a failure, or nothing.
+  state::Bytes PrintLines(platform::OutputStream& out, bool without_layout, int body_limit);
   void BuildHeader();
   void BuildFooter(uint16_t page);
 

@@ -174,6 +174,27 @@ TEST(PrintChapter, AnEmptyChapterPrintsNoEndLine) {
   }
 }
 
+TEST(PrintChapter, ToADeviceGivenByTheCaller) {
+  PrinterFixture f;
+  f.Load({"un"});
+  // A device named by the caller is used without asking, and stays the
+  // output for the next print.
+  f.printer.PrintChapter(state::AsBytes("Fichier.Txt"), true);
+  EXPECT_EQ(f.out->opened, "Fichier.Txt");
+  EXPECT_EQ(f.out->bytes, "un\r\n");
+  EXPECT_EQ(f.vars.OutputDevice.Str(), "Fichier.Txt");
+  // A longer name is cut to the 65 characters OutputDevice holds.
+  const std::string longer(70, 'n');
+  f.printer.PrintChapter(state::AsBytes(longer), true);
+  EXPECT_EQ(f.out->opened, longer.substr(0, 65));
+  // None at all: the dialog asks, and Esc there prints nothing.
+  f.Keys("\x1b");
+  f.printer.PrintChapter(state::Bytes(), false);
+  EXPECT_EQ(f.out->opens, 2);
+  EXPECT_FALSE(f.vars.PrintFailed);
+  EXPECT_EQ(f.backend.Pending(), 0u);
+}
+
 // How a print ends, and what the user is told.
 struct Outcome {
   const char* what;
@@ -201,8 +222,11 @@ TEST_P(PrintOutcome, ReportsAndPutsTheScreenBack) {
   const auto before = f.pc.video.TextMemory();
   o.arrange(f);
   std::string shown;
+  int open_at_message = -1;
   if (!o.message.empty()) {
     f.Keep(shown);
+    // An abandoned print job is withdrawn before the message waits.
+    f.backend.Inspect([&](const platform::Machine&) { open_at_message = f.out->open_streams; });
     f.backend.Char(' ');  // the message box waits
   }
   f.printer.PrintChapter(o.without_layout);
@@ -210,6 +234,8 @@ TEST_P(PrintOutcome, ReportsAndPutsTheScreenBack) {
   EXPECT_EQ(f.out->bytes, o.bytes);
   EXPECT_EQ(f.vars.PrintFailed, o.failed);
   EXPECT_EQ(f.out->cancelled, o.cancelled);
+  if (!o.message.empty()) EXPECT_EQ(open_at_message, 0) << "the output is ended first";
+  EXPECT_EQ(f.out->open_streams, 0);
   EXPECT_TRUE(f.pc.video.TextMemory() == before) << "the screen comes back exactly";
   EXPECT_EQ(f.pc.video.CursorColumn() + 1, 33);
   EXPECT_EQ(f.pc.video.CursorRow() + 1, 4);

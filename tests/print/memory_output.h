@@ -15,6 +15,7 @@ struct MemoryOutput : platform::OutputDevices {
   std::string opened;  // the name asked for
   platform::OutputJob job;
   int opens = 0, writes = 0;
+  int open_streams = 0;  // opened and not yet closed or cancelled
   bool closed = false, cancelled = false;
   // Failures: none by default.
   bool open_fails = false, close_fails = false;
@@ -28,6 +29,7 @@ struct MemoryOutput : platform::OutputDevices {
     opened.assign(name.begin(), name.end());
     job = j;
     if (open_fails) return nullptr;
+    ++open_streams;
     return std::make_unique<Stream>(*this);
   }
 
@@ -42,9 +44,13 @@ struct MemoryOutput : platform::OutputDevices {
     }
     bool Close() override {
       out.closed = true;
+      --out.open_streams;
       return !out.close_fails;
     }
-    void Cancel() override { out.cancelled = true; }
+    void Cancel() override {
+      out.cancelled = true;
+      --out.open_streams;
+    }
     MemoryOutput& out;
   };
 };
