@@ -15,7 +15,33 @@ void Video::SetMode(uint8_t mode) {
   }
   shape_ = mode == 7 ? CursorShape{11, 12} : CursorShape{6, 7};
   cursor_row_ = cursor_column_ = 0;
+  graphics_.Reset(mode);
   MarkAllDirty();
+}
+
+void Video::WriteVideoMemory(uint16_t segment, uint32_t offset, const uint8_t* bytes,
+                             size_t count) {
+  graphics_.Write(segment, offset, bytes, count);
+  ++generation_;
+}
+
+void Video::SetPaletteRegisters(
+    const std::array<uint8_t, GraphicsMemory::kPaletteRegisters>& values) {
+  // The CGA has no palette registers.
+  if (adapter_ != AdapterKind::kEga && adapter_ != AdapterKind::kVga) return;
+  graphics_.SetPaletteRegisters(values);
+  ++generation_;
+}
+
+void Video::SetDacRegisters(int first, int count, const uint8_t* rgb) {
+  if (adapter_ != AdapterKind::kVga) return;  // only the VGA has a DAC
+  graphics_.SetDacRegisters(first, count, rgb);
+  ++generation_;
+}
+
+void Video::SelectCgaPalette(uint8_t palette) {
+  graphics_.SetCgaPalette(palette);
+  ++generation_;
 }
 
 void Video::SetCursorShape(uint8_t start, uint8_t end) {
@@ -96,6 +122,9 @@ bool Video::AnswersCrtc(uint16_t index_port) const {
 }
 
 void Video::PortOut(uint16_t port, uint8_t value) {
+  if (adapter_ == AdapterKind::kEga || adapter_ == AdapterKind::kVga) {
+    if (graphics_.PortOut(port, value)) return;
+  }
   for (int k = 0; k < 2; ++k) {
     uint16_t base = k == 0 ? 0x3D4 : 0x3B4;
     if (!AnswersCrtc(base)) continue;
@@ -110,6 +139,10 @@ uint8_t Video::PortIn(uint16_t port) {
     status_toggle_ ^= 0x09;
     return status_toggle_;
   }
+  uint8_t value = 0;
+  if ((adapter_ == AdapterKind::kEga || adapter_ == AdapterKind::kVga) &&
+      graphics_.PortIn(port, value))
+    return value;
   for (int k = 0; k < 2; ++k) {
     uint16_t base = k == 0 ? 0x3D4 : 0x3B4;
     if (AnswersCrtc(base) && port == base + 1) return crtc_regs_[k][crtc_index_[k]];

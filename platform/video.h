@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/graphics_memory.h"
+
 namespace platform {
 
 enum class AdapterKind : uint8_t { kNone, kMono, kCga, kEga, kVga };
@@ -72,6 +74,15 @@ class Video {
   uint8_t PortIn(uint16_t port);
   AdapterKind Adapter() const { return adapter_; }
 
+  // The graphics modes' memory and palette (graphics_memory.h): a block
+  // move into video memory and the palette calls of int 10h (AX=1002h,
+  // AX=1012h, AH=0Bh BH=01h).
+  const GraphicsMemory& Graphics() const { return graphics_; }
+  void WriteVideoMemory(uint16_t segment, uint32_t offset, const uint8_t* bytes, size_t count);
+  void SetPaletteRegisters(const std::array<uint8_t, GraphicsMemory::kPaletteRegisters>& values);
+  void SetDacRegisters(int first, int count, const uint8_t* rgb);
+  void SelectCgaPalette(uint8_t palette);
+
   // Direct access to the text memory at B800h/B000h (4000 bytes: character,
   // attribute, row after row).
   const std::array<uint8_t, 2 * kCells>& TextMemory() const { return text_; }
@@ -103,6 +114,7 @@ class Video {
   uint8_t crtc_index_[2] = {0, 0};  // colour, mono
   uint8_t crtc_regs_[2][32] = {};   // CRT controller registers
   uint8_t status_toggle_ = 0;
+  GraphicsMemory graphics_;
 };
 
 }  // namespace platform

@@ -56,7 +56,8 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
       field_editor_(devices),
       device_dialog_(devices, vars, furniture_, field_editor_),
       printer_(devices, vars, furniture_, device_dialog_),
-      interpreter_(devices, vars, furniture_, lookup_) {
+      interpreter_(devices, vars, furniture_, lookup_),
+      picture_(devices.pc, modes, devices.waits) {
   // An index entry whose lookup found nothing (an alias of the page naming
   // a missing chapter) leaves the page as it is rather than opening
   // whatever lies at position 0.
@@ -69,6 +70,9 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
   scrolling_.SetPrintChapter(print);
   page_.PrintChapter = print;
   page_.RunPageScript = [this] { return interpreter_.RunPageScript(); };
+  page_.ShowPicture = [this](uint32_t position, uint32_t length) {
+    return picture_.ShowPicture(vars_.Document.handle, position, length);
+  };
 }
 
 Viewer::~Viewer() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/chapter_lookup.h"
+#include "graphics/pcx_picture.h"
 #include "graphics/video_modes.h"
 #include "lists/chapter_info.h"
 #include "lists/history.h"
@@ -86,6 +87,7 @@ class Viewer {
   print::DeviceDialog device_dialog_;
   print::ChapterPrinter printer_;
   script::Interpreter interpreter_;
+  graphics::PcxPicture picture_;
   uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
 };
 

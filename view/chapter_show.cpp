@@ -57,8 +57,17 @@ void ChapterShow::ShowBackground(uint8_t n) {
 void ChapterShow::ShowChapter(uint32_t position, const std::function<void()>& complete) {
   image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
   const uint8_t kind = vars_.FoundRecord.PageKind;
-  if (kind != state::kKindPopup && kind != state::kKindPicture) document::ReleaseLines(vars_);
+  // A picture comes here only with no page saved under it (the first
+  // chapter, the history, the summary): the page left is released, and the
+  // picture's bytes are not read as lines; the page view shows it.
+  if (kind != state::kKindPopup) document::ReleaseLines(vars_);
   document::ResetLineList(vars_);
+  if (kind == state::kKindPicture) {
+    EraseReplacedTitle();
+    vars_.CurrentChapter.ClearTags();
+    static_cast<state::ChapterRecord&>(vars_.CurrentChapter) = vars_.FoundRecord;
+    return;
+  }
   const state::ChapterRecord kept = vars_.FoundRecord;
   if (kept.Background > 0) ShowBackground(kept.Background);
   vars_.FoundRecord = kept;

@@ -2,6 +2,16 @@
 
 namespace view {
 
+namespace {
+
+bool IsSummary(const state::ChapterRecord& chapter) {
+  state::NameText summary;
+  state::SetPaddedName(summary, state::AsBytes(state::kSummaryName));
+  return chapter.ChapterName.View() == summary.View();
+}
+
+}  // namespace
+
 PageView::PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& more,
                    WindowImage& image, Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
                    document::ChapterLookup& lookup)
@@ -49,8 +59,9 @@ int PageView::ShowPage() {
         break;
       case state::kKindScript:
         return ScriptPass();
-      // Pictures come with their subsystem: until then the viewer goes
-      // back from them.
+      case state::kKindPicture:
+        PicturePass();
+        break;
       default:
         return kGoBack;
     }
@@ -83,6 +94,37 @@ void PageView::PopupPass() {
   furniture_.PopCursor();
   pending_ = 0;
   scrolling_.ScrollCommand(input_.GetCommand(vars_.View.CursorRow), pending_);
+}
+
+// The picture covers the whole screen, which comes back as it was. The
+// picture's position is the one the lookup found before the page under it
+// was saved; a picture with no page saved under it (the first chapter, one
+// reopened from the history) was entered by its own record.
+void PageView::PicturePass() {
+  std::span<uint8_t> save(vars_.ChapterBuffer);
+  d_.text_screen.CopyScreen(save, false);
+  const bool page_under = !vars_.PopupSaves.empty();
+  const uint32_t position = page_under ? vars_.PopupSaves.back().View.TargetChapter
+                                       : vars_.CurrentChapter.ChapterPosition;
+  const bool shown = ShowPicture && ShowPicture(position, vars_.CurrentChapter.PictureLength);
+  if (!shown && page_under) {
+    const state::MemvVars::PopupSave& saved = vars_.PopupSaves.back();
+    vars_.View = saved.View;
+    vars_.Window = saved.Window;
+    vars_.CurrentChapter = saved.Chapter;
+    vars_.PopupSaves.pop_back();
+  }
+  d_.text_screen.CopyScreen(save, true);
+  pending_ = shown ? kGoBack : 0;
+  if (!shown) Jump(kPictureErrorName, false);
+  // Going back from the summary shown as a picture would show it again,
+  // with no key left to leave by: the empty page under it takes commands.
+  if (!page_under && pending_ != kOpenFound && vars_.HistoryCount == 0 &&
+      IsSummary(vars_.CurrentChapter)) {
+    TextPass();
+  } else if (!page_under && pending_ == 0) {
+    pending_ = kGoBack;
+  }
 }
 
 void PageView::TextPass() {

@@ -42,10 +42,14 @@ class PageView {
   // Runs the script of the current chapter: 0, or 300, 397, 398 or 399 for
   // a command that hands over to another chapter.
   std::function<uint32_t()> RunPageScript;
+  // Shows the picture of `length` bytes at `position` in the document
+  // file, until a key or a click; FALSE when it cannot be shown.
+  std::function<bool(uint32_t position, uint32_t length)> ShowPicture;
 
  private:
   void TextPass();
   void PopupPass();
+  void PicturePass();
   void Dispatch(int event);
   int ScriptPass();
 

@@ -1,0 +1,123 @@
+// Picture chapters in the whole reader: entered from a page and gone back
+// from, as the first chapter and as the summary, and refused.
+#include <gtest/gtest.h>
+
+#include "tests/graphics/pcx_builder.h"
+#include "tests/startup/reader_fixture.h"
+
+namespace startup {
+namespace {
+
+using graphics_test::ByteString;
+
+constexpr int kTop = 3, kLeft = 2;
+
+// 320 x 200 in 256 colours: colour 1 everywhere, the palette's entry 1 red.
+ByteString RedPicture() {
+  static const std::vector<uint8_t> palette = [] {
+    std::vector<uint8_t> p(768, 0);
+    p[3] = 0xFC;
+    return p;
+  }();
+  return graphics_test::Pcx(graphics_test::PcxHeader{},
+                            graphics_test::RunLengthCode(ByteString(320 * 200, 1)), &palette);
+}
+
+ByteString DamagedPicture() {
+  ByteString pcx = RedPicture();
+  pcx[0] = 11;  // no PCX manufacturer
+  return pcx;
+}
+
+struct SeenPicture {
+  uint8_t mode = 0;
+  uint8_t colour = 0;
+  uint8_t red = 0;
+};
+
+void KeepPicture(ReaderFixture& r, SeenPicture& seen) {
+  r.backend.Inspect([&seen](const platform::Machine& m) {
+    seen.mode = m.video.GetMode();
+    seen.colour = m.video.Graphics().PixelValue(319, 199);
+    seen.red = m.video.Graphics().Dac(seen.colour)[0];
+  });
+}
+
+TEST(PictureChapter, IsShownOverThePageWhichComesBackExactly) {
+  ReaderFixture r({Page("Sommaire", {"voir l'image : touche P", "deuxième ligne"}),
+                   tools::Chapter::Picture("P", RedPicture())});
+  std::string before, after;
+  r.backend.Inspect([&before](const platform::Machine& m) { before = platform::ScreenText(m); });
+  r.backend.Char('P');
+  SeenPicture seen;
+  KeepPicture(r, seen);
+  r.backend.Char(' ');
+  r.backend.Inspect([&after](const platform::Machine& m) { after = platform::ScreenText(m); });
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(seen.mode, 0x13);
+  EXPECT_EQ(seen.colour, 1);
+  EXPECT_EQ(seen.red, 63);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(r.pc.video.GetMode(), 3);
+}
+
+TEST(PictureChapter, AsTheFirstChapterItGoesBackToTheSummary) {
+  ReaderFixture r(
+      {Page("Sommaire", {"le sommaire"}), tools::Chapter::Picture("Introduction", RedPicture())});
+  SeenPicture seen;
+  KeepPicture(r, seen);
+  r.backend.Char(' ');
+  std::string page;
+  r.Keep(page, kTop, kLeft, 11);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(seen.mode, 0x13);
+  EXPECT_EQ(page, "le sommaire");
+}
+
+TEST(PictureChapter, AsTheSummaryItLeavesAPageThatTakesCommands) {
+  ReaderFixture r({tools::Chapter::Picture("Sommaire", RedPicture()), Page("A", {"une page"})});
+  SeenPicture seen;
+  KeepPicture(r, seen);
+  r.backend.Char(' ');
+  r.backend.Char('A');
+  std::string page;
+  r.Keep(page, kTop, kLeft, 8);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(seen.mode, 0x13);
+  EXPECT_EQ(page, "une page");
+}
+
+TEST(PictureChapter, ARefusedPictureOpensErreurImageOrStaysOnThePage) {
+  {
+    ReaderFixture r({Page("Sommaire", {"le sommaire"}),
+                     tools::Chapter::Picture("P", DamagedPicture()),
+                     Page("ErreurImage", {"image illisible"})});
+    r.backend.Char('P');
+    std::string page;
+    r.Keep(page, kTop, kLeft, 15);
+    r.backend.Char(27);  // Esc: back from the error page
+    std::string back;
+    r.Keep(back, kTop, kLeft, 11);
+    r.Quit();
+    EXPECT_EQ(r.Run(), 0);
+    EXPECT_EQ(page, "image illisible");
+    EXPECT_EQ(back, "le sommaire");
+  }
+  {
+    ReaderFixture r(
+        {Page("Sommaire", {"le sommaire"}), tools::Chapter::Picture("P", DamagedPicture())});
+    r.backend.Char('P');
+    std::string page;
+    r.Keep(page, kTop, kLeft, 11);
+    r.Quit();
+    EXPECT_EQ(r.Run(), 0);
+    EXPECT_EQ(page, "le sommaire");
+    EXPECT_EQ(r.pc.video.GetMode(), 3);
+  }
+}
+
+}  // namespace
+}  // namespace startup
