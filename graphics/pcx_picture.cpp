@@ -14,7 +14,8 @@ constexpr int kPaletteOffset = 16;
 
 }  // namespace
 
-bool PcxPicture::ShowPicture(int file, uint32_t picturePosition, uint32_t pictureSize) {
+bool PcxPicture::ShowPicture(int file, uint32_t picturePosition, uint32_t pictureSize,
+                             std::basic_string_view<uint8_t> name) {
   const uint8_t saved_mode = static_cast<uint8_t>(modes_.GetVideoMode());
   modes_.DetectAdapter();
   if (modes_.Adapter().mono) return false;
@@ -24,6 +25,10 @@ bool PcxPicture::ShowPicture(int file, uint32_t picturePosition, uint32_t pictur
   if (!CheckHeader()) return false;
 
   modes_.SetVideoMode(mode_);
+  while (!name.empty() && (name.back() == ' ' || name.back() == 0)) name.remove_suffix(1);
+  const int height = int{Word(10)} - int{Word(6)} + 1;
+  pc_.video.SetPictureLabel({std::basic_string<uint8_t>(name), std::max(Width(), 0),
+                             std::max(height, 0), 1u << std::min(header_[3] * header_[65], 31)});
   if (header_[1] == kPaletteVersion) ProgramPalette();
   const int first = Word(6);
   const int last = std::min<int>(Word(10), first + last_row_);

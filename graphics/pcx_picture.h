@@ -5,6 +5,7 @@
 // and the return to the mode found.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "graphics/video_modes.h"
 #include "platform/machine.h"
@@ -29,7 +30,10 @@ class PcxPicture {
   // file, waits for a key or a click and puts the video mode back. FALSE,
   // with the mode untouched, when the adapter cannot show it or its header
   // is not one of a picture this module draws.
-  bool ShowPicture(int file, uint32_t picturePosition, uint32_t pictureSize);
+  // `name` (code page bytes, blanks at its end dropped) labels the picture
+  // for a display that does not draw it.
+  bool ShowPicture(int file, uint32_t picturePosition, uint32_t pictureSize,
+                   std::basic_string_view<uint8_t> name = {});
 
  private:
   // Reads the header and chooses the mode; FALSE refuses the picture.

@@ -16,7 +16,13 @@ void Video::SetMode(uint8_t mode) {
   shape_ = mode == 7 ? CursorShape{11, 12} : CursorShape{6, 7};
   cursor_row_ = cursor_column_ = 0;
   graphics_.Reset(mode);
+  label_ = PictureLabel{};
   MarkAllDirty();
+}
+
+void Video::SetPictureLabel(PictureLabel label) {
+  label_ = std::move(label);
+  ++generation_;
 }
 
 void Video::WriteVideoMemory(uint16_t segment, uint32_t offset, const uint8_t* bytes,

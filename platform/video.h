@@ -5,6 +5,7 @@
 // the touched cells dirty so that a backend presents only what changed.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/graphics_memory.h"
 
@@ -28,6 +29,14 @@ struct DirtySpan {
   int16_t first = kColumns;
   int16_t last = -1;
   bool Empty() const { return first > last; }
+};
+
+// The picture on a graphics screen, for a presentation that names it
+// rather than drawing it: its name (code page bytes), size and colours.
+struct PictureLabel {
+  std::basic_string<uint8_t> name;
+  int width = 0, height = 0;
+  uint32_t colors = 0;
 };
 
 class Video {
@@ -82,6 +91,9 @@ class Video {
   void SetPaletteRegisters(const std::array<uint8_t, GraphicsMemory::kPaletteRegisters>& values);
   void SetDacRegisters(int first, int count, const uint8_t* rgb);
   void SelectCgaPalette(uint8_t palette);
+  // Cleared by every mode set.
+  void SetPictureLabel(PictureLabel label);
+  const PictureLabel& Label() const { return label_; }
 
   // Direct access to the text memory at B800h/B000h (4000 bytes: character,
   // attribute, row after row).
@@ -115,6 +127,7 @@ class Video {
   uint8_t crtc_regs_[2][32] = {};   // CRT controller registers
   uint8_t status_toggle_ = 0;
   GraphicsMemory graphics_;
+  PictureLabel label_;
 };
 
 }  // namespace platform

@@ -71,7 +71,8 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
   page_.PrintChapter = print;
   page_.RunPageScript = [this] { return interpreter_.RunPageScript(); };
   page_.ShowPicture = [this](uint32_t position, uint32_t length) {
-    return picture_.ShowPicture(vars_.Document.handle, position, length);
+    return picture_.ShowPicture(vars_.Document.handle, position, length,
+                                vars_.CurrentChapter.ChapterName.View());
   };
 }
 

@@ -24,6 +24,9 @@ ParseResult KeyEvent(size_t used, KeyStroke key) {
 ParseResult KeyEvent(size_t used, std::optional<KeyStroke> key) {
   return key ? KeyEvent(used, *key) : Ignored(used);
 }
+ParseResult Reply(size_t used, TerminalReply reply) {
+  return {Status::kEvent, used, {Kind::kReply, {}, {}, reply}};
+}
 ParseResult MouseEvent(size_t used, MouseReport report) {
   return {Status::kEvent, used, {Kind::kMouse, {}, report}};
 }
@@ -161,6 +164,8 @@ ParseResult InputParser::ParseEscape(std::string_view bytes, bool expired,
       return ParseExtraKey(bytes, ParseSs3(bytes, expired, extra_flags));
     case kEsc:
       return ParseAltPrefix(bytes, expired);
+    case '_':
+      return ParseApplicationString(bytes, expired);
     default:
       return ParseAltCharacter(bytes, expired);
   }
@@ -192,6 +197,40 @@ ParseResult InputParser::ParseAltCharacter(std::string_view bytes, bool expired)
   return KeyEvent(2, CharacterKey(b, flags));
 }
 
+// Pre: bytes starts with ESC _. An application program command, ended by
+// ESC \ (ST): the kitty graphics reply "ESC _ G i=31;OK ESC \" or any other.
+// Cut short (nothing more came), ESC _ is Alt + underscore.
+ParseResult InputParser::ParseApplicationString(std::string_view bytes, bool expired) const {
+  const size_t end = bytes.find("\x1b\\", 2);
+  if (end == std::string_view::npos)
+    return expired ? ParseAltCharacter(bytes, expired) : NeedMore();
+  const std::string_view body = bytes.substr(2, end - 2);
+  const size_t used = end + 2;
+  if (body.empty() || body[0] != 'G') return Ignored(used);
+  TerminalReply reply{TerminalReply::Kind::kKittyGraphics};
+  const size_t semicolon = body.find(';');
+  reply.ok = semicolon != std::string_view::npos && body.substr(semicolon + 1) == "OK";
+  return Reply(used, reply);
+}
+
+namespace {
+
+// CSI ? p1 ; p2 ... c, the primary device attributes: sixels when one of the
+// parameters is 4. Pre: bytes[0, used) is that sequence.
+ParseResult DeviceAttributes(std::string_view bytes, size_t used) {
+  TerminalReply reply{TerminalReply::Kind::kDeviceAttributes};
+  std::string_view params = bytes.substr(3, used - 4);
+  while (!params.empty()) {
+    const size_t cut = params.find(';');
+    if (params.substr(0, cut) == "4") reply.sixels = true;
+    if (cut == std::string_view::npos) break;
+    params.remove_prefix(cut + 1);
+  }
+  return Reply(used, reply);
+}
+
+}  // namespace
+
 // Pre: bytes starts with ESC [.
 ParseResult InputParser::ParseCsi(std::string_view bytes, bool expired, uint8_t extra_flags) const {
   if (bytes.size() == 2) return expired ? KeyEvent(2, CharacterKey('[', kAlt)) : NeedMore();
@@ -203,6 +242,7 @@ ParseResult InputParser::ParseCsi(std::string_view bytes, bool expired, uint8_t 
   const size_t used = seq.length;
   if (seq.leader == '<' && (seq.final == 'M' || seq.final == 'm') && seq.count == 3)
     return DecodeMouse(used, seq.params[0], seq.params[1], seq.params[2], seq.final == 'm');
+  if (seq.leader == '?' && seq.final == 'c') return DeviceAttributes(bytes, used);
   if (seq.leader != 0) return Ignored(used);  // replies to queries, never keys
 
   if (auto end_flags = RxvtEndFlags(seq.final)) {

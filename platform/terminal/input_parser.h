@@ -30,11 +30,21 @@ struct MouseReport {
 // name one button at a time; a motion or release naming none means all up.
 uint8_t HeldAfter(uint8_t held_before, const MouseReport& report);
 
+// The terminal's answer to a query the backend sent: never a key.
+struct TerminalReply {
+  enum class Kind : uint8_t { kNone, kDeviceAttributes, kKittyGraphics };
+  Kind kind = Kind::kNone;
+  bool sixels = false;  // device attributes: parameter 4 is listed
+  bool ok = false;      // kitty graphics: the query was answered OK
+  bool operator==(const TerminalReply&) const = default;
+};
+
 struct ParsedInput {
-  enum class Kind : uint8_t { kKey, kMouse, kIgnored };
+  enum class Kind : uint8_t { kKey, kMouse, kIgnored, kReply };
   Kind kind = Kind::kIgnored;
   KeyStroke key{};
   MouseReport mouse{};
+  TerminalReply reply{};
   bool operator==(const ParsedInput&) const = default;
 };
 
@@ -76,6 +86,7 @@ class InputParser {
   ParseResult ParseAltPrefix(std::string_view bytes, bool expired) const;
   ParseResult ParseAltCharacter(std::string_view bytes, bool expired) const;
   ParseResult ParseCsi(std::string_view bytes, bool expired, uint8_t extra_flags) const;
+  ParseResult ParseApplicationString(std::string_view bytes, bool expired) const;
   ParseResult ParseSs3(std::string_view bytes, bool expired, uint8_t extra_flags) const;
   ParseResult CodePointKey(size_t used, char32_t code_point, uint8_t flags) const;
   ParseResult ParseText(std::string_view bytes, bool expired, uint8_t flags, size_t skip) const;

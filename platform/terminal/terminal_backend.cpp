@@ -47,19 +47,23 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
   terminal::TerminalOptions options =
       terminal::ParseOptions(terminal::CurrentEnvironment(facts.colors));
   std::unique_ptr<TerminalBackend> backend(
-      new TerminalBackend(std::move(tty), options, std::move(facts.keys)));
+      new TerminalBackend(std::move(tty), options, std::move(facts.keys), facts.colors,
+                          terminal::PictureSettingFrom(getenv("LISEZMOI_PICTURES"))));
   if (!backend->Start(error)) return nullptr;
   return backend;
 }
 
 TerminalBackend::TerminalBackend(std::unique_ptr<terminal::Tty> tty,
                                  const terminal::TerminalOptions& options,
-                                 std::vector<terminal::ExtraKey> extra_keys)
+                                 std::vector<terminal::ExtraKey> extra_keys, int terminfo_colors,
+                                 terminal::PictureSetting pictures)
     : tty_(std::move(tty)),
       options_(options),
       glyphs_(options.code_page, !options.utf8),
       parser_(glyphs_, options.utf8, std::move(extra_keys)),
-      writer_(glyphs_, {options.colors, options.cursor_shapes}) {}
+      writer_(glyphs_, {options.colors, options.cursor_shapes}),
+      pictures_(pictures, glyphs_),
+      terminfo_colors_(terminfo_colors) {}
 
 bool TerminalBackend::Start(std::string* error) {
   if (!wake_.Valid()) {
@@ -73,9 +77,8 @@ bool TerminalBackend::Start(std::string* error) {
   restore_.cooked = tty_->SavedModes();
   signals_.Install(&restore_);
   open_ = true;
-  terminal::TerminalSize size = tty_->Size();
-  writer_.Resize(size.columns, size.rows);
-  tty_->WriteAll(kEnterModes);
+  Resize();
+  tty_->WriteAll(kEnterModes + pictures_.Queries());
   return true;
 }
 
@@ -86,7 +89,9 @@ void TerminalBackend::Shutdown() { Close(last_video_); }
 void TerminalBackend::Close(const Video* final_screen) {
   if (!open_) return;
   open_ = false;
-  std::string out = restore_.bytes;
+  std::string out;
+  pictures_.Leave(out);
+  out += restore_.bytes;
   out += final_screen
              ? terminal::ClosingScreen(*final_screen, glyphs_, options_.colors, writer_.Columns())
              : std::string();
@@ -173,10 +178,14 @@ void TerminalBackend::TakeWakeups() {
   for (char token : wake_.Take()) {
     if (token == terminal::kWakeResumed && !tty_->EnterRaw(nullptr)) continue;
     if (token == terminal::kWakeResumed) tty_->WriteAll(kEnterModes);
-    terminal::TerminalSize size = tty_->Size();
-    writer_.Resize(size.columns, size.rows);
+    Resize();
     repaint_ = true;
   }
+}
+
+void TerminalBackend::Resize() {
+  size_ = tty_->Size();
+  writer_.Resize(size_.columns, size_.rows);
 }
 
 void TerminalBackend::ReadInput() {
@@ -201,6 +210,10 @@ bool TerminalBackend::DeliverInput(Machine& machine) {
     if (r.status != ParseResult::Status::kEvent) break;
     input_.erase(0, r.used);
     if (r.input.kind == ParsedInput::Kind::kIgnored) continue;
+    if (r.input.kind == ParsedInput::Kind::kReply) {
+      pictures_.TakeReply(r.input.reply);
+      continue;
+    }
     Deliver(machine, r.input);
     delivered = true;
   }
@@ -254,7 +267,16 @@ void TerminalBackend::PresentIfDue(Machine& machine) {
 
 void TerminalBackend::Present(Machine& machine) {
   frame_.clear();
-  writer_.Frame(machine.video, frame_);
+  if (!machine.video.IsTextMode()) {
+    PresentPicture(machine);
+  } else {
+    // Back from a picture: the text screen is written whole over it.
+    if (pictures_.Shown()) {
+      pictures_.Leave(frame_);
+      writer_.Invalidate();
+    }
+    writer_.Frame(machine.video, frame_);
+  }
   machine.video.ClearDirty();
   presented_generation_ = machine.video.Generation();
   repaint_ = false;
@@ -265,6 +287,20 @@ void TerminalBackend::Present(Machine& machine) {
     tty_->WriteAll(frame_);
     ready_marked_ = false;  // a new screen: the next wait says it is ready on it
   }
+}
+
+void TerminalBackend::PresentPicture(Machine& machine) {
+  terminal::PictureTerminal t;
+  t.columns = size_.columns;
+  t.rows = size_.rows;
+  if (size_.pixel_width > 0 && size_.pixel_height > 0) {
+    t.cell_width = size_.pixel_width / std::max(1, size_.columns);
+    t.cell_height = size_.pixel_height / std::max(1, size_.rows);
+  }
+  t.colors = options_.colors;
+  t.colors_256 = terminfo_colors_ >= 256;
+  t.utf8 = options_.utf8;
+  pictures_.Frame(machine.video, t, repaint_, frame_);
 }
 
 // Sleeps until the clock reaches until_ns (never, for kNoDeadline) or input

@@ -4,7 +4,8 @@
 // terminal fed to the keyboard and the mouse driver, and the terminal's
 // modes put back however the program ends. Options come from the
 // environment: see terminal_options.h (LISEZMOI_CODEPAGE, COLORTERM, TERM,
-// the locale's codeset, LISEZMOI_ESC_DELAY).
+// the locale's codeset, LISEZMOI_ESC_DELAY) and picture_presenter.h
+// (LISEZMOI_PICTURES).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/terminal/ansi_writer.h"
 #include "platform/terminal/input_parser.h"
+#include "platform/terminal/picture_presenter.h"
 #include "platform/terminal/terminal_options.h"
 #include "platform/terminal/tty.h"
 #include "platform/terminal/tty_signals.h"
@@ -59,7 +61,8 @@ class TerminalBackend final : public Backend {
 
  private:
   TerminalBackend(std::unique_ptr<terminal::Tty> tty, const terminal::TerminalOptions& options,
-                  std::vector<terminal::ExtraKey> extra_keys);
+                  std::vector<terminal::ExtraKey> extra_keys, int terminfo_colors,
+                  terminal::PictureSetting pictures);
   bool Start(std::string* error);
   void Close(const Video* final_screen);
 
@@ -72,6 +75,8 @@ class TerminalBackend final : public Backend {
   void Deliver(Machine& machine, const terminal::ParsedInput& input);
   void DeliverMouse(Machine& machine, const terminal::MouseReport& report);
   void PresentIfDue(Machine& machine);
+  void PresentPicture(Machine& machine);
+  void Resize();
   void Present(Machine& machine);
   void Sleep(int64_t until_ns);
   void DiscardLateInput();
@@ -82,6 +87,9 @@ class TerminalBackend final : public Backend {
   Glyphs glyphs_;
   terminal::InputParser parser_;
   terminal::AnsiWriter writer_;
+  terminal::PicturePresenter pictures_;
+  terminal::TerminalSize size_;
+  int terminfo_colors_ = -1;
   terminal::WakePipe wake_;
   terminal::EmergencyRestore restore_;
   terminal::TtySignals signals_;

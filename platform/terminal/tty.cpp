@@ -79,7 +79,7 @@ void Tty::LeaveRaw() {
 TerminalSize Tty::Size() const {
   winsize ws{};
   if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
-  return {ws.ws_col, ws.ws_row};
+  return {ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel};
 }
 
 bool Tty::WriteAll(std::string_view bytes) {

@@ -12,6 +12,7 @@ namespace platform::terminal {
 struct TerminalSize {
   int columns = 80;
   int rows = 25;
+  int pixel_width = 0, pixel_height = 0;  // 0 when the terminal does not say
 };
 
 // Raw modes made from the terminal's own: no signal keys (Ctrl-C and

@@ -29,6 +29,10 @@ void PrintTo(const ParsedInput& in, std::ostream* os) {
     case ParsedInput::Kind::kIgnored:
       *os << "Ignored";
       break;
+    case ParsedInput::Kind::kReply:
+      *os << "Reply(kind " << int(in.reply.kind) << ", sixels " << in.reply.sixels << ", ok "
+          << in.reply.ok << ")";
+      break;
   }
 }
 
@@ -294,8 +298,7 @@ TEST(MouseButtons, HeldAfterFollowsPressesReleasesAndResyncs) {
 TEST_F(Parser, UnknownSequencesAreDroppedWhole) {
   Check({
       {"\x1b[99~", kIgnored},
-      {"\x1b[200~", kIgnored},   // bracketed paste marker
-      {"\x1b[?1;2c", kIgnored},  // device attributes reply
+      {"\x1b[200~", kIgnored},  // bracketed paste marker
       {"\x1b[>0;95;0c", kIgnored},
       {"\x1b[12;40R", kIgnored},  // cursor position report
       {"\x1b[I", kIgnored},       // focus in
@@ -309,6 +312,27 @@ TEST_F(Parser, UnknownSequencesAreDroppedWhole) {
       << "a control byte breaks off a sequence and counts on its own";
   EXPECT_EQ(ParseAll("\x1b[" + std::string(200, '7') + "~x"),
             (std::vector<ParsedInput>{kIgnored, Key('x', 0)}));
+}
+
+TEST_F(Parser, TerminalRepliesAreTakenWholeAndAreNeverKeys) {
+  auto reply = [](TerminalReply::Kind kind, bool sixels, bool ok) {
+    ParsedInput in;
+    in.kind = ParsedInput::Kind::kReply;
+    in.reply = TerminalReply{kind, sixels, ok};
+    return in;
+  };
+  using R = TerminalReply::Kind;
+  Check({
+      {"\x1b[?1;2c", reply(R::kDeviceAttributes, false, false)},
+      {"\x1b[?63;1;2;4;6;9;15;16;22;28c", reply(R::kDeviceAttributes, true, false)},
+      {"\x1b[?64;44c", reply(R::kDeviceAttributes, false, false)},  // 44 is not 4
+      {"\x1b[?4c", reply(R::kDeviceAttributes, true, false)},
+      {"\x1b_Gi=31;OK\x1b\\", reply(R::kKittyGraphics, false, true)},
+      {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", reply(R::kKittyGraphics, false, false)},
+      {"\x1b_other\x1b\\", kIgnored},
+  });
+  EXPECT_EQ(ParseAll("\x1b_"), (std::vector<ParsedInput>{Key('_', 0, kAlt)}))
+      << "ESC _ with nothing after it is Alt + underscore";
 }
 
 TEST_F(Parser, LoneEscapeWaitsForTheDelay) {
