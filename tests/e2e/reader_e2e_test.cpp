@@ -24,7 +24,7 @@ constexpr const char* kReader = LISEZMOI_BINARY;
 // each wait for input (see VtermSession::WaitForReady).
 EnvOverrides ReaderEnv(EnvOverrides extra) {
   for (const char* name : {"COLORTERM", "LISEZMOI_DOCUMENT", "LISEZMOI_CODEPAGE",
-                           "LISEZMOI_ESC_DELAY", "LISEZMOI_SCRAMBLE_KEY"}) {
+                           "LISEZMOI_ESC_DELAY", "LISEZMOI_SCRAMBLE_KEY", "LISEZMOI_PICTURES"}) {
     extra.emplace(name, std::nullopt);
   }
   extra.emplace("LISEZMOI_READY_MARK", "1");
@@ -211,6 +211,33 @@ TEST(ReaderSample, F11OpensTheKeywordIndex) {
   ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
   s.SendText("o");
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+}
+
+// The summary's picture button, drawn in symbols (asked for, or because the
+// emulator answers the queries with no pixel protocol), then any key.
+TEST(ReaderSample, ThePictureFillsTheTerminalAndAKeyBringsThePageBackExactly) {
+  for (const char* way : {"symbols", "auto"}) {
+    SCOPED_TRACE(way);
+    VtermSession s;
+    ASSERT_TRUE(s.Start(kReader, {"Sommaire"}, ReaderEnv({{"LISEZMOI_PICTURES", way}})));
+    ASSERT_TRUE(s.WaitForTextAt(17, 8, "[Une image]"));
+    const std::string page = s.Screen();
+    s.Click(10, 17);
+    auto drawn = [&] {
+      const std::string screen = s.Screen();
+      int blocks = 0;
+      for (size_t at = screen.find("\xe2\x96"); at != std::string::npos;
+           at = screen.find("\xe2\x96", at + 1))
+        ++blocks;  // U+2580 to U+25BF: block elements
+      return screen.find("Bienvenue") == std::string::npos && blocks > 100;
+    };
+    ASSERT_TRUE(s.WaitUntil(drawn, "the picture in block symbols"));
+    s.SendText(" ");
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Screen() == page; }, "the summary as it was"));
+    ASSERT_TRUE(SendUntilShown(
+        s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
+    EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
+  }
 }
 
 TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
