@@ -1,6 +1,7 @@
 #include "graphics/pcx_picture.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace graphics {
 
@@ -27,8 +28,11 @@ bool PcxPicture::ShowPicture(int file, uint32_t picturePosition, uint32_t pictur
   modes_.SetVideoMode(mode_);
   while (!name.empty() && (name.back() == ' ' || name.back() == 0)) name.remove_suffix(1);
   const int height = int{Word(10)} - int{Word(6)} + 1;
-  pc_.video.SetPictureLabel({std::basic_string<uint8_t>(name), std::max(Width(), 0),
-                             std::max(height, 0), 1u << std::min(header_[3] * header_[65], 31)});
+  // An empty view may hold no pointer at all, which a string must not copy.
+  std::basic_string<uint8_t> label;
+  if (!name.empty()) label.assign(name.data(), name.size());
+  pc_.video.SetPictureLabel({std::move(label), std::max(Width(), 0), std::max(height, 0),
+                             1u << std::min(header_[3] * header_[65], 31)});
   if (header_[1] == kPaletteVersion) ProgramPalette();
   const int first = Word(6);
   const int last = std::min<int>(Word(10), first + last_row_);
