@@ -221,22 +221,24 @@ TEST(ReaderSample, ThePictureFillsTheTerminalAndAKeyBringsThePageBackExactly) {
     VtermSession s;
     ASSERT_TRUE(s.Start(kReader, {"Sommaire"}, ReaderEnv({{"LISEZMOI_PICTURES", way}})));
     ASSERT_TRUE(s.WaitForTextAt(17, 8, "[Une image]"));
+    ASSERT_TRUE(s.WaitForReady("[Une image]"));
     const std::string page = s.Screen();
     s.Click(10, 17);
-    auto drawn = [&] {
-      const std::string screen = s.Screen();
+    auto drawn = [](const std::string& screen) {
       int blocks = 0;
       for (size_t at = screen.find("\xe2\x96"); at != std::string::npos;
            at = screen.find("\xe2\x96", at + 1))
         ++blocks;  // U+2580 to U+25BF: block elements
       return screen.find("Bienvenue") == std::string::npos && blocks > 100;
     };
-    ASSERT_TRUE(s.WaitUntil(drawn, "the picture in block symbols"));
+    ASSERT_TRUE(s.WaitForReady(drawn, "the picture in block symbols"));
     s.SendText(" ");
-    ASSERT_TRUE(s.WaitUntil([&] { return s.Screen() == page; }, "the summary as it was"));
-    ASSERT_TRUE(SendUntilShown(
-        s, [&] { AltX(s); }, "Voulez-vous quitter ?"));
-    EXPECT_EQ(AnswerUntilExit(s, "o"), ExitStatus::Code(0));
+    ASSERT_TRUE(s.WaitForReady([&](const std::string& screen) { return screen == page; },
+                               "the summary as it was"));
+    AltX(s);
+    ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+    s.SendText("o");
+    EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
   }
 }
 
