@@ -209,6 +209,9 @@ bool TerminalBackend::DeliverInput(Machine& machine) {
     ParseResult r = parser_.Parse(input_, expired);
     if (r.status != ParseResult::Status::kEvent) break;
     input_.erase(0, r.used);
+    // Whatever was taken, a reply to a query included, is input the next
+    // ready mark follows.
+    ready_marked_ = false;
     if (r.input.kind == ParsedInput::Kind::kIgnored) continue;
     if (r.input.kind == ParsedInput::Kind::kReply) {
       pictures_.TakeReply(r.input.reply);
