@@ -270,8 +270,9 @@ TEST(Build, EditorsHabitsAreTakenOrExplained) {
 // Every error of a line, in the order of the source, with a hint for a
 // name a letter or two off.
 TEST(Build, EveryErrorInSourceOrderWithHints) {
-  BuildResult r =
-      BuildMain(":: Sommaire\n  a}b ☃ {nope}\n@titel X\n@frobnicate\n  [Somaire] [Ailleurs]\n");
+  BuildResult r = BuildMain(
+      ":: Sommaire\n  a}b ☃ {nope}\n@titel X\n@frobnicate\n  [Somaire] [Ailleurs]\n"
+      "@author ☃ et {nope}\n");
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(Messages(r),
             "doc/main.lzm:2:4: error: a lone \"}\": write \"}}\" for a brace\n"
@@ -284,7 +285,9 @@ TEST(Build, EveryErrorInSourceOrderWithHints) {
             "doc/main.lzm:5: error: the button \"Somaire\" leads to \"Somaire\", which is not a "
             "chapter (did you mean \"Sommaire\"?)\n"
             "doc/main.lzm:5: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
-            "chapter\n");
+            "chapter\n"
+            "doc/main.lzm:6:9: error: U+2603 \"☃\" has no place in code page 850\n"
+            "doc/main.lzm:6:14: error: unknown code {nope}\n");
 }
 
 TEST(Build, TheDocumentGoesBehindItsHost) {

@@ -222,7 +222,8 @@ class Parser {
     CompiledText name = CompileText(source, BytesContext());
     Replaced(name.replaced, at.line);
     if (name.error) {
-      doc_.diagnostics.Error(ColumnIn(at, rest, source, name.error->column), name.error->message);
+      for (const TextError& e : name.errors)
+        doc_.diagnostics.Error(ColumnIn(at, rest, source, e.column), e.message);
     } else if (name.bytes.empty()) {
       doc_.diagnostics.Error(at, "a chapter needs a name: \":: NAME\"");
     }
@@ -277,9 +278,11 @@ class Parser {
   void Tag(std::string_view name, std::string_view value, const Location& at) {
     CompiledTag tag = CompileTagDirective(name, value, chapter_->aliases);
     Replaced(tag.replaced, at.line);
-    if (tag.error)
-      return doc_.diagnostics.Error({at.file, at.line, static_cast<int>(tag.error->column)},
-                                    tag.error->message);
+    if (tag.error) {
+      for (const TextError& e : tag.errors)
+        doc_.diagnostics.Error({at.file, at.line, static_cast<int>(e.column)}, e.message);
+      return;
+    }
     for (std::string& m : tag.mistakes) doc_.diagnostics.Mistake(at, std::move(m));
     lines_.push_back({at.line, {}, std::move(tag.line)});
   }
@@ -339,10 +342,12 @@ void Parser::DocumentDirective(std::string_view name, std::string_view value, co
   } else {  // banner, reserved-bytes: byte for byte, NULs allowed
     CompiledText t = CompileText(value, BytesContext());
     Replaced(t.replaced, at.line);
-    if (t.error)
-      return doc_.diagnostics.Error(
-          {at.file, at.line, static_cast<int>(t.error->column + name.size() + 2)},
-          t.error->message);
+    if (t.error) {
+      for (const TextError& e : t.errors)
+        doc_.diagnostics.Error({at.file, at.line, static_cast<int>(e.column + name.size() + 2)},
+                               e.message);
+      return;
+    }
     (name == "banner" ? doc_.banner : doc_.reserved) = t.bytes;
   }
 }

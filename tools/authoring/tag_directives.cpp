@@ -61,7 +61,11 @@ std::vector<std::string> TagDirectiveNames() {
   return names;
 }
 
-CompiledTag CompileTagDirective(std::string_view name, std::string_view value, int& aliases) {
+namespace {
+
+// The tag line, or its first error (every error when the value's text is
+// wrong).
+CompiledTag CompileTag(std::string_view name, std::string_view value, int& aliases) {
   CompiledTag out;
   const TagRule* rule = document::FindTagDirective(name);
   ByteString letters;
@@ -80,7 +84,9 @@ CompiledTag CompileTagDirective(std::string_view name, std::string_view value, i
   CompiledText v = CompileText(value, {});
   out.replaced = v.replaced;
   if (v.error) {
-    out.error = TextError{v.error->column + value_column - 1, v.error->message};
+    for (const TextError& e : v.errors)
+      out.errors.push_back(TextError{e.column + value_column - 1, e.message});
+    out.error = out.errors.front();
     return out;
   }
   const ByteString& bytes = v.bytes;
@@ -126,6 +132,14 @@ CompiledTag CompileTagDirective(std::string_view name, std::string_view value, i
     out.line.push_back(' ');
     out.line += bytes;
   }
+  return out;
+}
+
+}  // namespace
+
+CompiledTag CompileTagDirective(std::string_view name, std::string_view value, int& aliases) {
+  CompiledTag out = CompileTag(name, value, aliases);
+  if (out.error && out.errors.empty()) out.errors.push_back(*out.error);
   return out;
 }
 

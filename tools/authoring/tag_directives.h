@@ -21,7 +21,8 @@ std::vector<std::string> TagDirectiveNames();
 
 struct CompiledTag {
   ByteString line;                    // without its NUL
-  std::optional<TextError> error;     // column within the value
+  std::optional<TextError> error;     // the first, column within the line
+  std::vector<TextError> errors;      // every one, in the order of the line
   std::vector<std::string> mistakes;  // over-long names
   std::u32string replaced;            // characters given their nearest equivalent
 };
