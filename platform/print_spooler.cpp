@@ -33,6 +33,11 @@ int AddPageOptions(const OutputJob& job, cups_option_t** options) {
   return count;
 }
 
+bool EndsWithPageBreak(ByteView bytes) {
+  constexpr uint8_t kBreak[] = {'\f', '\r', '\n'};
+  return bytes.size() >= 3 && bytes.substr(bytes.size() - 3) == ByteView(kBreak, 3);
+}
+
 class PrintJob final : public OutputStream {
  public:
   PrintJob(http_t* http, std::string queue, int job, CodePage page)
@@ -41,9 +46,15 @@ class PrintJob final : public OutputStream {
     if (http_) Cancel();
   }
 
+  // The line end that follows a form feed opens the next page; after the
+  // last form feed it would make the text filter put out one more, empty
+  // sheet, so it is held back until more text follows it.
   int Write(ByteView bytes) override {
     if (!http_ || failed_) return 0;
-    const std::string text = PrintableUtf8(page_, bytes);
+    std::string text = held_line_end_ ? "\r\n" : "";
+    held_line_end_ = EndsWithPageBreak(bytes);
+    text += PrintableUtf8(page_, held_line_end_ ? bytes.substr(0, bytes.size() - 2) : bytes);
+    if (text.empty()) return static_cast<int>(bytes.size());
     if (cupsWriteRequestData(http_, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
       failed_ = true;
       return 0;
@@ -82,6 +93,7 @@ class PrintJob final : public OutputStream {
   int job_;
   CodePage page_;
   bool failed_ = false;
+  bool held_line_end_ = false;
 };
 
 }  // namespace

@@ -196,8 +196,10 @@ std::string Rule() {
 }
 const std::string kHeader = " Titre  : Élan" + std::string(66, ' ') + "\r\n" + " Auteur : Moi" +
                             std::string(46, ' ') + " Date : 01/02/1994\r\n" + Rule() + "\r\n\r\n";
+// The job ends at its last form feed: the line end the chapter puts after
+// it would only feed one more, empty sheet.
 const std::string kPrinted = kHeader + "Été à Noël\r\n╔═╗ {ici}\r\n3\r\n4\r\n" + "\r\n" + Rule() +
-                             "\r\n      Page :      1\r\n\f\r\n" + kHeader + "5\r\n\f\r\n";
+                             "\r\n      Page :      1\r\n\f\r\n" + kHeader + "5\r\n\f";
 
 TEST(PrintSpooler, PrintsAChapterThroughPrnAsUtf8WithItsPages) {
   ASSERT_EQ(::access(kCupsd, X_OK), 0) << "the tests need cupsd (cups-daemon)";
