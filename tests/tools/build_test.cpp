@@ -119,6 +119,10 @@ TEST(Build, IncludesAreReadFromTheIncludingFilesDirectory) {
   EXPECT_EQ(Messages(cycle), "doc/a.lzm:1: error: \"doc/main.lzm\" includes itself\n");
   BuildResult missing = BuildMain(":: Sommaire\n@include nowhere.lzm\n");
   EXPECT_EQ(Messages(missing), "doc/main.lzm:2: error: cannot read \"doc/nowhere.lzm\"\n");
+  BuildResult no_source = Build({{"doc/other.lzm", ":: Sommaire\n"}});
+  EXPECT_FALSE(no_source.ok);
+  EXPECT_EQ(Messages(no_source), "doc/main.lzm: error: cannot read \"doc/main.lzm\"\n")
+      << "and nothing about what it would hold";
 }
 
 // Every mistake, with its message at its file and line. @tolerant builds

@@ -174,6 +174,10 @@ BuildResult CompileSource(SourceDocument doc, const BuildOptions& options) {
   BuildResult result;
   doc.tolerant = doc.tolerant || options.tolerant;
   result.tolerant = doc.tolerant;
+  if (doc.unreadable) {
+    result.diagnostics = std::move(doc.diagnostics);
+    return result;
+  }
   CheckAuthorMistakes(doc);
   DocumentPlan plan;
   plan.key = options.key.value_or(doc.key.value_or(options.fallback_key));

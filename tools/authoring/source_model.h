@@ -71,6 +71,7 @@ struct SourceDocument {
   std::optional<ByteString> banner, reserved;
   std::optional<int64_t> dir_end;  // from DirStart
   bool tolerant = false;
+  bool unreadable = false;  // the main file could not be read: nothing to check
   Diagnostics diagnostics;
 };
 

@@ -97,7 +97,10 @@ class Parser {
     if (stack_.size() >= kMaxIncludeDepth)
       return doc_.diagnostics.Error(included_at, "includes nest too deep");
     std::optional<std::string> text = read_(path);
-    if (!text) return doc_.diagnostics.Error(included_at, "cannot read \"" + path + "\"");
+    if (!text) {
+      doc_.unreadable = doc_.unreadable || stack_.empty();
+      return doc_.diagnostics.Error(included_at, "cannot read \"" + path + "\"");
+    }
     stack_.push_back(path);
     const Replacements outer = std::exchange(replaced_, {});
     std::string_view rest(*text);
