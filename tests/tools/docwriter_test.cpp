@@ -185,7 +185,16 @@ TEST(DocWriter, WholeFilesAreWrittenAndReadByteForByte) {
   std::filesystem::remove(path);
 
   EXPECT_FALSE(ReadWholeFile(path));
-  EXPECT_EQ(WriteWholeFile(path + "/x", bytes, false), "cannot write " + path + "/x");
+  EXPECT_EQ(WriteWholeFile(path + "/x", bytes, false),
+            "cannot write " + path + "/x: No such file or directory");
+  // Over a directory: the reason, and nothing left beside it.
+  namespace fs = std::filesystem;
+  const std::string directory = path + ".d";
+  fs::create_directories(directory + "/sub");
+  EXPECT_EQ(WriteWholeFile(directory + "/sub", bytes, false),
+            "cannot write " + directory + "/sub: Is a directory");
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 1);
+  fs::remove_all(directory);
 }
 
 TEST(DocWriter, TheDirectoryIsSortedAsUnsignedBytes) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -298,28 +299,29 @@ ByteString MzStub(uint32_t length) {
 // never leaves half a file, and a link at `path` is replaced, not followed.
 std::string WriteWholeFile(const std::string& path, state::Bytes bytes, bool executable) {
   namespace fs = std::filesystem;
-  const std::string error = "cannot write " + path;
+  // "cannot write PATH: why", from the errno of the step that failed.
+  auto error = [&path](int why) { return "cannot write " + path + ": " + std::strerror(why); };
   fs::path target(path);
   std::string temp =
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return error;
+  if (fd < 0) return error(errno);
   // The mode a new file gets (0666 or 0777, less the umask).
   const mode_t mask = ::umask(0);
   ::umask(mask);
   const mode_t mode = (executable ? 0777 : 0666) & ~mask;
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
+  int why = ::fchmod(fd, mode) == 0 ? 0 : errno;
+  for (size_t done = 0; why == 0 && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
+    if (n <= 0) why = n < 0 ? errno : EIO;
+    if (n > 0) done += static_cast<size_t>(n);
   }
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
+  if (::close(fd) != 0 && why == 0) why = errno;
+  if (why == 0 && ::rename(temp.c_str(), path.c_str()) != 0) why = errno;
+  if (why != 0) {
     ::unlink(temp.c_str());
-    return error;
+    return error(why);
   }
   return {};
 }
