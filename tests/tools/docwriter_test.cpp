@@ -193,6 +193,8 @@ TEST(DocWriter, WholeFilesAreWrittenAndReadByteForByte) {
   fs::create_directories(directory + "/sub");
   EXPECT_EQ(WriteWholeFile(directory + "/sub", bytes, false),
             "cannot write " + directory + "/sub: Is a directory");
+  EXPECT_EQ(WriteWholeFile(directory + "/.", bytes, false),
+            "cannot write " + directory + "/.: Is a directory");
   EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 1);
   fs::remove_all(directory);
 }

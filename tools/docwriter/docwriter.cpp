@@ -302,6 +302,8 @@ std::string WriteWholeFile(const std::string& path, state::Bytes bytes, bool exe
   // "cannot write PATH: why", from the errno of the step that failed.
   auto error = [&path](int why) { return "cannot write " + path + ": " + std::strerror(why); };
   fs::path target(path);
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(target, ec))) return error(EISDIR);  // "." too
   std::string temp =
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
