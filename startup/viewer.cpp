@@ -1,6 +1,7 @@
 #include "startup/viewer.h"
 
 #include "document/container.h"
+#include "document/key_guess.h"
 #include "document/line_store.h"
 #include "document/scramble.h"
 #include "platform/codepage.h"
@@ -117,6 +118,7 @@ void Viewer::RunViewer() {
   const document::KeyChoice key = document::ScrambleKeyFrom(d_.pc.dos);
   if (!key.ok) furniture_.MessageBox('E', platform::Cp850(key.error));
   vars_.ScrambleKey = key.key;
+  const bool readable = key.ok && ChooseKey();
 
   if (d_.mouse.MousePresent) {
     d_.mouse.SetPointerPosition(640, 184);
@@ -124,10 +126,27 @@ void Viewer::RunViewer() {
   }
   vars_.HistoryCount = 0;
   d_.text_screen.SetCursor({.row = vars_.View.CursorRow, .column = vars_.View.CursorColumn});
-  if (key.ok && ShowFirstChapter()) MainLoop();
+  if (readable && ShowFirstChapter()) MainLoop();
 
   d_.text_screen.SetCursorShape(6, 7);
   d_.mouse.SetPointerVisible(false);
+}
+
+// Without a key set, a document scrambled with another key than the
+// default is read with the key its first chapters show; one that no key
+// reads is said in a box rather than shown as a screen of garbage.
+bool Viewer::ChooseKey() {
+  if (d_.pc.dos.GetEnv(document::kScrambleKeySetting)) return true;
+  const document::KeyDecision decision =
+      document::DecideKey(document::JudgeKeys(document::FirstChapters(d_.pc.dos, vars_.Document)));
+  if (decision.outcome == document::KeyOutcome::kUnreadable) {
+    furniture_.MessageBox(
+        'E',
+        platform::Cp850("Aucune clé ne donne un texte lisible : réglez LISEZMOI_SCRAMBLE_KEY"));
+    return false;
+  }
+  vars_.ScrambleKey = decision.key;
+  return true;
 }
 
 bool Viewer::ShowFirstChapter() {

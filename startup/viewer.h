@@ -58,6 +58,7 @@ class Viewer {
   void StartMouse();
   void ShowFatalMessage(int code);
   std::string FatalErrorLine(int code) const;
+  bool ChooseKey();
   bool ShowFirstChapter();
   void MainLoop();
   void GoBack();

@@ -59,6 +59,26 @@ TEST(Viewer, TheScramblingKeyComesFromTheSettingAndABadOneIsSaid) {
   EXPECT_NE(message.find("LISEZMOI_SCRAMBLE_KEY"), std::string::npos) << message;
 }
 
+TEST(Viewer, WithoutAKeySetADocumentOfAnotherKeyOpensAndGarbageIsSaid) {
+  ReaderFixture other({Page("Sommaire", {"clef 5A"})}, 0x5A);
+  std::string page;
+  other.Keep(page, kTop, kLeft, 7);
+  other.Quit();
+  EXPECT_EQ(other.Run(), 0);
+  EXPECT_EQ(page, "clef 5A");
+
+  tools::Chapter noise = tools::Chapter::Text("Sommaire");
+  for (int i = 0; i < 3000; ++i) noise.body += static_cast<uint8_t>(i * 7919 % 251);
+  ReaderFixture garbage({noise});
+  std::string message;
+  garbage.Keep(message, 12, 1, 80);
+  garbage.backend.Char(' ');
+  EXPECT_EQ(garbage.Run(), 0);
+  EXPECT_NE(message.find("Aucune clé ne donne un texte lisible : réglez LISEZMOI_SCRAMBLE_KEY"),
+            std::string::npos)
+      << message;
+}
+
 TEST(Viewer, NoSummaryReportsItAndEndsNormally) {
   ReaderFixture r({Page("Introduction", {"x"})});
   std::string message;

@@ -164,6 +164,32 @@ TEST(DumpCommand, HelpAndVersion) {
   EXPECT_EQ(DumpCommand({"--pictures", "d", "--decompile", "e", "f"}).code, 2);
 }
 
+TEST(DumpCommand, GuessKeySaysTheKeyAndHowSure) {
+  TempDir dir;
+  DocumentPlan plan;
+  plan.key = 0x5A;
+  plan.chapters = {Chapter::Text("Sommaire").Line("un").End(),
+                   Chapter::Text("Suite").Line("deux").End()};
+  ASSERT_EQ(SaveDocument(dir.path + "/doc", plan), "");
+  Outcome guessed = DumpCommand({"--guess-key", dir.path + "/doc"});
+  EXPECT_EQ(guessed.code, 0) << guessed.err;
+  EXPECT_NE(guessed.out.find("key 0x5A (90): 2 of 2 chapters read to their end line"),
+            std::string::npos)
+      << guessed.out;
+  EXPECT_NE(guessed.out.find("\nsure; the reader reads it with 0x5A (90)"), std::string::npos)
+      << guessed.out;
+
+  Chapter noise = Chapter::Text("Sommaire");
+  for (int i = 0; i < 3000; ++i) noise.body += static_cast<uint8_t>(i * 7919 % 251);
+  plan.chapters = {noise};
+  ASSERT_EQ(SaveDocument(dir.path + "/noise", plan), "");
+  Outcome refused = DumpCommand({"--guess-key", dir.path + "/noise"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("no key reads any of the first 1 chapters"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(DumpCommand({"--guess-key", "--decompile", "d", "f"}).code, 2);
+}
+
 DocumentPlan WithPicturesAndJunk() {
   DocumentPlan plan;
   plan.host = Host::kExecutable;

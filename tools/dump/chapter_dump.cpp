@@ -6,6 +6,7 @@
 
 #include "document/chapter_lookup.h"
 #include "document/container.h"
+#include "document/key_guess.h"
 #include "document/line_store.h"
 #include "document/scramble.h"
 #include "document/tag_table.h"
@@ -229,6 +230,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lisezmoi-dump [--key N] FILE [CHAPTER]\n"
+    "       lisezmoi-dump --guess-key FILE\n"
     "       lisezmoi-dump [--key N] [--force] --pictures DIR FILE\n"
     "       lisezmoi-dump [--key N] [--force] --decompile DIR FILE\n";
 constexpr const char* kHelp =
@@ -242,6 +244,8 @@ constexpr const char* kHelp =
     "                       lisezmoi-build builds back into the same file\n"
     "  --force              let --pictures and --decompile replace files already\n"
     "                       in DIR (by default they stop and name the first)\n"
+    "  --guess-key FILE     the scrambling key the first chapters show, and how\n"
+    "                       sure that is\n"
     "  --key N              the scrambling key (default: LISEZMOI_SCRAMBLE_KEY,\n"
     "                       else 0x9C)\n"
     "  -h, --help           this help\n"
@@ -252,7 +256,7 @@ struct DumpArguments {
   std::string pictures, decompile;
   std::optional<uint8_t> key;
   bool force = false;  // the exports replace files already there
-  bool help = false, version = false;
+  bool help = false, version = false, guess_key = false;
 };
 
 std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& args,
@@ -263,6 +267,8 @@ std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& ar
       a.help = true;
     } else if (arg == "--version") {
       a.version = true;
+    } else if (arg == "--guess-key") {
+      a.guess_key = true;
     } else if (arg == "--force") {
       a.force = true;
     } else if (arg == "--pictures" || arg == "--decompile" || arg == "--key") {
@@ -282,10 +288,42 @@ std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& ar
   }
   if (a.help || a.version) return std::nullopt;
   bool exporting = !a.pictures.empty() || !a.decompile.empty();
-  if (a.files.empty() || a.files.size() > (exporting ? 1u : 2u) ||
-      (!a.pictures.empty() && !a.decompile.empty()))
+  if (a.files.empty() || a.files.size() > (exporting || a.guess_key ? 1u : 2u) ||
+      (!a.pictures.empty() + !a.decompile.empty() + a.guess_key > 1))
     return std::string("wrong arguments");
   return std::nullopt;
+}
+
+std::string KeyText(int key) {
+  return "0x" + Hex(static_cast<uint32_t>(key), 2) + " (" + std::to_string(key) + ")";
+}
+
+// The key and how sure it is: the chapters each of the two best keys reads
+// to its end line. Exit 1 when no key reads any.
+int GuessKey(Session& s, const std::string& file, std::ostream& out, std::ostream& err) {
+  if (!document::OpenDocument(s.dos, file, s.vars)) {
+    err << file
+        << (s.vars.Document.IsOpen() ? ": not a document of this reader\n"
+                                     : ": cannot open the file\n");
+    return 1;
+  }
+  const document::KeyGuess guess =
+      document::JudgeKeys(document::FirstChapters(s.dos, s.vars.Document));
+  if (guess.judged == 0) {
+    out << "no chapter to judge: the key stays 0x9C (156)\n";
+    return 0;
+  }
+  if (guess.NoneReads()) {
+    err << "no key reads any of the first " << guess.judged << " chapters to its end line\n";
+    return 1;
+  }
+  const document::KeyDecision decision = document::DecideKey(guess);
+  out << "key " << KeyText(guess.best) << ": " << guess.ended[guess.best] << " of " << guess.judged
+      << " chapters read to their end line; next best " << KeyText(guess.runner_up) << ": "
+      << guess.ended[guess.runner_up] << "\n"
+      << (guess.Sure() ? "sure" : "unsure") << "; the reader reads it with "
+      << KeyText(decision.key) << " when LISEZMOI_SCRAMBLE_KEY is not set\n";
+  return 0;
 }
 
 }  // namespace
@@ -305,6 +343,7 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 0;
   }
   Session s;
+  if (a.guess_key) return GuessKey(s, a.files[0], out, err);
   document::KeyChoice key = document::ScrambleKeyFrom(s.dos);
   if (!key.ok && !a.key) {
     err << key.error << "\n";
