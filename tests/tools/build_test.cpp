@@ -161,7 +161,7 @@ TEST(Build, AuthorMistakesAreReportedWhereTheyAre) {
       {":: Sommaire\n@background 7\n",
        "doc/main.lzm:2: error: background 7 needs a chapter named \"Fond007\""},
       {":: Sommaire\n@next Suite\n",
-       "doc/main.lzm:2: error: this tag leads to \"Suite\", which is not a chapter"},
+       "doc/main.lzm:2: error: @next leads to \"Suite\", which is not a chapter"},
       {":: Sommaire\n@alias Aide==Aide/Help\n",
        "doc/main.lzm:2: error: the alias \"Aide\" leads to \"Aide/Help\", which is not a chapter"},
       {":: Sommaire\n@previous Un nom bien trop long\n",

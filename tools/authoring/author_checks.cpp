@@ -94,6 +94,7 @@ struct Tags {
   struct Named {
     ByteString name;
     int line;
+    std::string_view directive;  // "next", "previous"...
   };
   std::vector<Named> links;  // previous, next, note: names the page view jumps to
   std::array<std::pair<std::string, std::string>, state::kAliasCount> aliases{};
@@ -111,7 +112,7 @@ void ReadTag(state::Bytes stored, int line, Tags& tags) {
   const document::TagRule* rule = document::FindTag(tag->letters);
   if (!rule) return;
   if (document::NamesChapter(rule->value))
-    tags.links.push_back({ByteString(tag->value.substr(0, rule->capacity)), line});
+    tags.links.push_back({ByteString(tag->value.substr(0, rule->capacity)), line, rule->directive});
   if (rule->value == document::TagValue::kAlias) {
     const std::optional<document::AliasValue> alias = document::SplitAlias(tag->value);
     if (!alias) return;
@@ -181,7 +182,7 @@ class Checker {
                 state::AsBytes(target));
     }
     for (const Tags::Named& link : tags.links)
-      Link(c, tags, link.line, "this tag leads to", link.name);
+      Link(c, tags, link.line, "@" + std::string(link.directive) + " leads to", link.name);
     if (r.PageKind == state::kKindText) ButtonTargets(c, tags);
   }
 
