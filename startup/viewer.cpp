@@ -252,7 +252,9 @@ void Viewer::GoToChapter() {
     default: {
       // The page under a pop-up left for another chapter is not returned to.
       const bool from_popup = !vars_.PopupSaves.empty();
-      history_.PushHistory();
+      // A picture left here (refused, with no page under it) is not gone
+      // back to: it would be refused again and reopen the same chapter.
+      if (vars_.CurrentChapter.PageKind != state::kKindPicture) history_.PushHistory();
       show_.ShowChapter(target, [this] {
         if (vars_.CurrentChapter.PageKind == state::kKindScript) return;
         d_.text_screen.SetCursor({.row = vars_.Window.Top, .column = vars_.Window.Left});

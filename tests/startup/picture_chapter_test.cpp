@@ -90,11 +90,30 @@ TEST(PictureChapter, AsTheSummaryItLeavesAPageThatTakesCommands) {
   EXPECT_EQ(page, "une page");
 }
 
+// Every refusal, by the adapter or by the picture, comes to the same page.
 TEST(PictureChapter, ARefusedPictureOpensErreurImageOrStaysOnThePage) {
-  {
-    ReaderFixture r({Page("Sommaire", {"le sommaire"}),
-                     tools::Chapter::Picture("P", DamagedPicture()),
-                     Page("ErreurImage", {"image illisible"})});
+  struct Case {
+    const char* what;
+    platform::AdapterKind adapter;
+    ByteString picture;
+  };
+  ByteString no_marker = RedPicture();
+  no_marker[no_marker.size() - 769] = 0;
+  ByteString encoding = RedPicture();
+  encoding[2] = 0;
+  const Case cases[] = {
+      {"monochrome adapter", platform::AdapterKind::kMono, RedPicture()},
+      {"256 colours on a CGA", platform::AdapterKind::kCga, RedPicture()},
+      {"256 colours on an EGA", platform::AdapterKind::kEga, RedPicture()},
+      {"no palette marker", platform::AdapterKind::kVga, no_marker},
+      {"manufacturer", platform::AdapterKind::kVga, DamagedPicture()},
+      {"encoding", platform::AdapterKind::kVga, encoding},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderFixture r({Page("Sommaire", {"le sommaire"}), tools::Chapter::Picture("P", c.picture),
+                     Page("ErreurImage", {"image illisible"})},
+                    state::kDefaultScrambleKey, c.adapter);
     r.backend.Char('P');
     std::string page;
     r.Keep(page, kTop, kLeft, 15);
@@ -117,6 +136,22 @@ TEST(PictureChapter, ARefusedPictureOpensErreurImageOrStaysOnThePage) {
     EXPECT_EQ(page, "le sommaire");
     EXPECT_EQ(r.pc.video.GetMode(), 3);
   }
+}
+
+// A refused picture with no page under it is no place to go back to: from
+// its error page, Esc shows the summary rather than the picture again.
+TEST(PictureChapter, ARefusedFirstPictureGoesBackFromErreurImageToTheSummary) {
+  ReaderFixture r({Page("Sommaire", {"le sommaire"}),
+                   tools::Chapter::Picture("Introduction", DamagedPicture()),
+                   Page("ErreurImage", {"image illisible"})});
+  std::string page, back;
+  r.Keep(page, kTop, kLeft, 15);
+  r.backend.Char(27);
+  r.Keep(back, kTop, kLeft, 11);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(page, "image illisible");
+  EXPECT_EQ(back, "le sommaire");
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ struct ReaderFixture {
   std::string path;
 
   explicit ReaderFixture(std::vector<tools::Chapter> chapters,
-                         uint8_t key = state::kDefaultScrambleKey) {
+                         uint8_t key = state::kDefaultScrambleKey,
+                         platform::AdapterKind adapter = platform::AdapterKind::kVga)
+      : backend(adapter) {
     static int serial = 0;
     path = std::string(::testing::TempDir()) + "/reader" + std::to_string(::getpid()) + "_" +
            std::to_string(++serial);
