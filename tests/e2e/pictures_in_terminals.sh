@@ -29,15 +29,24 @@ wait_for() {
   return 1
 }
 
+# TRUE when two "r,g,b" colours differ by at most 4 in each component.
+near() {
+  echo "$1 $2" | awk -F'[ ,]' '{
+    for (i = 1; i <= 3; i++) { d = $i - $(i + 3); if (d < -4 || d > 4) exit 1 }
+  }'
+}
+
 tmux_run() {
   socket="lisezmoi-pictures-$$"
   t() { tmux -L "$socket" "$@"; }
   t new-session -d -x 80 -y 25 \
-    "env LISEZMOI_PICTURES=auto TERM=xterm-256color '$reader' Sommaire; sleep 30" || return
+    "env LISEZMOI_PICTURES=auto '$reader' Sommaire; sleep 30" || return
   screen() { t capture-pane -p > "$work/tmux_now.txt"; }
-  wait_for 'screen && grep -q "\[Une image\]" "$work/tmux_now.txt"' || fail "tmux: no summary"
-  cp "$work/tmux_now.txt" "$work/tmux_summary.txt"
+  wait_for 'screen && grep -q "Une image" "$work/tmux_now.txt"' || fail "tmux: no summary"
   for _ in 1 2 3 4 5 6 7 8 9 10; do t send-keys Tab; done
+  sleep 0.5
+  screen
+  cp "$work/tmux_now.txt" "$work/tmux_summary.txt"
   t send-keys Enter
   # Block elements (U+2580-U+259F) over most rows, the summary gone.
   wait_for 'screen && [ "$(grep -c "$(printf "\342\226")" "$work/tmux_now.txt")" -ge 20 ]' ||
@@ -68,18 +77,20 @@ xterm_run() {
   pixel() {
     convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
   }
-  sleep 1.5
-  shot xterm_summary
   key() { xdotool key --window "$window" "$@" 2> /dev/null; }
+  sleep 1.5
   for _ in 1 2 3 4 5 6 7 8 9 10; do key Tab; done
+  sleep 0.5
+  shot xterm_summary
   key Return
   sleep 1.5
   shot xterm_picture
-  # The picture's top band is (24, 40, 120), its sun (250, 220, 60).
+  # The picture's top band is (24, 40, 120), its sun (250, 220, 60): near
+  # enough, through the 6-bit DAC and the sixels' percentages.
   sky=$(pixel xterm_picture 300 40)
   sun=$(pixel xterm_picture 580 100)
-  [ "$sky" = "24,40,120" ] || fail "xterm: sky is $sky"
-  [ "$sun" = "250,220,60" ] || fail "xterm: sun is $sun"
+  near "$sky" 24,40,120 || fail "xterm: sky is $sky"
+  near "$sun" 250,220,60 || fail "xterm: sun is $sun"
   key space
   sleep 1
   shot xterm_back
