@@ -234,6 +234,14 @@ TEST(Build, EditorsHabitsAreTakenOrExplained) {
   BuildResult bom = BuildMain("\xEF\xBB\xBF" + std::string(kSummary));
   EXPECT_TRUE(bom.ok) << Messages(bom);
   EXPECT_EQ(Messages(bom), "");
+  // With Windows line ends as well.
+  BuildResult windows = BuildMain("\xEF\xBB\xBF:: Sommaire\r\n@title  Essai \r\n  Le sommaire\r\n");
+  ASSERT_TRUE(windows.ok) << Messages(windows);
+  ReadBack crlf(windows.document);
+  ASSERT_TRUE(crlf.Load("Sommaire"));
+  EXPECT_EQ(crlf.Chapter().Title.Str(), " Essai ");
+  EXPECT_EQ(crlf.Lines(), (std::vector<std::string>{"  Le sommaire", "\xFE"}))
+      << "the text, then the end line";
 
   BuildResult typography = BuildMain(
       ":: Sommaire\n  l’été « chaud » – “oui”… œuvre 5\u00A0€\u202F!\n@title — Œil ‘clos’\n");
