@@ -269,6 +269,13 @@ TEST(Build, EditorsHabitsAreTakenOrExplained) {
             "chapter\n")
       << "once for the file, and the rest is still checked";
 
+  BuildResult utf16 = BuildMain(std::string("\xFF\xFE:\0:\0 \0S\0", 10));
+  EXPECT_EQ(Messages(utf16),
+            "doc/main.lzm: error: written in UTF-16, not UTF-8: convert it first; for a file in "
+            "UTF-16: iconv -f utf-16 -t utf-8 doc/main.lzm > doc/main.lzm.utf8 && mv "
+            "doc/main.lzm.utf8 doc/main.lzm\n")
+      << "and nothing about its lines";
+
   // A Windows file's quotes (93h, 94h) are controls in Latin-1; a name a
   // shell would split is quoted.
   BuildResult cp1252 = Build({{"doc/main.lzm", ":: Sommaire\n@include d'Anne.lzm\n"},

@@ -101,9 +101,16 @@ class Parser {
       doc_.unreadable = doc_.unreadable || stack_.empty();
       return doc_.diagnostics.Error(included_at, "cannot read \"" + path + "\"");
     }
+    std::string_view rest(*text);
+    if (rest.starts_with("\xFF\xFE") || rest.starts_with("\xFE\xFF")) {
+      // UTF-16, as some Windows editors save "Unicode": no line of it reads.
+      doc_.unreadable = doc_.unreadable || stack_.empty();
+      return doc_.diagnostics.Error(
+          {path, 0, 0}, "written in UTF-16, not UTF-8: convert it first; for a file in " +
+                            ConvertCommand(path, "UTF-16"));
+    }
     stack_.push_back(path);
     const Replacements outer = std::exchange(replaced_, {});
-    std::string_view rest(*text);
     if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
     std::string fixed;
     if (!CheckUtf8(path, rest, fixed)) rest = fixed;
@@ -150,13 +157,22 @@ class Parser {
       if (c == U'\n') ++line, column = 1;
     }
     if (!first) return true;
-    const std::string file = ShellWord(path), converted = ShellWord(path + ".utf8");
-    doc_.diagnostics.Error(
-        *first, "not UTF-8 at line " + std::to_string(first->line) + ", column " +
-                    std::to_string(first->column) + ": convert it first; for a file in " +
-                    (windows ? "CP1252: iconv -f cp1252" : "Latin-1: iconv -f latin1") +
-                    " -t utf-8 " + file + " > " + converted + " && mv " + converted + " " + file);
+    doc_.diagnostics.Error(*first, "not UTF-8 at line " + std::to_string(first->line) +
+                                       ", column " + std::to_string(first->column) +
+                                       ": convert it first; for a file in " +
+                                       ConvertCommand(path, windows ? "CP1252" : "Latin-1"));
     return false;
+  }
+
+  // What converts `path` from `encoding` to UTF-8, for a shell.
+  static std::string ConvertCommand(const std::string& path, const std::string& encoding) {
+    const std::string file = ShellWord(path), converted = ShellWord(path + ".utf8");
+    std::string from = encoding == "Latin-1" ? "latin1" : encoding;
+    std::transform(from.begin(), from.end(), from.begin(), [](char c) {
+      return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    return encoding + ": iconv -f " + from + " -t utf-8 " + file + " > " + converted + " && mv " +
+           converted + " " + file;
   }
 
   // `word` as one word for a shell: in single quotes unless it is plain.
