@@ -1,11 +1,8 @@
 #include "document/line_store.h"
 
 #include <cstring>
-#include <new>
 
 namespace document {
-
-static_assert(NodeSizeFor(1) == 32 && NodeSizeFor(221) == 256);
 
 void ResetLineList(state::MemvVars& vars) {
   state::ViewState& v = vars.View;
@@ -26,32 +23,17 @@ bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length) {
 }
 
 uint8_t* AppendLineSpace(state::MemvVars& vars, size_t length) {
-  size_t size = NodeSizeFor(length);
-  void* block = vars.Heap.Allocate(size);
-  if (!block) return nullptr;
-
+  if (length > kMaxLineText) return nullptr;
   state::ViewState& v = vars.View;
-  auto* node =
-      new (block) LineNode{v.LastLine, nullptr, static_cast<uint16_t>(size),
-                           static_cast<uint16_t>(length), v.LastLine ? v.LastLine->Number + 1 : 1};
-  if (!v.FirstLine) {
-    v.FirstLine = v.CurrentLine = v.StartLineRef = node;
-  } else {
-    v.LastLine->NextLine = node;
-  }
+  LineNode* node = vars.Heap.PlaceAfter(v.LastLine, length);
+  if (!node) return nullptr;
+  if (!v.FirstLine) v.FirstLine = v.CurrentLine = v.StartLineRef = node;
   v.LastLine = node;
   return node->LineText();
 }
 
 void ReleaseLines(state::MemvVars& vars) {
-  LineNode* node = vars.View.FirstLine;
-  while (node) {
-    LineNode* next = node->NextLine;
-    size_t size = node->NodeSize;
-    node->~LineNode();
-    vars.Heap.Free(node, size);
-    node = next;
-  }
+  vars.Heap.FreeList(vars.View.FirstLine);
   ResetLineList(vars);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The lines of the chapter on screen: a doubly linked list of nodes sized to
-// their line, its header in the shared ViewState. The chapter reader appends
+// The lines of the chapter on screen: a doubly linked list of nodes packed
+// in the line heap's blocks (state/line_node.h), its header in the shared
+// ViewState. The chapter reader appends
 // to it; the view, scripts and printing walk it from FirstLine or from the
 // view's references.
 //
@@ -18,17 +19,13 @@ namespace document {
 
 using state::LineNode;
 
-inline constexpr size_t kParagraph = state::LineHeap::kParagraph;
-inline constexpr size_t kLineHeaderSize = sizeof(LineNode);
+inline constexpr size_t kLineHeaderSize = LineNode::kHeader;
 
-inline constexpr size_t kMaxLineText = state::LineHeap::kMaxBlock - kLineHeaderSize;
+inline constexpr size_t kMaxLineText = state::LineHeap::kMaxNode - kLineHeaderSize;
 
-// Whole 16-byte paragraphs holding the header and a text of `length`
-// bytes: 32 bytes for an empty line (length 1), 256 for the longest line
-// (220 bytes and its NUL).
-constexpr size_t NodeSizeFor(size_t length) {
-  return (kLineHeaderSize + length + kParagraph - 1) / kParagraph * kParagraph;
-}
+// The bytes a node takes for a text of `length` bytes: its 4-byte header
+// and the text, nothing rounded (5 bytes for an empty line, length 1).
+constexpr size_t NodeSizeFor(size_t length) { return kLineHeaderSize + length; }
 
 // Empties the header without freeing nodes; also puts the view's cursor on
 // the window's top-left inner cell and its horizontal offset at 0. StartLine

@@ -202,7 +202,7 @@ state::Bytes ChapterPrinter::PrintLines(platform::OutputStream& out, bool withou
       for (size_t i = w.kCapacity - kCrLf.size(); i < w.kCapacity; ++i) w[i] = 0;
       w.Append(kCrLf);
       ++on_page;
-      node = node == v.LastLine || node->NextLine == v.LastLine ? nullptr : node->NextLine;
+      node = node == v.LastLine || node->NextLine() == v.LastLine ? nullptr : node->NextLine();
     }
     const state::Bytes block = w.View();
     if (out.Write(block) < static_cast<int>(block.size())) {

@@ -101,7 +101,7 @@ uint32_t Interpreter::RunPageScript() {
   current_ = v.FirstLine;
   while (LineCounter < v.StartLine) {
     ++LineCounter;
-    current_ = current_->NextLine;
+    current_ = current_->NextLine();
     // A resume point past the end runs nothing.
     if (current_ == nullptr) return 0;
   }
@@ -126,8 +126,8 @@ uint32_t Interpreter::RunPageScript() {
       result = 0;
       break;
     }
-    if (current_->NextLine == nullptr || current_->NextLine == v.LastLine) break;
-    current_ = current_->NextLine;
+    if (current_->NextLine() == nullptr || current_->NextLine() == v.LastLine) break;
+    current_ = current_->NextLine();
   }
   furniture_.PopCursor();
   return result;

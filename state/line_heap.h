@@ -1,24 +1,25 @@
 #pragma once
-// The heap that serves the chapter's line nodes, and only them. It can
-// refuse: a request that would take the bytes in use past `Limit` fails, as
-// a full DOS heap would, and the reader then reports the lack of memory.
+// The heap that holds the chapter's line nodes, and only them. It can
+// refuse: a node that would take the bytes of the nodes in use past `Limit`
+// is refused, as a full DOS heap would refuse it, and the reader then
+// reports the lack of memory.
 //
-// Blocks are whole 16-byte paragraphs (at most kMaxBlock bytes), cut from
-// large slabs and kept on one free list per size once freed: a chapter of a
-// million lines costs a million pointer bumps instead of a million calls to
-// the general allocator, and releasing it walks memory in the order it was
-// laid out. A slab is one huge page where the system offers them (2 MiB,
-// aligned, asked for with MADV_HUGEPAGE), so that a large chapter costs a
-// few dozen page faults instead of one per 4 KiB. The slabs go back to the
-// system when the heap is destroyed.
-// Under the address sanitizer every byte not handed out is poisoned, so a
-// line used after its release is still caught.
+// Nodes are packed in blocks (state/line_node.h) cut from large slabs: a
+// chapter of a million lines costs a million pointer bumps instead of a
+// million calls to the general allocator. A slab is one huge page where the
+// system offers them (2 MiB, aligned, asked for with MADV_HUGEPAGE), so that
+// a large chapter costs a few dozen page faults instead of one per 4 KiB.
+// Freed blocks are kept for the next list; the slabs go back to the system
+// when the heap is destroyed.
+// Under the address sanitizer every byte not in a node is poisoned, so a
+// line used after its release, or read past its end, is still caught.
 #include <sys/mman.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "state/line_node.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -45,9 +46,9 @@ inline constexpr size_t kDefaultLineHeapLimit = size_t{1} << 30;
 
 class LineHeap {
  public:
-  static constexpr size_t kParagraph = 16;
-  static constexpr size_t kMaxBlock = 1024;
+  static constexpr size_t kBlockSize = kLineBlockSize;
   static constexpr size_t kSlabSize = 2 * 1024 * 1024;
+  static constexpr size_t kMaxNode = 1024;  // a node's header and text, at most
 
   size_t Limit = kDefaultLineHeapLimit;
 
@@ -61,45 +62,83 @@ class LineHeap {
     }
   }
 
-  // Bytes of the blocks handed out and not yet freed.
+  // Bytes of the nodes held, their headers included.
   size_t InUse() const { return in_use_; }
   bool Available(size_t bytes) const { return in_use_ <= Limit && bytes <= Limit - in_use_; }
 
-  // A block of `bytes` (a whole number of paragraphs, at most kMaxBlock),
-  // or null when the limit or the system refuses it.
-  void* Allocate(size_t bytes) {
-    if (bytes == 0 || bytes % kParagraph != 0 || bytes > kMaxBlock || !Available(bytes))
+  // A node for a text of `length` bytes (1 to kMaxNode - its header) after
+  // `last`, the last node of its list, or the first node of a new list when
+  // `last` is null; its header written, its text to be filled. Null when the
+  // limit or the system refuses it, or `last` is not the end of a list.
+  LineNode* PlaceAfter(LineNode* last, size_t length) {
+    const size_t size = LineNode::kHeader + length;
+    if (length == 0 || size > kMaxNode || !Available(size)) return nullptr;
+    LineBlock* block = last ? last->Block() : nullptr;
+    if (block &&
+        (block->Next || last->NodeSize() != static_cast<size_t>(block->End() - Address(last))))
       return nullptr;
-    std::byte* block = free_[Class(bytes)];
-    if (block) {
-      LISEZMOI_UNPOISON(block, bytes);
-      free_[Class(bytes)] = *reinterpret_cast<std::byte**>(block);
-    } else {
-      if (room_ < bytes && !NewSlab()) return nullptr;
-      block = bump_;
-      bump_ += bytes;
-      room_ -= bytes;
-      LISEZMOI_UNPOISON(block, bytes);
+    if (!block || block->Used + size > kBlockSize) {
+      LineBlock* fresh = NewBlock();
+      if (!fresh) return nullptr;
+      *fresh = LineBlock{nullptr, block, block ? block->FirstNumber + block->Count : 1,
+                         static_cast<uint16_t>(LineBlock::kHead), 0};
+      if (block) block->Next = fresh;
+      block = fresh;
     }
-    in_use_ += bytes;
-    return block;
+    uint8_t* at = block->End();
+    LISEZMOI_UNPOISON(at, size);
+    auto* node = reinterpret_cast<LineNode*>(at);
+    node->SetLengths(static_cast<uint16_t>(length), last ? last->TextLength() : 0);
+    block->Used = static_cast<uint16_t>(block->Used + size);
+    ++block->Count;
+    in_use_ += size;
+    return node;
   }
 
-  // Gives back a block from Allocate, with the size it was asked for.
-  void Free(void* p, size_t bytes) {
-    auto* block = static_cast<std::byte*>(p);
-    *reinterpret_cast<std::byte**>(block) = free_[Class(bytes)];
-    free_[Class(bytes)] = block;
-    in_use_ -= bytes;
-    LISEZMOI_POISON(block, bytes);
-    if (in_use_ == 0) Rewind();
+  // Frees every node of the list that starts at `first`.
+  void FreeList(LineNode* first) {
+    LineBlock* block = first ? first->Block() : nullptr;
+    while (block) {
+      LineBlock* next = block->Next;
+      in_use_ -= block->Used - LineBlock::kHead;
+      FreeBlock(block);
+      block = next;
+    }
   }
 
  private:
-  static size_t Class(size_t bytes) { return bytes / kParagraph - 1; }
+  static uint8_t* Address(LineNode* node) { return reinterpret_cast<uint8_t*>(node); }
+
+  // A block from those freed, or the next one of the current slab, the
+  // system giving a new slab when all are in use. Its head is addressable.
+  LineBlock* NewBlock() {
+    std::byte* block = free_;
+    if (block) {
+      LISEZMOI_UNPOISON(block, sizeof(std::byte*));
+      free_ = *reinterpret_cast<std::byte**>(block);
+    } else {
+      if (room_ < kBlockSize && !NewSlab()) return nullptr;
+      block = bump_;
+      bump_ += kBlockSize;
+      room_ -= kBlockSize;
+    }
+    LISEZMOI_UNPOISON(block, LineBlock::kHead);
+    ++blocks_in_use_;
+    return reinterpret_cast<LineBlock*>(block);
+  }
+
+  void FreeBlock(LineBlock* b) {
+    auto* block = reinterpret_cast<std::byte*>(b);
+    LISEZMOI_POISON(block, kBlockSize);
+    LISEZMOI_UNPOISON(block, sizeof(std::byte*));
+    *reinterpret_cast<std::byte**>(block) = free_;
+    LISEZMOI_POISON(block, sizeof(std::byte*));
+    free_ = block;
+    if (--blocks_in_use_ == 0) Rewind();
+  }
 
   // Moves to the next slab, the system giving a new one when all are in
-  // use. What is left of the old slab stays unused: less than one block.
+  // use.
   bool NewSlab() {
     if (next_slab_ == slabs_.size()) {
       std::byte* slab = MapSlab();
@@ -113,7 +152,8 @@ class LineHeap {
   }
 
   // kSlabSize bytes on a kSlabSize boundary (a huge page can only back an
-  // aligned range): twice the size is mapped and the ends cut off.
+  // aligned range, and a node finds its block by rounding its address
+  // down): twice the size is mapped and the ends cut off.
   static std::byte* MapSlab() {
     void* p =
         ::mmap(nullptr, 2 * kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -130,20 +170,21 @@ class LineHeap {
     return slab;
   }
 
-  // Nothing is in use: the next chapter is laid out from the first slab on,
-  // in list order, which keeps walking its lines fast.
+  // No block is in use: the next chapter is laid out from the first slab
+  // on, in list order, which keeps walking its lines fast.
   void Rewind() {
-    free_.fill(nullptr);
+    free_ = nullptr;
     next_slab_ = 0;
     bump_ = nullptr;
     room_ = 0;
   }
 
-  std::array<std::byte*, kMaxBlock / kParagraph> free_{};
+  std::byte* free_ = nullptr;  // freed blocks, each holding the next one's address
   std::vector<std::byte*> slabs_;
   size_t next_slab_ = 0;
   std::byte* bump_ = nullptr;
   size_t room_ = 0;
+  size_t blocks_in_use_ = 0;
   size_t in_use_ = 0;
 };
 

@@ -81,7 +81,7 @@ void Buttons::ActivateButton() {
   state::ViewState& v = vars_.View;
   if (v.SelectedRow == 0) return;
   state::LineNode* line = v.StartLineRef;
-  for (int k = 1; k < v.SelectedRow && line && line != v.LastLine; ++k) line = line->NextLine;
+  for (int k = 1; k < v.SelectedRow && line && line != v.LastLine; ++k) line = line->NextLine();
   if (!line) return;
 
   // The selected button is the one whose opening marker is drawn in the

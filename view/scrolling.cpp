@@ -31,11 +31,11 @@ void Scrolling::LineDown(bool show, bool render) {
   d_.text_screen.HideCursor();
   for (;;) {
     state::LineNode* line = v.CurrentLine;
-    if (!line || line == v.LastLine || !line->NextLine || line->NextLine == v.LastLine) break;
-    v.CurrentLine = line->NextLine;
+    if (!line || line == v.LastLine || !line->NextLine() || line->NextLine() == v.LastLine) break;
+    v.CurrentLine = line->NextLine();
     ++v.CurrentLineNumber;
     if (y >= Bottom()) {
-      v.StartLineRef = v.StartLineRef->NextLine;
+      v.StartLineRef = v.StartLineRef->NextLine();
       ++v.StartLine;
       if (render) {
         image_.ShiftImage(1, 0, true);
@@ -57,12 +57,12 @@ void Scrolling::LineUp(bool show) {
   int x = start.column, y = start.row;
   for (;;) {
     state::LineNode* line = v.CurrentLine;
-    if (!line || !line->PrevLine || line == v.FirstLine) break;
-    v.CurrentLine = line->PrevLine;
+    if (!line || !line->PrevLine() || line == v.FirstLine) break;
+    v.CurrentLine = line->PrevLine();
     --v.CurrentLineNumber;
     if (y <= vars_.Window.Top) {
       image_.ShiftImage(1, 0, false);
-      v.StartLineRef = v.StartLineRef->PrevLine;
+      v.StartLineRef = v.StartLineRef->PrevLine();
       --v.StartLine;
       image_.RenderLine(1, false);
       if (show) image_.ShowImage();
@@ -115,9 +115,9 @@ void Scrolling::GoBottom() {
   buttons_.Deselect();
   image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
   state::LineNode* line = v.CurrentLine;
-  if (line && line->NextLine && line->NextLine != v.LastLine) {
-    state::LineNode* target = v.LastLine->PrevLine;
-    const uint32_t moves = target->Number - line->Number;
+  if (line && line->NextLine() && line->NextLine() != v.LastLine) {
+    state::LineNode* target = v.LastLine->PrevLine();
+    const uint32_t moves = target->Number() - line->Number();
     const screen::Cell start = d_.text_screen.GetCursor();
     const int bottom = Bottom();
     const uint32_t down = start.row < bottom
@@ -127,13 +127,13 @@ void Scrolling::GoBottom() {
     if (scrolls > 0) {
       // The window's top line moves on by `scrolls`: counted back from the
       // target when that is the shorter way.
-      const uint32_t top = v.StartLineRef->Number + scrolls;
-      if (target->Number - top < scrolls) {
+      const uint32_t top = v.StartLineRef->Number() + scrolls;
+      if (target->Number() - top < scrolls) {
         state::LineNode* n = target;
-        for (uint32_t k = target->Number; k > top; --k) n = n->PrevLine;
+        for (uint32_t k = target->Number(); k > top; --k) n = n->PrevLine();
         v.StartLineRef = n;
       } else {
-        for (uint32_t k = 0; k < scrolls; ++k) v.StartLineRef = v.StartLineRef->NextLine;
+        for (uint32_t k = 0; k < scrolls; ++k) v.StartLineRef = v.StartLineRef->NextLine();
       }
       v.StartLine += scrolls;
     }

@@ -153,7 +153,7 @@ void WindowImage::RedrawWindow() {
     const bool at_end = v.CurrentLine == nullptr || v.CurrentLine == v.LastLine;
     RenderLine(r, at_end);
     if (!at_end) {
-      v.CurrentLine = v.CurrentLine->NextLine;
+      v.CurrentLine = v.CurrentLine->NextLine();
       ++v.CurrentLineNumber;
     }
   }

@@ -108,7 +108,7 @@ TEST(ChapterReader, AnEmptyChapterHoldsItsEndLineAsEveryReference) {
   EXPECT_EQ(v.CurrentLine, v.FirstLine);
   EXPECT_EQ(v.StartLineRef, v.FirstLine);
   EXPECT_EQ(v.LineCount, 0u);
-  EXPECT_EQ(v.LastLine->TextLength, 78) << "the end line is kept at the window's width";
+  EXPECT_EQ(v.LastLine->TextLength(), 78) << "the end line is kept at the window's width";
 }
 
 TEST(ChapterReader, EndOfFileDropsAnUnfinishedLine) {
@@ -210,8 +210,8 @@ TEST(ChapterReader, ARefusedLineReleasesTheChapterAndSaysSo) {
   Chapter c = Chapter::Text("C");
   for (int i = 0; i < 50; ++i) c.Line("line");
   OpenedDocument doc(Plan({c.End()}));
-  for (size_t limit :
-       {size_t{0}, size_t{10 * 32}, size_t{50 * 32}}) {  // the end line is refused last
+  const size_t line = NodeSizeFor(5);
+  for (size_t limit : {size_t{0}, 10 * line, 50 * line}) {  // the end line is refused last
     SCOPED_TRACE(limit);
     doc.ui.boxes.clear();
     doc.vars.Heap.Limit = limit;
@@ -222,7 +222,7 @@ TEST(ChapterReader, ARefusedLineReleasesTheChapterAndSaysSo) {
     EXPECT_EQ(doc.vars.View.LineCount, 0u);
     EXPECT_EQ(doc.vars.Heap.InUse(), 0u);
   }
-  doc.vars.Heap.Limit = 50 * 32 + NodeSizeFor(78);
+  doc.vars.Heap.Limit = 50 * line + NodeSizeFor(78);
   ASSERT_TRUE(doc.Load("C"));
   EXPECT_EQ(doc.vars.View.LineCount, 50u) << "the whole chapter fits";
 }
@@ -243,7 +243,7 @@ TEST(ChapterReader, ANarrowOrInvertedFrameStillKeepsTheEndLineWhole) {
   OpenedDocument doc(Plan({c}));
   ASSERT_TRUE(doc.Load("C"));
   EXPECT_EQ(doc.vars.WindowWidth, -41);
-  EXPECT_EQ(doc.vars.View.LastLine->TextLength, 2) << "mark and NUL";
+  EXPECT_EQ(doc.vars.View.LastLine->TextLength(), 2) << "mark and NUL";
   EXPECT_EQ(doc.Lines(), (Lines{"a", kEnd}));
 }
 

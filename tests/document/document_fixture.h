@@ -78,7 +78,7 @@ struct OpenedDocument {
   // The stored lines up to their NULs, the end line included.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine)
+    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine())
       out.push_back(Text(n->Text()));
     return out;
   }

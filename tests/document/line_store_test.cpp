@@ -15,8 +15,8 @@ bool Append(state::MemvVars& vars, const std::string& text) {
 // Walks the list both ways and checks that the two walks agree.
 std::vector<const LineNode*> Nodes(const state::ViewState& v) {
   std::vector<const LineNode*> forward, backward;
-  for (const LineNode* n = v.FirstLine; n; n = n->NextLine) forward.push_back(n);
-  for (const LineNode* n = v.LastLine; n; n = n->PrevLine) backward.insert(backward.begin(), n);
+  for (const LineNode* n = v.FirstLine; n; n = n->NextLine()) forward.push_back(n);
+  for (const LineNode* n = v.LastLine; n; n = n->PrevLine()) backward.insert(backward.begin(), n);
   EXPECT_EQ(forward, backward);
   return forward;
 }
@@ -31,34 +31,64 @@ TEST(LineStore, AppendLinksBothWaysAndTheFirstNodeHoldsTheView) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(nodes[2]->LineText())), "three");
   EXPECT_EQ(vars.View.CurrentLine, vars.View.FirstLine);
   EXPECT_EQ(vars.View.StartLineRef, vars.View.FirstLine);
-  EXPECT_EQ(vars.View.LastLine->NextLine, nullptr);
-  EXPECT_EQ(vars.View.FirstLine->PrevLine, nullptr);
+  EXPECT_EQ(vars.View.LastLine->NextLine(), nullptr);
+  EXPECT_EQ(vars.View.FirstLine->PrevLine(), nullptr);
   ReleaseLines(vars);
 }
 
-TEST(LineStore, NodesAreWholeParagraphsFromEmptyToLongestLine) {
+TEST(LineStore, NodesTakeTheirTextAndAFourByteHeaderFromEmptyToLongestLine) {
   state::MemvVars vars;
   ASSERT_TRUE(Append(vars, ""));                     // 1 byte
-  ASSERT_TRUE(Append(vars, std::string(220, 'x')));  // 221 bytes
-  EXPECT_EQ(vars.View.FirstLine->NodeSize, 32);
-  EXPECT_EQ(vars.View.LastLine->NodeSize, 256);
-  EXPECT_EQ(vars.Heap.InUse(), 32u + 256u);
+  ASSERT_TRUE(Append(vars, std::string(260, 'x')));  // 261 bytes: the longest a line gets
+  EXPECT_EQ(vars.View.FirstLine->NodeSize(), 5u);
+  EXPECT_EQ(vars.View.LastLine->NodeSize(), 265u);
+  EXPECT_EQ(vars.Heap.InUse(), 5u + 265u);
+  EXPECT_FALSE(Append(vars, std::string(kMaxLineText, 'x'))) << "its NUL makes it too long";
   ReleaseLines(vars);
-  EXPECT_EQ(vars.Heap.InUse(), 0u) << "every node is freed with its own size";
+  EXPECT_EQ(vars.Heap.InUse(), 0u) << "every node is freed";
 }
 
 TEST(LineStore, AFullHeapRefusesTheNodeAndLeavesTheListAsItWas) {
   state::MemvVars vars;
-  vars.Heap.Limit = 64;
+  vars.Heap.Limit = 2 * NodeSizeFor(2);
   ASSERT_TRUE(Append(vars, "a"));
   ASSERT_TRUE(Append(vars, "b"));
   const LineNode* last = vars.View.LastLine;
   EXPECT_FALSE(Append(vars, "c"));
   EXPECT_EQ(vars.View.LastLine, last);
-  EXPECT_EQ(last->NextLine, nullptr);
+  EXPECT_EQ(last->NextLine(), nullptr);
   EXPECT_EQ(Nodes(vars.View).size(), 2u);
-  EXPECT_EQ(vars.Heap.InUse(), 64u);
+  EXPECT_EQ(vars.Heap.InUse(), 2 * NodeSizeFor(2));
   ReleaseLines(vars);
+}
+
+// Lines of every length fill many blocks: both walks, the places and the
+// texts hold across the blocks' edges, for a list laid out after another
+// list's blocks were freed and while a third list is held.
+TEST(LineStore, ListsOverManyBlocksKeepTheirOrderPlacesAndTexts) {
+  state::MemvVars vars;
+  auto text = [](size_t i) { return std::string(i * 37 % 261, static_cast<char>('a' + i % 26)); };
+  auto fill = [&](size_t count) {
+    for (size_t i = 0; i < count; ++i) ASSERT_TRUE(Append(vars, text(i)));
+  };
+  fill(300);
+  state::ViewState held = vars.View;
+  ResetLineList(vars);
+  fill(2000);
+  ReleaseLines(vars);
+  fill(5000);  // about 40 blocks
+  std::vector<const LineNode*> nodes = Nodes(vars.View);
+  ASSERT_EQ(nodes.size(), 5000u);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    ASSERT_EQ(nodes[i]->Number(), i + 1);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(nodes[i]->LineText())), text(i));
+  }
+  ReleaseLines(vars);
+  vars.View = held;
+  EXPECT_EQ(Nodes(vars.View).size(), 300u);
+  EXPECT_EQ(vars.View.LastLine->Number(), 300u);
+  ReleaseLines(vars);
+  EXPECT_EQ(vars.Heap.InUse(), 0u);
 }
 
 TEST(LineStore, ReleaseEmptiesTheHeaderAndKeepsTheStartLine) {
@@ -107,51 +137,3 @@ TEST(LineStore, ResetForgetsNodesThatACopyOfTheViewStillOwns) {
 
 }  // namespace
 }  // namespace document
-
-namespace state {
-namespace {
-
-// Blocks of every size, freed and taken again in a shuffled order, never
-// overlap, and the account matches what is handed out.
-TEST(LineHeap, BlocksStayApartThroughReuse) {
-  LineHeap heap;
-  struct Held {
-    uint8_t* p;
-    size_t size;
-    uint8_t mark;
-  };
-  std::vector<Held> held;
-  size_t expected = 0;
-  uint32_t seed = 12345;
-  auto next = [&] { return seed = seed * 1103515245 + 12345, (seed >> 8); };
-  for (int round = 0; round < 20'000; ++round) {
-    if (!held.empty() && next() % 3 == 0) {
-      size_t i = next() % held.size();
-      for (size_t k = 0; k < held[i].size; ++k) ASSERT_EQ(held[i].p[k], held[i].mark);
-      heap.Free(held[i].p, held[i].size);
-      expected -= held[i].size;
-      held[i] = held.back();
-      held.pop_back();
-      continue;
-    }
-    size_t size =
-        (next() % (LineHeap::kMaxBlock / LineHeap::kParagraph) + 1) * LineHeap::kParagraph;
-    auto* p = static_cast<uint8_t*>(heap.Allocate(size));
-    ASSERT_NE(p, nullptr);
-    uint8_t mark = static_cast<uint8_t>(round);
-    std::fill(p, p + size, mark);
-    held.push_back({p, size, mark});
-    expected += size;
-    ASSERT_EQ(heap.InUse(), expected);
-  }
-  for (const Held& h : held) {
-    for (size_t k = 0; k < h.size; ++k) ASSERT_EQ(h.p[k], h.mark);
-    heap.Free(h.p, h.size);
-  }
-  EXPECT_EQ(heap.InUse(), 0u);
-  EXPECT_EQ(heap.Allocate(8), nullptr) << "not a whole paragraph";
-  EXPECT_EQ(heap.Allocate(LineHeap::kMaxBlock + 16), nullptr);
-}
-
-}  // namespace
-}  // namespace state

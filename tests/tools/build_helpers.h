@@ -68,7 +68,7 @@ struct ReadBack {
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine)
+    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine())
       out.push_back(testdoc::Text(n->Text()));
     return out;
   }

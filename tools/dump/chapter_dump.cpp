@@ -139,7 +139,7 @@ int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ost
   ShowTags(s, out);
   const state::ViewState& v = s.vars.View;
   uint32_t number = 0;
-  for (const state::LineNode* line = v.FirstLine; line; line = line->NextLine) {
+  for (const state::LineNode* line = v.FirstLine; line; line = line->NextLine()) {
     state::Bytes text = line->Text();
     if (line == v.LastLine && line->LineText()[0] == document::kEndMark) {
       // Only the mark carries meaning; anything after it is shown too.
