@@ -49,6 +49,7 @@ int PageView::ShowPage() {
     return kGoBack;
   }
   pending_ = 0;
+  summary_page_ = false;
   while (pending_ == 0) {
     switch (vars_.CurrentChapter.PageKind) {
       case state::kKindText:
@@ -60,7 +61,10 @@ int PageView::ShowPage() {
       case state::kKindScript:
         return ScriptPass();
       case state::kKindPicture:
-        PicturePass();
+        if (summary_page_)
+          TextPass();
+        else
+          PicturePass();
         break;
       default:
         return kGoBack;
@@ -98,8 +102,8 @@ void PageView::PopupPass() {
 
 // The picture covers the whole screen, which comes back as it was. The
 // picture's position is the one the lookup found before the page under it
-// was saved; a picture with no page saved under it (the first chapter, one
-// reopened from the history) was entered by its own record.
+// was saved; a picture with no page saved under it (the first chapter, the
+// summary gone back to) was entered by its own record.
 void PageView::PicturePass() {
   std::span<uint8_t> save(vars_.ChapterBuffer);
   d_.text_screen.CopyScreen(save, false);
@@ -118,9 +122,11 @@ void PageView::PicturePass() {
   pending_ = shown ? kGoBack : 0;
   if (!shown) Jump(kPictureErrorName, false);
   // Going back from the summary shown as a picture would show it again,
-  // with no key left to leave by: the empty page under it takes commands.
+  // with no key left to leave by: the empty page under it takes commands,
+  // until one of them leaves it.
   if (!page_under && pending_ != kOpenFound && vars_.HistoryCount == 0 &&
       IsSummary(vars_.CurrentChapter)) {
+    summary_page_ = true;
     TextPass();
   } else if (!page_under && pending_ == 0) {
     pending_ = kGoBack;

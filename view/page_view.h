@@ -62,6 +62,8 @@ class PageView {
   ViewerInput& input_;
   document::ChapterLookup& lookup_;
   int pending_ = 0;
+  // The summary is a picture, shown once: the page under it takes commands.
+  bool summary_page_ = false;
 };
 
 }  // namespace view

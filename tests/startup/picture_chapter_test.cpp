@@ -81,12 +81,16 @@ TEST(PictureChapter, AsTheSummaryItLeavesAPageThatTakesCommands) {
   SeenPicture seen;
   KeepPicture(r, seen);
   r.backend.Char(' ');
+  r.backend.Extended(scan_codes::kDownKey);  // a command that stays: the page stays
+  uint8_t mode_after = 0;
+  r.backend.Inspect([&mode_after](const platform::Machine& m) { mode_after = m.video.GetMode(); });
   r.backend.Char('A');
   std::string page;
   r.Keep(page, kTop, kLeft, 8);
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(seen.mode, 0x13);
+  EXPECT_EQ(mode_after, 3) << "the picture is not shown again";
   EXPECT_EQ(page, "une page");
 }
 
