@@ -214,9 +214,11 @@ TEST(ReaderSample, F11OpensTheKeywordIndex) {
 }
 
 // The summary's picture button, drawn in symbols (asked for, or because the
-// emulator answers the queries with no pixel protocol), then any key.
-TEST(ReaderSample, ThePictureFillsTheTerminalAndAKeyBringsThePageBackExactly) {
-  for (const char* way : {"symbols", "auto"}) {
+// emulator answers the queries with no pixel protocol), then a key or a
+// click.
+TEST(ReaderSample, ThePictureFillsTheTerminalAndAKeyOrClickBringsThePageBackExactly) {
+  for (const bool click : {false, true}) {
+    const char* way = click ? "auto" : "symbols";
     SCOPED_TRACE(way);
     VtermSession s;
     ASSERT_TRUE(s.Start(kReader, {"Sommaire"}, ReaderEnv({{"LISEZMOI_PICTURES", way}})));
@@ -232,7 +234,10 @@ TEST(ReaderSample, ThePictureFillsTheTerminalAndAKeyBringsThePageBackExactly) {
       return screen.find("Bienvenue") == std::string::npos && blocks > 100;
     };
     ASSERT_TRUE(s.WaitForReady(drawn, "the picture in block symbols"));
-    s.SendText(" ");
+    if (click)
+      s.Click(40, 12);
+    else
+      s.SendText(" ");
     ASSERT_TRUE(s.WaitForReady([&](const std::string& screen) { return screen == page; },
                                "the summary as it was"));
     AltX(s);
