@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "tests/e2e/vterm_session.h"
@@ -245,6 +246,30 @@ TEST(ReaderSample, ThePictureFillsTheTerminalAndAKeyOrClickBringsThePageBackExac
     s.SendText("o");
     EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
   }
+}
+
+// The README's picture of the screen is the demo's summary as it shows.
+TEST(ReaderSample, TheReadmeShowsTheSummaryAsItIs) {
+  std::ifstream file(LISEZMOI_README);
+  std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t from = readme.find("```\n"), to = readme.find("\n```\n", from + 4);
+  ASSERT_NE(to, std::string::npos) << "a code block in " << LISEZMOI_README;
+  std::string picture;  // each row without its trailing blanks, as Screen() gives them
+  for (size_t at = from + 4; at <= to;) {
+    const size_t end = readme.find('\n', at);
+    std::string row = readme.substr(at, end - at);
+    row.erase(row.find_last_not_of(' ') + 1);
+    picture += (picture.empty() ? "" : "\n") + row;
+    at = end + 1;
+  }
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {"Sommaire"}, ReaderEnv({})));
+  ASSERT_TRUE(s.WaitForReady("Bienvenue dans lisezmoi"));
+  EXPECT_EQ(s.Screen(), picture) << "update the README's picture of the summary";
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
 }
 
 TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
