@@ -42,7 +42,8 @@ size_t Distance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string DidYouMean(std::string_view word, const std::vector<std::string>& candidates) {
+std::optional<std::string> Nearest(std::string_view word,
+                                   const std::vector<std::string>& candidates) {
   // Short words allow one edit, longer ones two: more would suggest
   // anything for anything.
   const size_t allowed = word.size() <= 4 ? 1 : 2;
@@ -52,8 +53,13 @@ std::string DidYouMean(std::string_view word, const std::vector<std::string>& ca
     const size_t d = Distance(word, c);
     if (d < best_distance) best = &c, best_distance = d;
   }
-  if (!best) return {};
-  return " (did you mean \"" + *best + "\"?)";
+  if (!best) return std::nullopt;
+  return *best;
+}
+
+std::string DidYouMean(std::string_view word, const std::vector<std::string>& candidates) {
+  const std::optional<std::string> best = Nearest(word, candidates);
+  return best ? " (did you mean \"" + *best + "\"?)" : std::string();
 }
 
 std::string FormatDiagnostic(const Diagnostic& d, bool tolerant) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the build says about a source: errors, author mistakes and warnings,
 // each with the file and line (and column where it helps) it is about.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,8 +57,11 @@ class Diagnostics {
   std::vector<Diagnostic> all_;
 };
 
-// " (did you mean "X"?)" for the candidate closest to `word` when one is
-// close (a letter or two off, case aside); empty otherwise.
+// The candidate closest to `word` when one is close (a letter or two off,
+// case aside).
+std::optional<std::string> Nearest(std::string_view word,
+                                   const std::vector<std::string>& candidates);
+// " (did you mean "X"?)" for it; empty when there is none.
 std::string DidYouMean(std::string_view word, const std::vector<std::string>& candidates);
 
 // "file:line:column: error: message", the way compilers say it.

@@ -282,10 +282,14 @@ class Parser {
       if (IsTagDirective(name)) return Tag(name, value, at);
       return ChapterDirective(*chapter_, name, value, at);
     }
+    // A directive a letter or two off is a typing mistake; anything else
+    // may be text that starts with "@".
+    const std::optional<std::string> near = Nearest(name, Directives());
     doc_.diagnostics.Error({at.file, at.line, 1},
                            "unknown directive @" + std::string(name) +
-                               DidYouMean(name, Directives()) +
-                               " (a text line that starts with \"@\" is written {x40}...)");
+                               (near ? " (did you mean @" + *near + "?)"
+                                     : " (a text line that starts with \"@\" is written "
+                                       "{x40}...)"));
   }
 
   void Field(SourceChapter& c, std::string_view name, std::string_view value, const Location& at) {
