@@ -12,8 +12,11 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/e2e/vterm_session.h"
+#include "tools/docwriter/docwriter.h"
 
 namespace e2e {
 namespace {
@@ -297,6 +300,49 @@ TEST(ReaderCommandLine, TheDocumentOptionWinsOverTheSettingAndKeepsItsSlashes) {
   ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
   s.SendText("o");
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+}
+
+// A script chapter that runs programs in the real terminal: typed keys
+// reach the program, its output stays on the PC screen, and Ctrl-C ends a
+// program without ending the reader.
+TEST(ReaderScript, KeysAndCtrlCReachTheProgramAndItsOutputStays) {
+  tools::DocumentPlan plan;
+  for (auto [name, kind, lines] :
+       std::initializer_list<std::tuple<const char*, uint8_t, std::vector<std::string>>>{
+           {"Sommaire", 'T', {"le sommaire"}},
+           {"Script",
+            'E',
+            {"CLS 31", "ECRIT 1 1 31 avant", "ECRIT 2 1 31 X",
+             "*printf 'nom ? '; read x; echo \"lu $x\"", "*echo attente; sleep 20",
+             "ECRIT 10 1 31 suite", "PAUSE"}}}) {
+    tools::Chapter c = tools::Chapter::Text(name, kind);
+    for (const std::string& l : lines) c.Line(l);
+    c.End();
+    plan.chapters.push_back(std::move(c));
+  }
+  const std::string doc = WriteTempFile("lisezmoi_e2e_script", "");
+  ASSERT_EQ(tools::SaveDocument(doc, plan), "");
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {"Script"},
+                      ReaderEnv({{"LISEZMOI_DOCUMENT", doc}, {"LISEZMOI_TRUST", "allow"}})));
+  ASSERT_TRUE(s.WaitForTextAt(2, 1, "nom ? "));
+  EXPECT_EQ(s.TextAt(1, 1, 5), "avant") << "the program writes over the script's screen";
+  s.SendText("abc\r");
+  ASSERT_TRUE(s.WaitForTextAt(3, 1, "lu abc"));
+  ASSERT_TRUE(s.WaitForTextAt(4, 1, "attente"));
+  s.SendUnichar('c', VTERM_MOD_CTRL);
+  ASSERT_TRUE(s.WaitForTextAt(10, 1, "suite")) << "Ctrl-C ended the program";
+  EXPECT_EQ(s.TextAt(3, 1, 6), "lu abc") << "the output stays";
+  EXPECT_EQ(s.Cell(3, 1).bg, Color::Indexed(4)) << "in the colours of the cells it wrote on";
+  ASSERT_TRUE(s.WaitForReady("suite"));
+  s.SendText(" ");
+  ASSERT_TRUE(s.WaitForText("le sommaire"));
+  ASSERT_TRUE(s.WaitForReady("le sommaire"));
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+  ::unlink(doc.c_str());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "document/line_store.h"
 #include "tests/print/print_fixture.h"
+#include "tests/startup/reader_fixture.h"
 
 namespace print {
 namespace {
@@ -280,6 +281,31 @@ TEST(PrintSpooler, NoSpoolerIsNotReady) {
   SpoolFixture f("");
   EXPECT_EQ(f.Print(), "Imprimante non prête ou nom de fichier incorrect.<┘");
   EXPECT_TRUE(f.vars.PrintFailed);
+}
+
+// A page script prints the chapter it names to the printer it names, in
+// lower case, through the spooler, and resumes after the print.
+TEST(PrintSpooler, AScriptPrintsToThePrinterItNames) {
+  ASSERT_EQ(::access(kCupsd, X_OK), 0) << "the tests need cupsd (cups-daemon)";
+  Spooler spooler;
+  ASSERT_TRUE(spooler.Ready()) << spooler.Log();
+  startup::ReaderFixture r(
+      {startup::Page("Sommaire", {"le sommaire"}), startup::Page("Cible", {"la cible"}),
+       startup::Page("Script",
+                     {"CLS 7", "DESTPRN lpt2", "IMPRIME Cible", "ECRIT 1 1 7 suite", "PAUSE"},
+                     'E')});
+  r.pc.dos.SetEnvironment({"LISEZMOI_TRUST=allow"});
+  r.pc.SetOutputDevices(
+      std::make_unique<platform::SystemOutputDevices>(platform::OutputSettings{}));
+  std::string after;
+  r.Keep(after, 1, 1, 5);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_EQ(after, "suite");
+  const std::string job = spooler.Job(1);
+  EXPECT_TRUE(job.starts_with(" Titre  : ")) << job << spooler.Log();
+  EXPECT_NE(job.find("\r\n\r\nla cible\r\n"), std::string::npos) << job;
 }
 
 }  // namespace

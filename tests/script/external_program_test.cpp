@@ -1,14 +1,17 @@
 // Lines of a script that run programs: how a line becomes a program and its
 // arguments, and the programs run inside the reader's screen, with the
-// reader's consent, on the headless machine.
+// reader's consent, on the headless machine; the prints and extractions a
+// script asks for, to the destination it names or the one chosen.
 #include "script/external_program.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,14 @@ TEST(ProgramLines, ArgumentsReachTheProgramAsWritten) {
   const std::vector<std::string> expected = {"outil", "a;b", "$(id)", ">sortie",
                                              "\"x",   "y\"", "café"};
   EXPECT_EQ(r.call.argv, expected);
+
+  // A tail far past 65 characters reaches the program whole: cut short, it
+  // would be another command.
+  const std::string long_word(120, 'w');
+  const ResolvedProgram whole = Resolve({"PATH=" + f.Dir("bin")}, "outil " + long_word + " fin");
+  ASSERT_EQ(whole.call.argv.size(), 3u);
+  EXPECT_EQ(whole.call.argv[1], long_word);
+  EXPECT_EQ(whole.call.argv[2], "fin");
 }
 
 TEST(ProgramLines, AStarLineGoesToTheShell) {
@@ -229,6 +240,54 @@ TEST(ScriptPrograms, TheReaderIsAskedOnceAndNoRunsNothing) {
   }
 }
 
+// The reader ignores some signals and may block others; a program starts
+// with every signal at its default and none blocked.
+TEST(ScriptPrograms, AProgramInheritsNoIgnoredOrBlockedSignal) {
+  struct sigaction ignore {
+  }, saved_pipe{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &saved_pipe);
+  sigset_t quit, saved_mask;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGQUIT);
+  sigprocmask(SIG_BLOCK, &quit, &saved_mask);
+  ReaderFixture r(Document({"CLS 7", "*grep -E '^Sig(Ign|Blk)' /proc/self/status", "PAUSE"}));
+  Environment(r, {"LISEZMOI_TRUST=allow"});
+  std::string screen;
+  KeepScreen(r, screen);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
+  sigaction(SIGPIPE, &saved_pipe, nullptr);
+  EXPECT_EQ(Row(screen, 1), "SigBlk: 0000000000000000" + std::string(56, ' ')) << screen;
+  EXPECT_EQ(Row(screen, 2), "SigIgn: 0000000000000000" + std::string(56, ' ')) << screen;
+}
+
+// One answer for the run: a script resumed after a chapter it called asks
+// nothing again; the answer key is not a key for BREAK ON.
+TEST(ScriptPrograms, TheAnswerHoldsAcrossAResumeAndIsNoKeyForTheScript) {
+  Folder f;
+  const std::string one = (f.root / "un").string(), two = (f.root / "deux").string();
+  ReaderFixture r(Document({"CLS 7", "BREAK ON", "*touch " + one, "ECRIT 1 1 7 suite",
+                            "BOUTON Cible", "*touch " + two, "ECRIT 2 1 7 fin", "PAUSE"}));
+  Environment(r, {});
+  std::string box, target, resumed;
+  KeepScreen(r, box);
+  r.backend.Char('o');
+  r.Keep(target, 3, 2, 8);
+  r.backend.Char(27);
+  KeepScreen(r, resumed);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_NE(Row(box, 8).find("Ce document demande"), std::string::npos) << box;
+  EXPECT_EQ(target, "la cible") << "the script went on past the answer to BOUTON";
+  EXPECT_EQ(Row(resumed, 2).substr(0, 3), "fin") << resumed;
+  EXPECT_TRUE(fs::exists(one));
+  EXPECT_TRUE(fs::exists(two));
+}
+
 TEST(ScriptPrograms, DenyRunsNothingAndAsksNothing) {
   Folder f;
   const std::string marker = (f.root / "marque").string();
@@ -243,9 +302,19 @@ TEST(ScriptPrograms, DenyRunsNothingAndAsksNothing) {
   EXPECT_FALSE(fs::exists(marker));
 }
 
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 TEST(ScriptPrograms, APrintToADestinationTheScriptNamedIsAskedFor) {
-  ReaderFixture r(Document(
-      {"CLS 7", "DESTPRN Sortie/Fichier.TXT", "IMPRIME Cible", "ECRIT 1 1 7 suite", "PAUSE"}));
+  Folder f;
+  const std::string out = (f.root / "Sortie" / "Fichier.TXT").string();
+  f.Dir("Sortie");
+  ReaderFixture r(
+      Document({"CLS 7", "DESTPRN " + out, "IMPRIME Cible", "ECRIT 1 1 7 suite", "PAUSE"}));
   Environment(r, {});
   std::string box, after;
   KeepScreen(r, box);
@@ -257,6 +326,51 @@ TEST(ScriptPrograms, APrintToADestinationTheScriptNamedIsAskedFor) {
   EXPECT_NE(Row(box, 8).find("Ce document demande à imprimer vers :"), std::string::npos) << box;
   EXPECT_NE(Row(box, 9).find("Sortie/Fichier.TXT"), std::string::npos) << "its case kept";
   EXPECT_EQ(Row(after, 1).substr(0, 5), "suite") << "refused, the script goes on";
+  EXPECT_FALSE(fs::exists(out)) << "nothing is written";
+}
+
+// The script extracts and prints to the file it names, and resumes after
+// each; the lines after them run once.
+TEST(ScriptPrints, ToTheFileTheScriptNamesAndBackToTheScript) {
+  Folder f;
+  const std::string out = (f.root / "Extrait.Txt").string();
+  ReaderFixture r(Document({"CLS 7", "DESTPRN " + out, "EXTRAIT Cible", "ECRIT 1 1 7 un",
+                            "IMPRIME Cible", "ECRIT 2 1 7 deux", "PAUSE"}));
+  Environment(r, {"LISEZMOI_TRUST=allow"});
+  std::string screen;
+  KeepScreen(r, screen);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_EQ(Row(screen, 1).substr(0, 3), "un ");
+  EXPECT_EQ(Row(screen, 2).substr(0, 5), "deux ");
+  const std::string written = Slurp(out);
+  EXPECT_TRUE(written.starts_with("la cible\r\n Titre  : ")) << written;
+  EXPECT_NE(written.find("\r\n\r\nla cible\r\n"), std::string::npos) << "the print, after";
+  EXPECT_TRUE(written.ends_with("\f\r\n")) << written;
+}
+
+// Without DESTPRN the print asks where to; a later print to that
+// destination, which the reader chose for another print, is asked for.
+TEST(ScriptPrints, WithoutADestinationTheDialogAsksAndItsChoiceNeedsConsentLater) {
+  Folder f;
+  const std::string out = (f.root / "Choisi.txt").string();
+  ReaderFixture r(
+      Document({"CLS 7", "EXTRAIT Cible", "EXTRAIT Cible", "ECRIT 1 1 7 suite", "PAUSE"}));
+  Environment(r, {});
+  std::string dialog, box, after;
+  r.Keep(dialog, 13, 24, 31);
+  r.backend.Char('d').Type(out).Char('\r');
+  KeepScreen(r, box);
+  r.backend.Char('n');
+  KeepScreen(r, after);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_EQ(dialog, "Choix du périphérique de sortie");
+  EXPECT_NE(Row(box, 8).find("Ce document demande à imprimer vers :"), std::string::npos) << box;
+  EXPECT_EQ(Row(after, 1).substr(0, 5), "suite");
+  EXPECT_EQ(Slurp(out), "la cible\r\n") << "extracted once, the second refused";
 }
 
 }  // namespace

@@ -259,9 +259,16 @@ TEST(ScriptCommands, BreakOnStopsTheScriptAfterTheDelay) {
 }
 
 TEST(ScriptCommands, AScriptResumesAfterTheChapterItCalled) {
-  for (std::string call : {"BOUTON Cible", "CHARGE Cible"}) {
+  for (std::string call : {"BOUTON Cible", "CHARGE Cible", "ECRAN ON|CHARGE Cible"}) {
     SCOPED_TRACE(call);
-    ReaderFixture r(ScriptDocument({"CLS 7", "ECRIT 1 1 7 un", call, "ECRIT 2 1 7 deux", "PAUSE"}));
+    std::vector<std::string> lines = {"CLS 7", "ECRIT 1 1 7 un"};
+    const bool screen_on = call.starts_with("ECRAN");
+    if (screen_on) {
+      lines.push_back("ECRAN ON");
+      call = call.substr(call.find('|') + 1);
+    }
+    lines.insert(lines.end(), {call, "ECRIT 2 1 7 deux", "PAUSE"});
+    ReaderFixture r(ScriptDocument(lines));
     Shot target, resumed;
     const bool shown = call.starts_with("BOUTON");
     if (shown) {
@@ -277,6 +284,8 @@ TEST(ScriptCommands, AScriptResumesAfterTheChapterItCalled) {
     if (shown) {
       EXPECT_EQ(target.At(3, 2, 8), "la cible");
       EXPECT_EQ(resumed.At(3, 2, 8), "la cible") << "the CLS before the call does not run again";
+    } else if (screen_on) {
+      EXPECT_EQ(resumed.At(3, 2, 8), "la cible") << "ECRAN ON: the loaded chapter is drawn";
     } else {
       EXPECT_EQ(resumed.At(1, 1, 2), "un");
       EXPECT_EQ(resumed.Row(3).find("la cible"), std::string::npos)
