@@ -213,15 +213,28 @@ void Viewer::MainLoop() {
 }
 
 void Viewer::SavePage() {
-  vars_.PopupSaves.push_back({vars_.View, vars_.Window, vars_.CurrentChapter});
+  state::MemvVars::PopupSave& saved =
+      vars_.PopupSaves.emplace_back(vars_.View, vars_.Window, vars_.CurrentChapter);
+  if (vars_.CurrentChapter.PageKind == state::kKindScript) {
+    saved.Screen.resize(platform::kCells * 2);
+    d_.text_screen.CopyScreen(saved.Screen, false);
+  }
 }
 
 void Viewer::RestorePage() {
-  const state::MemvVars::PopupSave& saved = vars_.PopupSaves.back();
+  state::MemvVars::PopupSave& saved = vars_.PopupSaves.back();
   vars_.View = saved.View;
   vars_.Window = saved.Window;
   vars_.CurrentChapter = saved.Chapter;
+  std::vector<uint8_t> screen = std::move(saved.Screen);
   vars_.PopupSaves.pop_back();
+  // The page under the pop-up or picture comes back: a text page drawn
+  // again from its lines, a script's screen as it was.
+  if (!screen.empty()) {
+    d_.text_screen.CopyScreen(screen, true);
+  } else {
+    image_.RedrawWindow();
+  }
 }
 
 // Pages saved under pop-ups that will not be gone back to: their lines go.
@@ -274,11 +287,9 @@ void Viewer::GoBack() {
     show_.EraseTitle(c);
     document::ReleaseLines(vars_);
     RestorePage();
-    image_.RedrawWindow();
   } else if (c.PageKind == state::kKindPicture && !vars_.PopupSaves.empty()) {
     document::ResetLineList(vars_);
     RestorePage();
-    image_.RedrawWindow();
   } else if (vars_.HistoryCount > 0) {
     history_.PopHistory();
   } else {

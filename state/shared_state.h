@@ -114,6 +114,9 @@ struct MemvVars {
     // the screen furniture (cursor stack); read by every drawing path.
     TextWindow Window;
     ChapterDescriptor Chapter;
+    // The screen a script chapter drew: its lines are commands, not text
+    // to draw again, so its screen itself comes back. Empty for the others.
+    std::vector<uint8_t> Screen;
   };
   std::vector<PopupSave> PopupSaves;
 

@@ -55,9 +55,10 @@ void Capture(ReaderFixture& r, Shot& shot) {
 
 tools::Chapter Script(std::vector<std::string> lines) { return Page("Script", lines, 'E'); }
 
-// The summary, a text chapter "Cible" and the script.
+// The summary, a text chapter "Cible", a pop-up "Note" and the script.
 std::vector<tools::Chapter> ScriptDocument(std::vector<std::string> lines) {
-  return {Page("Sommaire", {"le sommaire"}), Page("Cible", {"la cible"}), Script(lines)};
+  return {Page("Sommaire", {"le sommaire"}), Page("Cible", {"la cible"}),
+          Page("Note", {"la note"}, 'N'), Script(lines)};
 }
 
 constexpr std::string_view kBoxLine = "Erreur de syntaxe en ligne";
@@ -292,6 +293,26 @@ TEST(ScriptCommands, AScriptResumesAfterTheChapterItCalled) {
           << "a silent load draws nothing";
     }
   }
+}
+
+// A pop-up keeps the script's resume point in the page saved under it.
+TEST(ScriptCommands, AScriptResumesAfterAPopUpItOpened) {
+  ReaderFixture r(
+      ScriptDocument({"CLS 7", "ECRIT 1 1 7 un", "BOUTON Note", "ECRIT 2 1 7 deux", "PAUSE"}));
+  Shot note, resumed;
+  Capture(r, note);
+  r.backend.Char(27);
+  Capture(r, resumed);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  ASSERT_FALSE(resumed.rows.empty());
+  EXPECT_EQ(note.At(3, 2, 7), "la note");
+  EXPECT_EQ(resumed.At(1, 1, 2), "un") << "the CLS before the call does not run again";
+  EXPECT_EQ(resumed.At(2, 1, 4), "deux");
+  for (int row = 2; row <= 25; ++row)
+    EXPECT_TRUE(row == 2 || resumed.Blank(row))
+        << "the script's screen, no line of it as text: " << resumed.Row(row);
 }
 
 TEST(ScriptCommands, ACallOnTheLastLineEndsTheScriptWhenResumed) {
