@@ -15,6 +15,7 @@ std::optional<KeyStroke> Keyboard::Take() {
   if (queue_.empty()) return std::nullopt;
   KeyStroke key = queue_.front();
   queue_.pop_front();
+  ++taken_;
   shift_ = key.shift;
   return key;
 }

@@ -36,6 +36,8 @@ class Keyboard {
   // DOS function 0Ch: empties the type-ahead buffer.
   void Flush() { queue_.clear(); }
   bool Empty() const { return queue_.empty(); }
+  // How many keystrokes have been taken from the queue so far.
+  uint64_t Taken() const { return taken_; }
   size_t Size() const { return queue_.size(); }
 
   uint8_t ShiftFlags() const { return shift_; }
@@ -44,6 +46,7 @@ class Keyboard {
  private:
   std::deque<KeyStroke> queue_;
   uint8_t shift_ = 0;
+  uint64_t taken_ = 0;
 };
 
 }  // namespace platform

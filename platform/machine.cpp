@@ -16,6 +16,7 @@ void Machine::MouseEvent(int column, int row, uint8_t buttons, uint8_t shift) {
 void Machine::Poll() { backend_.Pump(*this, false, 0); }
 
 void Machine::Idle() {
+  ++input_waits_;
   waiting_for_input_ = true;
   backend_.Pump(*this, true, timer.TakeWatched() ? timer.NextTickNs() : kNoDeadline);
 }

@@ -40,6 +40,9 @@ class Machine {
   // TRUE during Idle, FALSE during IdleForTick: a scripted backend hands
   // keys over only while the program reads them.
   bool WaitingForInput() const { return waiting_for_input_; }
+  // Changes whenever the program has waited for input or taken a key: two
+  // equal values mean nothing was read in between.
+  uint64_t InputReads() const { return input_waits_ + keyboard.Taken(); }
   // Presents the screen now.
   void Flush();
   // A wait while a program runs on the terminal `fd`: sleeps until input,
@@ -58,6 +61,7 @@ class Machine {
   Backend& backend_;
   std::unique_ptr<OutputDevices> output_;
   bool waiting_for_input_ = true;
+  uint64_t input_waits_ = 0;
 };
 
 }  // namespace platform

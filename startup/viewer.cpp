@@ -13,6 +13,7 @@ namespace startup {
 namespace {
 
 constexpr std::string_view kDosFileName = "LISEZMOI.EXE";
+constexpr std::string_view kSummaryUnshowable = "Le chapitre Sommaire ne peut pas être affiché.";
 
 struct FatalText {
   int row;
@@ -201,6 +202,7 @@ void Viewer::MainLoop() {
         break;
       case view::kGoBack:
         GoBack();
+        if (summary_unshowable_) return;  // ends as when there is no summary
         break;
       case view::kQuit:
         if (ConfirmQuit()) return;
@@ -293,6 +295,18 @@ void Viewer::GoBack() {
   } else if (vars_.HistoryCount > 0) {
     history_.PopHistory();
   } else {
+    // A summary the page view cannot show (a script that hands nothing
+    // over, a picture, a pop-up, a kind the reader does not know) sends the
+    // viewer back to itself: twice in a row with nothing read in between,
+    // and no key could ever reach the quit prompt.
+    const uint64_t reads = d_.pc.InputReads();
+    if (summary_reentered_ && reads == reads_at_summary_) {
+      furniture_.MessageBox('E', platform::Cp850(kSummaryUnshowable));
+      summary_unshowable_ = true;
+      return;
+    }
+    summary_reentered_ = true;
+    reads_at_summary_ = reads;
     vars_.View.ToTop();
     vars_.HistoryCount = 0;
     uint32_t position = 0;

@@ -42,8 +42,8 @@ class Viewer {
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
 
-  // Returns when the user has confirmed leaving, or when there is no
-  // summary chapter to show.
+  // Returns when the user has confirmed leaving, when there is no summary
+  // chapter to show, or when the summary cannot be shown (said in a box).
   void RunViewer();
   // Shows the error's message, waits for a key or a click, restores the
   // machine and ends the program with the code; never returns.
@@ -90,6 +90,10 @@ class Viewer {
   script::Interpreter interpreter_;
   graphics::PcxPicture picture_;
   uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
+  // The summary shown again from an empty history, and the input count then.
+  bool summary_reentered_ = false;
+  bool summary_unshowable_ = false;
+  uint64_t reads_at_summary_ = 0;
 };
 
 }  // namespace startup

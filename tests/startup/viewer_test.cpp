@@ -367,5 +367,44 @@ TEST(Viewer, BlackAndWhiteKeepsTheTitleAndTheCountersOnTheFrame) {
   }
 }
 
+// A summary the page view cannot show sends the viewer back to it with no
+// input read: the reader says so and ends as when there is no summary,
+// whether it started on the summary or on another chapter of such a kind.
+TEST(Viewer, ASummaryThatCannotBeShownIsSaidAndTheReaderEnds) {
+  for (const uint8_t kind : {uint8_t{'E'}, uint8_t{'I'}, uint8_t{'X'}}) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(kind)));
+    for (const bool from_start : {false, true}) {
+      std::vector<tools::Chapter> chapters = {Page("Sommaire", {"rien"}, kind)};
+      if (from_start) chapters.push_back(Page("Introduction", {"rien"}, kind));
+      ReaderFixture r(std::move(chapters));
+      // A reader that loops without ever reading input fails the test
+      // rather than hanging it.
+      r.backend.SetWaitObserver([&r](const platform::Machine&) {
+        if (r.backend.clock().NowNs() > 600'000'000'000) throw std::runtime_error("lock-up");
+      });
+      std::string message;
+      r.Keep(message, 12, 1, 80);
+      r.backend.Char(' ');
+      EXPECT_EQ(r.Run(), 0);
+      EXPECT_NE(message.find("Le chapitre Sommaire ne peut pas être affiché.<┘"), std::string::npos)
+          << message;
+      EXPECT_NE(platform::ScreenText(r.pc).find("Merci d'avoir consulté ce document"),
+                std::string::npos);
+    }
+  }
+}
+
+// A text summary gone back to from an empty history is shown again each
+// time the user asks: the user's own keys are input read.
+TEST(Viewer, EscapeOnATextSummaryShowsItAgain) {
+  ReaderFixture r({Page("Sommaire", {"le sommaire"})});
+  std::string page;
+  for (int i = 0; i < 4; ++i) r.backend.Char(27);
+  r.Keep(page, kTop, kLeft, 11);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(page, "le sommaire");
+}
+
 }  // namespace
 }  // namespace startup

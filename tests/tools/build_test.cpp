@@ -188,6 +188,19 @@ TEST(Build, WhatIsRightIsNotAMistake) {
   EXPECT_EQ(Messages(r), "");
 }
 
+TEST(Build, ASummaryOfAnotherKindThanTextIsWarnedOf) {
+  for (const char* kind : {"script", "popup", "picture", "Z"}) {
+    SCOPED_TRACE(kind);
+    const std::string source = std::string(":: Sommaire\n@kind ") + kind + "\n";
+    BuildResult r = BuildMain(std::string(kind) == "picture" ? source + "@picture-length 0\n"
+                                                             : source + "  x\n");
+    EXPECT_NE(Messages(r).find("doc/main.lzm:2: warning: the summary is of kind "),
+              std::string::npos)
+        << Messages(r);
+  }
+  EXPECT_EQ(Messages(BuildMain(":: Sommaire\n@kind text\n  x\n")), "");
+}
+
 TEST(Build, SyntaxErrorsAreErrorsEvenWhenTolerant) {
   struct Case {
     std::string source;

@@ -262,6 +262,37 @@ TEST(RoundTrip, RandomDocumentsComeBackByteForByte) {
   EXPECT_GT(checked, 300);
 }
 
+// Lines of long runs keep their run codes in the source, which stays
+// within a few times the document's size however far the runs reach;
+// records sharing one chapter's data, or pointing into its lines, come back.
+TEST(RoundTrip, LongRunsAndSharedDataStayInProportionToTheDocument) {
+  ByteString runs;
+  for (int i = 0; i < 70; ++i) runs += ByteString{state::kRunEscape, 255, 'x'};
+  Chapter summary = Chapter::Text("Sommaire");
+  summary.Line(ByteString{' ', ' ', state::kRunEscape, 40, '='} +
+               ByteString(state::AsBytes(" un filet lisible")));
+  for (int i = 0; i < 200; ++i) summary.Line(runs);
+  summary.End();
+  DocumentPlan plan;
+  plan.chapters.push_back(std::move(summary));
+  const WrittenDocument first = WriteDocument(plan);
+  ASSERT_EQ(first.error, "");
+  const uint32_t data = first.document_start + 59 + 66;  // the summary's position
+  for (int i = 0; i < 300; ++i) {
+    Chapter c = Chapter::Text("Part " + std::to_string(i));
+    c.position = data + (i % 3 == 0 ? 0 : static_cast<uint32_t>(i) * 211 % 40000);
+    plan.chapters.push_back(std::move(c));
+  }
+  const WrittenDocument doc = WriteDocument(plan);
+  ASSERT_EQ(doc.error, "");
+  Decompiled d = Decompile(doc.bytes, plan.key);
+  ASSERT_EQ(d.error, "");
+  EXPECT_LT(d.source.size(), 4 * doc.bytes.size());
+  EXPECT_NE(d.source.find("  " + std::string(40, '=') + " un filet lisible"), std::string::npos);
+  EXPECT_NE(d.source.find("{255*x}"), std::string::npos);
+  ExpectRoundTrip(doc.bytes, plan.key);
+}
+
 TEST(RoundTrip, WhatCannotBeTakenApartSaysWhy) {
   struct Case {
     const char* what;

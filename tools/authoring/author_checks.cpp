@@ -13,6 +13,7 @@
 #include "state/shared_state.h"
 #include "tools/authoring/line_scanner.h"
 #include "tools/authoring/text_writer.h"
+#include "tools/authoring/values.h"
 
 namespace tools {
 
@@ -122,6 +123,11 @@ void ReadTag(state::Bytes stored, int line, Tags& tags) {
   }
 }
 
+std::string KindText(uint8_t kind) {
+  if (kind > ' ' && kind < 0x7F) return std::string(1, static_cast<char>(kind));
+  return "0x" + Hex(kind, 2);
+}
+
 class Checker {
  public:
   explicit Checker(SourceDocument& doc) : doc_(doc) {}
@@ -155,6 +161,14 @@ class Checker {
 
   void Chapter(const SourceChapter& c) {
     const state::ChapterRecord& r = c.record;
+    if (r.PageKind != state::kKindText &&
+        Key(state::Bytes(c.name).substr(0, std::min(c.name.size(), state::kChapterNameLength))) ==
+            Key(state::AsBytes(state::kSummaryName)))
+      doc_.diagnostics.Warning(
+          c.At("kind"), std::string("the summary is of kind ") + KindText(r.PageKind) +
+                            ", not T: the reader goes back to it when its history is empty, and "
+                            "only a text summary stays there; a script summary must hand over "
+                            "to another chapter");
     if (r.PageKind == state::kKindText || r.PageKind == state::kKindPopup) Frame(c);
     if (r.Background > 0) {
       state::FixedText<9> number;

@@ -17,6 +17,13 @@ struct Token {
   std::string text;  // code: its source form
 };
 
+// Runs are written out as their characters, which reads best, while a
+// group holds at most a screen's width of them and the line at most three
+// screens' widths in all; longer ones keep their run codes, so that a
+// source never grows much beyond what its lines store.
+constexpr size_t kLongestLiteralGroup = 80;
+constexpr size_t kLiteralRunsPerLine = 240;
+
 std::string RawByte(uint8_t b) { return "{x" + Hex(b, 2) + "}"; }
 
 std::string CharText(uint8_t b) { return std::string(LiteralUtf8(b)); }
@@ -96,7 +103,8 @@ std::string LiteralText(uint8_t b, size_t count) {
 // store that many literal characters exactly as they are stored, they are
 // written as characters; otherwise every run is written as a code and the
 // literal characters in pieces too short to be compressed.
-std::string GroupText(const std::vector<Token>& tokens, size_t from, size_t to, bool compress) {
+std::string GroupText(const std::vector<Token>& tokens, size_t from, size_t to, bool compress,
+                      size_t& literal_budget) {
   const uint8_t c = tokens[from].byte;
   size_t total = 0;
   ByteString stored;
@@ -112,7 +120,17 @@ std::string GroupText(const std::vector<Token>& tokens, size_t from, size_t to, 
     AppendRun(policy, c, total);
   else
     policy.append(total, c);
-  if (policy == stored) return LiteralText(c, total);
+  if (policy == stored) {
+    if (total < kShortestRun) return LiteralText(c, total);
+    if (total <= kLongestLiteralGroup && total <= literal_budget) {
+      literal_budget -= total;
+      return LiteralText(c, total);
+    }
+    std::string out;
+    for (size_t k = from; k < to; ++k)
+      out += tokens[k].kind == Token::kRun ? RunText(c, tokens[k].count) : LiteralText(c, 1);
+    return out;
+  }
 
   std::string out;
   size_t literal = 0;  // literal characters written since the last code
@@ -176,6 +194,7 @@ std::string WriteText(state::Bytes bytes, const WriteContext& context) {
   std::vector<Token> tokens = Tokenize(bytes, context.markers);
   GuardStart(tokens, context);
   std::string out;
+  size_t literal_budget = kLiteralRunsPerLine;
   for (size_t k = 0; k < tokens.size();) {
     const Token& t = tokens[k];
     if (t.kind == Token::kCode) {
@@ -190,7 +209,7 @@ std::string WriteText(state::Bytes bytes, const WriteContext& context) {
            tokens[end].byte == t.byte)
       ++end;
     if (grouped)
-      out += GroupText(tokens, k, end, true);
+      out += GroupText(tokens, k, end, true, literal_budget);
     else
       out += t.kind == Token::kRun ? RunText(t.byte, t.count) : LiteralText(t.byte, 1);
     k = end;

@@ -1,6 +1,7 @@
 #include "tools/dump/data_layout.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "document/chapter_lines.h"
 
@@ -8,13 +9,58 @@ namespace tools {
 
 namespace {
 
+// Where the lines read from a position end depends only on the position
+// and on whether a text or end line has been read yet (after one, the next
+// end line ends the chapter). Records sharing data, or pointing into each
+// other's, share those answers: each line is walked once in each state,
+// so that the whole directory is laid out in time linear in the file.
+class ChapterEnds {
+ public:
+  ChapterEnds(state::Bytes file, uint8_t key) : file_(file), key_(key) {}
+
+  uint64_t From(uint64_t from) {
+    path_.clear();
+    uint64_t i = from, end = 0;
+    bool armed = false;
+    for (;;) {
+      const uint64_t step = Key(i, armed);
+      if (auto known = known_.find(step); known != known_.end()) {
+        end = known->second;
+        break;
+      }
+      path_.push_back(step);
+      std::optional<document::LineCut> cut =
+          i < file_.size() ? document::CutLine(file_.substr(i), key_) : std::nullopt;
+      if (!cut) {
+        end = i;
+        break;
+      }
+      i += cut->stored;
+      if (cut->kind == document::LineKind::kEnd && armed) {
+        end = i;
+        break;
+      }
+      armed = armed || cut->kind != document::LineKind::kTag;
+    }
+    for (uint64_t step : path_) known_[step] = end;
+    return end;
+  }
+
+ private:
+  static uint64_t Key(uint64_t at, bool armed) { return at * 2 + (armed ? 1 : 0); }
+  state::Bytes file_;
+  uint8_t key_;
+  std::unordered_map<uint64_t, uint64_t> known_;
+  std::vector<uint64_t> path_;
+};
+
 std::optional<ByteSpan> Extent(state::Bytes file, const DocumentLayout& d,
-                               const state::ChapterRecord& r, uint8_t key) {
+                               const state::ChapterRecord& r, ChapterEnds& ends) {
   uint64_t at = r.ChapterPosition;
   if (at < d.records_end || at >= file.size()) return std::nullopt;
   if (r.PageKind == state::kKindPicture)
     return ByteSpan{at, std::min<uint64_t>(at + r.PictureLength, file.size())};
-  return ByteSpan{at, ChapterEnd(file, at, key)};
+  return ByteSpan{at, ends.From(at)};
 }
 
 std::vector<ByteSpan> Unreached(const DocumentLayout& d) {
@@ -75,7 +121,8 @@ LayoutResult AnalyseLayout(state::Bytes file, uint8_t key) {
         r.raw.size(), r.raw.begin());
     r.record = document::DecodeRecord(r.raw);
   }
-  for (RecordLayout& r : d.records) r.extent = Extent(file, d, r.record, key);
+  ChapterEnds ends(file, key);
+  for (RecordLayout& r : d.records) r.extent = Extent(file, d, r.record, ends);
   d.unreached = Unreached(d);
   result.layout = std::move(d);
   return result;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "document/chapter_reader.h"
 #include "document/container.h"
@@ -229,7 +230,7 @@ class Decompiler {
     return out + "\n";
   }
 
-  std::string Pointer(const state::ChapterRecord& r) const {
+  std::string Pointer(const state::ChapterRecord& r) {
     auto owner = owner_at_.find(r.ChapterPosition);
     if (owner != owner_at_.end() && UniqueName(owner->second)) {
       const RecordLayout& o = d_.records[owner->second];
@@ -248,14 +249,14 @@ class Decompiler {
 
   // @data-of names a chapter by name: one without a NUL (the build names
   // no such chapter), not blank, that no other chapter shares.
-  bool UniqueName(size_t k) const {
+  bool UniqueName(size_t k) {
     const RecordLayout& r = d_.records[k];
     if (HoldsNul(r) || r.record.ChapterName.View().find_last_not_of(' ') == state::Bytes::npos)
       return false;
-    size_t same = 0;
-    for (const RecordLayout& o : d_.records)
-      same += !HoldsNul(o) && o.record.ChapterName == r.record.ChapterName ? 1 : 0;
-    return same == 1;
+    if (name_counts_.empty())
+      for (const RecordLayout& o : d_.records)
+        if (!HoldsNul(o)) ++name_counts_[o.record.ChapterName.Str()];
+    return name_counts_[r.record.ChapterName.Str()] == 1;
   }
 
   std::string PictureFile(size_t k, ByteSpan own) {
@@ -303,9 +304,10 @@ class Decompiler {
   const DocumentLayout& d_;
   std::vector<Item> items_;
   std::vector<size_t> pointing_;
-  std::map<uint64_t, size_t> owner_at_;       // position -> the record that owns the data there
-  state::ChapterRecord base_;                 // the record the defaults give
-  std::vector<RecordDirective> base_fields_;  // its fields, written out
+  std::map<uint64_t, size_t> owner_at_;  // position -> the record that owns the data there
+  std::unordered_map<std::string, size_t> name_counts_;  // records of each name without a NUL
+  state::ChapterRecord base_;                            // the record the defaults give
+  std::vector<RecordDirective> base_fields_;             // its fields, written out
   bool slots_ = false;
   std::string head_;
   std::vector<SideFile> files_;
