@@ -1,6 +1,7 @@
 #include "platform/dos.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -132,6 +133,11 @@ std::string Dos::ProgramPath() const {
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return {};
   return std::string(path, static_cast<size_t>(n));
+}
+
+bool Dos::IsRegularFile(std::string_view path) const {
+  struct ::stat st {};
+  return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace platform

@@ -52,6 +52,9 @@ class Dos {
   // The file the program runs from: the document named by LISEZMOI_DOCUMENT
   // when it is set, otherwise the executable itself.
   std::string ProgramPath() const;
+  // Whether `path` names a regular file (links followed): not a FIFO, a
+  // device or a directory, which the reader must not open as a document.
+  bool IsRegularFile(std::string_view path) const;
   void SetProgramPath(std::string path) { program_path_ = std::move(path); }
 
  private:

@@ -107,7 +107,11 @@ void Viewer::RunViewer() {
   } else {
     ReadProgramPath(vars_.ProgramPath);
   }
-  if (!script::FileExists(d_.pc.dos, vars_.ProgramPath.Str())) FatalError(kProgramNotFound);
+  // Only a regular file is opened as the document: a FIFO would hold the
+  // reader in open() for ever, and a device or a directory holds none.
+  if (!d_.pc.dos.IsRegularFile(vars_.ProgramPath.Str()) ||
+      !script::FileExists(d_.pc.dos, vars_.ProgramPath.Str()))
+    FatalError(kProgramNotFound);
 
   d_.text_screen.InstallBiosReadKey();
   vars_.Window = state::TextWindow{};

@@ -1,6 +1,9 @@
 // The reader end to end on the headless machine: first chapter, buttons,
 // pop-ups, backgrounds, the bottom bar, going back and quitting.
+#include "startup/viewer.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/startup/reader_fixture.h"
 
@@ -404,6 +407,24 @@ TEST(Viewer, EscapeOnATextSummaryShowsItAgain) {
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(page, "le sommaire");
+}
+
+// The document must be a regular file: a FIFO (which would hold open() for
+// ever), a device or a directory gets the box of a missing file, named.
+TEST(Viewer, ADocumentThatIsNotARegularFileIsNotFound) {
+  const std::string fifo = "/tmp/lzm" + std::to_string(::getpid()) + ".fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null"), std::string("/tmp")}) {
+    SCOPED_TRACE(path);
+    ReaderFixture r({Page("Sommaire", {"x"})});
+    r.pc.dos.SetProgramPath(path);
+    std::string message;
+    r.Keep(message, 12, 1, 80);
+    r.backend.Char(' ');
+    EXPECT_EQ(r.Run(), kProgramNotFound);
+    EXPECT_NE(message.find(" Fichier :" + path + " Non-Trouvé!!!"), std::string::npos) << message;
+  }
+  ::unlink(fifo.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // From source to document: chapters with their defaults and directives,
 // tags at their place, includes, hosts, and every mistake an author makes
 // reported with its file and line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tests/tools/build_helpers.h"
 #include "tools/authoring/record_fields.h"
@@ -199,6 +205,41 @@ TEST(Build, ASummaryOfAnotherKindThanTextIsWarnedOf) {
         << Messages(r);
   }
   EXPECT_EQ(Messages(BuildMain(":: Sommaire\n@kind text\n  x\n")), "");
+}
+
+// An include or a picture is read whole only from a regular file of at
+// most 1 GB: a device that never ends, a FIFO nobody writes to, or a file
+// larger than any document is refused at once, and said why.
+TEST(Build, IncludesAndPicturesAreReadOnlyFromRegularFilesOfBoundedSize) {
+  const std::string dir = std::filesystem::path(testdoc::TempPath("reads")).lexically_normal();
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  const std::string fifo = dir + "/fifo", large = dir + "/large.pcx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int fd = ::open(large.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kLargestFileRead) + 1), 0);  // sparse
+  ::close(fd);
+  const struct {
+    std::string directive, message;
+  } cases[] = {
+      {"@include /dev/zero", "error: cannot read \"/dev/zero\": it is not a regular file"},
+      {"@include " + fifo, "fifo\": it is not a regular file"},
+      {"@include " + dir, "error: cannot read \"" + dir + "\": it is a directory"},
+      {":: Image\n@picture " + large,
+       "error: cannot read the picture \"" + large +
+           "\": it is larger than the 1 GB a file read whole may hold"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directive);
+    const std::string main = dir + "/main.lzm";
+    std::ofstream(main) << ":: Sommaire\n" << c.directive << "\n";
+    BuildOptions options;
+    options.host = HostChoice{HostChoice::Kind::kBare, {}, {}, 0};
+    BuildResult r = BuildDocument(main, options);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(Messages(r).find(c.message), std::string::npos) << Messages(r);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Build, SyntaxErrorsAreErrorsEvenWhenTolerant) {

@@ -304,5 +304,51 @@ TEST(BuildCommand, NeverWritesOverAFileItReads) {
   EXPECT_EQ(files, 5) << "the output and nothing left beside it";
 }
 
+// A link planted in the directory under a name the export makes takes
+// that name: without --force the export names it and writes nothing, and
+// the file it points at is never written.
+TEST(DumpCommand, ExportsWriteNoFileThroughALink) {
+  TempDir dir;
+  std::string doc = dir.path + "/doc.exe";
+  ASSERT_EQ(SaveDocument(doc, WithPicturesAndJunk()), "");
+  const std::string outside = dir.File("outside", "keep me");
+  for (const char* mode : {"--pictures", "--decompile"}) {
+    SCOPED_TRACE(mode);
+    const bool pictures = std::string(mode) == "--pictures";
+    const std::string out = dir.path + "/" + (pictures ? "pics" : "src");
+    const std::string planted = out + (pictures ? "/Logo_2.pcx" : "/reader.exe");
+    fs::create_directories(out);
+    fs::create_symlink(outside, planted);
+    Outcome o = DumpCommand({mode, out, doc});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, planted + ": already there; --force replaces it\n");
+    EXPECT_EQ(Read(outside), "keep me");
+    EXPECT_FALSE(fs::exists(out + (pictures ? "/Logo.pcx" : "/document.lzm")))
+        << "nothing is written when a name is taken";
+    EXPECT_EQ(DumpCommand({"--force", mode, out, doc}).code, 0);
+    EXPECT_FALSE(fs::is_symlink(planted));
+    EXPECT_EQ(Read(outside), "keep me");
+  }
+}
+
+// Names from the command line or a source are echoed with their control
+// characters written as codes: none reaches the terminal.
+TEST(Commands, NamesAreEchoedWithTheirControlCharactersEscaped) {
+  TempDir dir;
+  std::string doc = dir.path + "/doc.exe";
+  ASSERT_EQ(SaveDocument(doc, WithPicturesAndJunk()), "");
+  Outcome dumped = DumpCommand({doc, "\x1B]0;titre\x07\xC2\x9B\xFF"});
+  EXPECT_EQ(dumped.code, 1);
+  EXPECT_NE(dumped.err.find("{x1B}]0;titre{x07}{x9B}{xFF}: not a chapter of this document"),
+            std::string::npos)
+      << dumped.err;
+  const std::string source = dir.File("main.lzm", ":: Sommaire\n@\x1B[2J\n");
+  Outcome built = BuildCommand({"--bare", source, "-o", dir.path + "/out"});
+  EXPECT_EQ(built.code, 1);
+  EXPECT_NE(built.err.find("unknown directive @{x1B}[2J"), std::string::npos) << built.err;
+  for (const std::string& text : {dumped.err, built.err})
+    EXPECT_EQ(text.find_first_of("\x1B\x07"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tools

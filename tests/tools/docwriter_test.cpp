@@ -1,7 +1,10 @@
 #include "tools/docwriter/docwriter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,6 +184,21 @@ TEST(DocWriter, WholeFilesAreWrittenAndReadByteForByte) {
   EXPECT_FALSE(std::filesystem::is_symlink(path));
   EXPECT_EQ(ReadWholeFile<char>(path), "new");
   EXPECT_EQ(ReadWholeFile<char>(target), "kept");
+  // Told not to replace, a file made beside a taken name leaves it and
+  // itself nothing behind: the name keeps the link, the target its bytes.
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(target, path);
+  const std::filesystem::path at(path);
+  const int dir = ::open(at.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  EXPECT_EQ(WriteFileAt(dir, at.filename(), state::AsBytes("new"), false, false), EEXIST);
+  ::close(dir);
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadWholeFile<char>(target), "kept");
+  int beside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(at.parent_path()))
+    beside += e.path().filename().string().starts_with("." + at.filename().string()) ? 1 : 0;
+  EXPECT_EQ(beside, 0) << "no file left beside the name";
   std::filesystem::remove(target);
   std::filesystem::remove(path);
 

@@ -32,12 +32,12 @@ bool TakeReader(const HostChoice& host, const BuildOptions& options, const Locat
               "--mz-stub or --bare");
       return false;
     }
-    std::optional<std::string> bytes = options.read(path);
-    if (!bytes) {
-      d.Error(at, "cannot read the reader \"" + path + "\"");
+    const FileText bytes = options.read(path);
+    if (!bytes.text) {
+      d.Error(at, bytes.Failure("the reader", path));
       return false;
     }
-    plan.executable = AsByteString(*bytes);
+    plan.executable = AsByteString(*bytes.text);
   }
   std::string why;
   if (ImageLengthOf(plan.executable, why)) return true;
@@ -114,10 +114,9 @@ class PlanBuilder {
 
  private:
   void Picture(const SourceChapter& s, Chapter& c) {
-    std::optional<std::string> file = options_.read(*s.picture_file);
-    if (!file)
-      return d_.Error(s.At("picture"), "cannot read the picture \"" + *s.picture_file + "\"");
-    auto pcx = ImportPicture(*s.picture_file, *file);
+    const FileText file = options_.read(*s.picture_file);
+    if (!file.text) return d_.Error(s.At("picture"), file.Failure("the picture", *s.picture_file));
+    auto pcx = ImportPicture(*s.picture_file, *file.text);
     if (auto* error = std::get_if<std::string>(&pcx))
       return d_.Error(s.At("picture"), *s.picture_file + ": " + *error);
     c.body = std::move(std::get<ByteString>(pcx));

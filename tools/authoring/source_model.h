@@ -15,8 +15,17 @@
 
 namespace tools {
 
-// Reads a whole file (text or binary); nullopt when it cannot be read.
-using ReadFile = std::function<std::optional<std::string>(const std::string& path)>;
+// A whole file read (text or binary), or why it could not be.
+struct FileText {
+  FileText(std::optional<std::string> t, std::string reason = {})
+      : text(std::move(t)), why(std::move(reason)) {}
+  FileText(std::nullopt_t) {}
+  std::optional<std::string> text;
+  std::string why;  // when there is no text; may be empty
+  // "cannot read \"path\"", and the reason when there is one.
+  std::string Failure(std::string_view what, const std::string& path) const;
+};
+using ReadFile = std::function<FileText(const std::string& path)>;
 ReadFile ReadFromDisk();
 
 // What the document is put behind.

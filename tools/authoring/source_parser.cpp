@@ -96,10 +96,11 @@ class Parser {
       return doc_.diagnostics.Error(included_at, "\"" + path + "\" includes itself");
     if (stack_.size() >= kMaxIncludeDepth)
       return doc_.diagnostics.Error(included_at, "includes nest too deep");
-    std::optional<std::string> text = read_(path);
+    const FileText read = read_(path);
+    const std::optional<std::string>& text = read.text;
     if (!text) {
       doc_.unreadable = doc_.unreadable || stack_.empty();
-      return doc_.diagnostics.Error(included_at, "cannot read \"" + path + "\"");
+      return doc_.diagnostics.Error(included_at, read.Failure("", path));
     }
     std::string_view rest(*text);
     if (rest.starts_with("\xFF\xFE") || rest.starts_with("\xFE\xFF")) {
@@ -286,7 +287,7 @@ class Parser {
     // may be text that starts with "@".
     const std::optional<std::string> near = Nearest(name, Directives());
     doc_.diagnostics.Error({at.file, at.line, 1},
-                           "unknown directive @" + std::string(name) +
+                           "unknown directive @" + EscapedText(name) +
                                (near ? " (did you mean @" + *near + "?)"
                                      : " (a text line that starts with \"@\" is written "
                                        "{x40}...)"));
@@ -509,8 +510,18 @@ Location SourceChapter::At(const std::string& field) const {
   return it == field_at.end() ? where : it->second;
 }
 
+std::string FileText::Failure(std::string_view what, const std::string& path) const {
+  std::string out =
+      "cannot read " + std::string(what) + (what.empty() ? "" : " ") + "\"" + path + "\"";
+  return why.empty() ? out : out + ": " + why;
+}
+
 ReadFile ReadFromDisk() {
-  return [](const std::string& path) { return ReadWholeFile<char>(path); };
+  return [](const std::string& path) {
+    std::string why;
+    std::optional<std::string> text = ReadWholeFile<char>(path, &why);
+    return FileText(std::move(text), std::move(why));
+  };
 }
 
 SourceDocument ParseSource(const std::string& main_file, const ReadFile& read) {

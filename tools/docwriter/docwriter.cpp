@@ -1,6 +1,6 @@
 #include "tools/docwriter/docwriter.h"
 
-#include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -295,55 +295,97 @@ ByteString MzStub(uint32_t length) {
   return stub;
 }
 
-// Written to a new file beside `path`, then renamed over it: a failed write
-// never leaves half a file, and a link at `path` is replaced, not followed.
+int WriteFileAt(int directory, const std::string& name, state::Bytes bytes, bool executable,
+                bool replace) {
+  // The new file beside the name: made here and now, never through a link.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+    fd = ::openat(directory, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  executable ? 0777 : 0666);  // less the umask, as any new file
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  int error = 0;
+  for (size_t done = 0; !error && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && !error) error = errno;
+  // A rename replaces whatever has the name, a link too; a new link to the
+  // file fails, leaving it alone, when something has the name already.
+  if (!error && replace && ::renameat(directory, temp.c_str(), directory, name.c_str()) != 0)
+    error = errno;
+  if (!error && !replace && ::linkat(directory, temp.c_str(), directory, name.c_str(), 0) != 0)
+    error = errno;
+  if (error || !replace) ::unlinkat(directory, temp.c_str(), 0);
+  return error;
+}
+
 std::string WriteWholeFile(const std::string& path, state::Bytes bytes, bool executable) {
   namespace fs = std::filesystem;
   // "cannot write PATH: why", from the errno of the step that failed.
   auto error = [&path](int why) { return "cannot write " + path + ": " + std::strerror(why); };
-  fs::path target(path);
+  const fs::path target(path);
   std::error_code ec;
   if (fs::is_directory(fs::symlink_status(target, ec))) return error(EISDIR);  // "." too
-  std::string temp =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return error(errno);
-  // The mode a new file gets (0666 or 0777, less the umask).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const mode_t mode = (executable ? 0777 : 0666) & ~mask;
-  int why = ::fchmod(fd, mode) == 0 ? 0 : errno;
-  for (size_t done = 0; why == 0 && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) why = n < 0 ? errno : EIO;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 && why == 0) why = errno;
-  if (why == 0 && ::rename(temp.c_str(), path.c_str()) != 0) why = errno;
-  if (why != 0) {
-    ::unlink(temp.c_str());
-    return error(why);
-  }
-  return {};
+  const std::string parent = target.has_parent_path() ? target.parent_path().string() : ".";
+  const int directory = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return error(errno);
+  const int why = WriteFileAt(directory, target.filename().string(), bytes, executable, true);
+  ::close(directory);
+  return why ? error(why) : std::string();
 }
 
 template <class Char>
-std::optional<std::basic_string<Char>> ReadWholeFile(const std::string& path) {
+std::optional<std::basic_string<Char>> ReadWholeFile(const std::string& path, std::string* why) {
   static_assert(sizeof(Char) == 1);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
+  auto fail = [why](std::string reason) -> std::optional<std::basic_string<Char>> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  // Opened without waiting, so that a FIFO with no writer cannot hold the
+  // tool; only then is the file looked at, so that what is read is what
+  // was checked.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct ::stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
+  }
+  auto too_large = [&] {
+    ::close(fd);
+    return fail("it is larger than the " + std::string(kLargestFileReadText) +
+                " a file read whole may hold");
+  };
+  if (static_cast<uint64_t>(st.st_size) > kLargestFileRead) return too_large();
   std::basic_string<Char> bytes;
-  std::error_code ec;
-  if (uintmax_t size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(size);
+  bytes.reserve(static_cast<size_t>(st.st_size));
   char chunk[1 << 16];
-  while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
-    bytes.append(reinterpret_cast<const Char*>(chunk), static_cast<size_t>(file.gcount()));
-  if (file.bad()) return std::nullopt;
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return fail(std::strerror(error));
+    }
+    if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (bytes.size() + static_cast<size_t>(n) > kLargestFileRead) return too_large();
+    bytes.append(reinterpret_cast<const Char*>(chunk), static_cast<size_t>(n));
+  }
+  ::close(fd);
   return bytes;
 }
 
-template std::optional<std::basic_string<uint8_t>> ReadWholeFile<uint8_t>(const std::string& path);
-template std::optional<std::basic_string<char>> ReadWholeFile<char>(const std::string& path);
+template std::optional<std::basic_string<uint8_t>> ReadWholeFile<uint8_t>(const std::string& path,
+                                                                          std::string* why);
+template std::optional<std::basic_string<char>> ReadWholeFile<char>(const std::string& path,
+                                                                    std::string* why);
 
 }  // namespace tools

@@ -122,13 +122,30 @@ std::string SaveDocument(const std::string& path, const DocumentPlan& plan);
 // header describing exactly that length.
 ByteString MzStub(uint32_t length);
 
-// Writes `bytes` to `path`, replacing what was there; `executable` adds
-// the execute permissions. Returns the error text, empty on success.
+// Writes `bytes` as `name` in the directory open as `directory`: into a
+// new file beside the name first (O_CREAT | O_EXCL | O_NOFOLLOW), then put
+// in its place, so that a failed write leaves no half file and a link at
+// `name` is replaced, never written through. Unless `replace`, anything
+// already there keeps the name and EEXIST is returned. `executable` gives
+// the execute permissions. Returns 0 or the errno of what failed.
+int WriteFileAt(int directory, const std::string& name, state::Bytes bytes, bool executable,
+                bool replace);
+
+// Writes `bytes` to `path`, replacing what was there, as WriteFileAt does
+// in the path's directory. Returns the error text, empty on success.
 std::string WriteWholeFile(const std::string& path, state::Bytes bytes, bool executable);
 
+// The most a file read whole may hold: more than any real document, far
+// less than a device or a FIFO that never ends would give.
+inline constexpr uint64_t kLargestFileRead = uint64_t{1} << 30;
+inline constexpr std::string_view kLargestFileReadText = "1 GB";
+
 // The whole file, as bytes (uint8_t) or as text (char), or nullopt when it
-// cannot be read.
+// cannot be read, with the reason on `why` when given. Only a regular file
+// of at most kLargestFileRead bytes is read: a FIFO, a device or a
+// directory is refused without being waited on.
 template <class Char = uint8_t>
-std::optional<std::basic_string<Char>> ReadWholeFile(const std::string& path);
+std::optional<std::basic_string<Char>> ReadWholeFile(const std::string& path,
+                                                     std::string* why = nullptr);
 
 }  // namespace tools

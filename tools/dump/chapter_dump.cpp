@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "state/shared_state.h"
 #include "tools/authoring/line_scanner.h"
+#include "tools/authoring/source_chars.h"
 #include "tools/authoring/values.h"
 #include "tools/dump/document_export.h"
 
@@ -124,7 +125,7 @@ int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ost
   uint32_t position = 0;
   std::basic_string<uint8_t> key = platform::ToCodePage(platform::CodePage::k850, name);
   if (!lookup.FindChapter(key, false, position)) {
-    err << name << ": not a chapter of this document\n";
+    err << EscapedText(name) << ": not a chapter of this document\n";
     return 1;
   }
   const state::ChapterRecord& found = s.vars.FoundRecord;
@@ -243,7 +244,8 @@ constexpr const char* kHelp =
     "                       its pictures, the DOS program it is behind) that\n"
     "                       lisezmoi-build builds back into the same file\n"
     "  --force              let --pictures and --decompile replace files already\n"
-    "                       in DIR (by default they stop and name the first)\n"
+    "                       in DIR (by default they stop and name the first);\n"
+    "                       a link there is replaced, never written through\n"
     "  --guess-key FILE     the scrambling key the first chapters show, and how\n"
     "                       sure that is\n"
     "  --key N              the scrambling key (default: LISEZMOI_SCRAMBLE_KEY,\n"

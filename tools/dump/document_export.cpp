@@ -1,5 +1,11 @@
 #include "tools/dump/document_export.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -15,43 +21,62 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes one file of the export; false, with the reason on `err`, when it
-// cannot be written.
-bool Export(const fs::path& path, state::Bytes bytes, std::ostream& err) {
-  std::string error = WriteWholeFile(path.string(), bytes, false);
-  if (!error.empty()) err << error << "\n";
-  return error.empty();
-}
-
-bool MakeDirectory(const std::string& directory, std::ostream& err) {
-  std::error_code ec;
-  fs::create_directories(directory, ec);
-  if (ec || !fs::is_directory(directory)) {
-    err << directory << ": cannot make the directory\n";
-    return false;
+// The directory the files of an export are made in, held open so that
+// every file is made relative to it: a link put in its place while the
+// export runs changes nothing. Each file is new, never written through a
+// link (WriteFileAt).
+class ExportDirectory {
+ public:
+  ExportDirectory(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {}
+  ~ExportDirectory() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  return true;
-}
+  ExportDirectory(const ExportDirectory&) = delete;
+  ExportDirectory& operator=(const ExportDirectory&) = delete;
 
-// The first of `names` already in `directory` (a link too, even broken),
-// said on `err`; false when there is none or `force` lets them go.
-bool WouldReplace(const std::string& directory, const std::vector<std::string>& names, bool force,
-                  std::ostream& err) {
-  if (force) return false;
-  for (const std::string& name : names) {
+  bool Open(std::ostream& err) {
     std::error_code ec;
-    const fs::path path = fs::path(directory) / name;
-    if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) {
-      err << path.string() << ": already there; --force replaces it\n";
-      return true;
-    }
+    fs::create_directories(path_, ec);
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) err << path_ << ": cannot make the directory\n";
+    return fd_ >= 0;
   }
-  return false;
-}
+
+  std::string Shown(const std::string& name) const { return (fs::path(path_) / name).string(); }
+
+  // False, naming the first, when a file to be made has its name taken
+  // (by a link too, even a broken one) and may not be replaced.
+  bool CanMake(const std::vector<std::string>& names, std::ostream& err) const {
+    if (replace_) return true;
+    for (const std::string& name : names) {
+      struct ::stat st {};
+      if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      err << Shown(name) << ": already there; --force replaces it\n";
+      return false;
+    }
+    return true;
+  }
+
+  // Makes the file and writes it whole; false, with the reason on `err`.
+  bool Write(const std::string& name, state::Bytes bytes, std::ostream& err) const {
+    const int error = WriteFileAt(fd_, name, bytes, false, replace_);
+    if (error == EEXIST && !replace_)
+      err << Shown(name) << ": already there; --force replaces it\n";
+    else if (error)
+      err << Shown(name) << ": cannot write the file: " << std::strerror(error) << "\n";
+    return error == 0;
+  }
+
+ private:
+  std::string path_;
+  bool replace_;
+  int fd_ = -1;
+};
 
 std::optional<ByteString> Load(const std::string& document, std::ostream& err) {
-  std::optional<ByteString> bytes = ReadWholeFile(document);
-  if (!bytes) err << document << ": cannot open the file\n";
+  std::string why;
+  std::optional<ByteString> bytes = ReadWholeFile(document, &why);
+  if (!bytes) err << document << ": cannot open the file: " << why << "\n";
   return bytes;
 }
 
@@ -81,17 +106,15 @@ int ExtractPictures(const std::string& document, uint8_t key, const std::string&
     err << document << ": " << layout.error << "\n";
     return 1;
   }
-  // The names first, so that nothing is written when one is taken.
-  std::set<std::string> used;
-  std::vector<std::string> names;
-  for (const RecordLayout& r : layout.layout->records)
-    if (r.record.PageKind == state::kKindPicture && r.extent)
-      names.push_back(PictureFileName(r.record.ChapterName.View(), used));
-  if (WouldReplace(directory, names, force, err)) return 1;
-  if (!MakeDirectory(directory, err)) return 1;
+  ExportDirectory dir(directory, force);
+  if (!dir.Open(err)) return 1;
   const platform::Glyphs glyphs(platform::CodePage::k850, false);
-  int written = 0;
-  size_t next_name = 0;
+  struct Picture {
+    const RecordLayout* record;
+    std::string name, file_name;
+  };
+  std::vector<Picture> pictures;
+  std::set<std::string> used;
   for (const RecordLayout& r : layout.layout->records) {
     if (r.record.PageKind != state::kKindPicture) continue;
     std::string name = Utf8Text(r.record.ChapterName.View(), glyphs);
@@ -99,15 +122,20 @@ int ExtractPictures(const std::string& document, uint8_t key, const std::string&
       err << "warning: the picture \"" << name << "\" lies outside the document's data\n";
       continue;
     }
-    const std::string& file_name = names[next_name++];
-    state::Bytes bytes = state::Bytes(*file).substr(r.extent->from, r.extent->Size());
-    if (!Export(fs::path(directory) / file_name, bytes, err)) return 1;
-    if (bytes.size() < r.record.PictureLength)
-      err << "warning: the picture \"" << name << "\" is cut by the end of the file\n";
-    out << name << " -> " << (fs::path(directory) / file_name).string() << " (" << bytes.size()
-        << " bytes)\n";
-    ++written;
+    pictures.push_back({&r, name, PictureFileName(r.record.ChapterName.View(), used)});
   }
+  std::vector<std::string> names;
+  for (const Picture& p : pictures) names.push_back(p.file_name);
+  if (!dir.CanMake(names, err)) return 1;
+  for (const Picture& p : pictures) {
+    const RecordLayout& r = *p.record;
+    state::Bytes bytes = state::Bytes(*file).substr(r.extent->from, r.extent->Size());
+    if (!dir.Write(p.file_name, bytes, err)) return 1;
+    if (bytes.size() < r.record.PictureLength)
+      err << "warning: the picture \"" << p.name << "\" is cut by the end of the file\n";
+    out << p.name << " -> " << dir.Shown(p.file_name) << " (" << bytes.size() << " bytes)\n";
+  }
+  const size_t written = pictures.size();
   out << written << (written == 1 ? " picture\n" : " pictures\n");
   return 0;
 }
@@ -121,16 +149,17 @@ int DecompileTo(const std::string& document, uint8_t key, const std::string& dir
     err << document << ": " << d.error << "\n";
     return 1;
   }
-  std::vector<std::string> names{std::string(kDecompiledSource)};
+  ExportDirectory dir(directory, force);
+  if (!dir.Open(err)) return 1;
+  std::vector<std::string> names = {std::string(kDecompiledSource)};
   for (const SideFile& f : d.files) names.push_back(f.name);
-  if (WouldReplace(directory, names, force, err)) return 1;
-  if (!MakeDirectory(directory, err)) return 1;
-  if (!Export(fs::path(directory) / kDecompiledSource, state::AsBytes(d.source), err)) return 1;
+  if (!dir.CanMake(names, err)) return 1;
+  if (!dir.Write(std::string(kDecompiledSource), state::AsBytes(d.source), err)) return 1;
   for (const SideFile& f : d.files)
-    if (!Export(fs::path(directory) / f.name, f.bytes, err)) return 1;
+    if (!dir.Write(f.name, f.bytes, err)) return 1;
   for (const std::string& note : d.notes)
     err << (d.verified ? "note: " : "warning: ") << note << "\n";
-  out << (fs::path(directory) / kDecompiledSource).string() << " and " << d.files.size()
+  out << dir.Shown(std::string(kDecompiledSource)) << " and " << d.files.size()
       << (d.files.size() == 1 ? " file" : " files")
       << (d.verified ? ": they build back into the same file\n" : "\n");
   return d.verified ? 0 : 1;

@@ -15,9 +15,10 @@ namespace tools {
 std::string PictureFileName(state::Bytes chapter_name, std::set<std::string>& used);
 
 // Each returns the command's exit code: 0 done, 1 it could not be done.
-// A file already in `directory` that the export would replace stops it
-// before anything is written, unless `force`; a replaced file is a new
-// file, never written through a link.
+// A file already in `directory` that the export would make (a link too)
+// stops it before anything is written, naming it, unless `force`; every
+// file is made new relative to the opened directory and put in its place,
+// so a link is replaced, never written through.
 int ExtractPictures(const std::string& document, uint8_t key, const std::string& directory,
                     bool force, std::ostream& out, std::ostream& err);
 int DecompileTo(const std::string& document, uint8_t key, const std::string& directory, bool force,
