@@ -3,15 +3,13 @@
 // then the inspection command lists it and shows its first chapter. Nothing
 // may crash, hang or touch memory outside its buffers.
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "document/chapter_lookup.h"
 #include "document/container.h"
 #include "document/line_store.h"
+#include "fuzz/memory_file.h"
 #include "platform/dos.h"
 #include "tools/dump/chapter_dump.h"
 
@@ -50,18 +48,10 @@ void Exercise(platform::Dos& dos, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // One file per fuzzing process, rewritten for every input, removed at exit.
-  static const struct TempFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("lisezmoi-fuzz-" + std::to_string(std::random_device{}())))
-                           .string();
-    ~TempFile() { std::remove(path.c_str()); }
-  } file;
-  const std::string& path = file.path;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  // One file in memory per fuzzing process, rewritten for every input.
+  static fuzz::MemoryFile file("document");
+  if (!file.Write(data, size)) return 0;
+  const std::string path = file.Path();
   platform::Dos dos;
   Exercise(dos, path);
   std::ostringstream out, err;

@@ -17,11 +17,21 @@ namespace {
 std::atomic<const EmergencyRestore*> g_restore{nullptr};
 static_assert(std::atomic<const EmergencyRestore*>::is_always_lock_free);
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV,
-                                  SIGBUS,  SIGFPE, SIGILL,  SIGABRT};
+// Every signal whose default action ends the process, but SIGPIPE, which
+// the break handling ignores so that a write error is reported as one. The
+// real-time signals end it too; they are added at installation, their range
+// being known only then.
+constexpr int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT,  SIGINT,  SIGSEGV, SIGBUS,
+                                  SIGFPE,    SIGILL,  SIGABRT,  SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU,  SIGXFSZ, SIGSYS,  SIGTRAP,
+                                  SIGPWR,    SIGIO,   SIGSTKFLT};
 // Signals whose ignored disposition is the user's choice (nohup, a
-// background job started by a non-interactive shell): left alone.
-bool KeepIgnored(int sig) { return sig == SIGHUP || sig == SIGINT || sig == SIGQUIT; }
+// background job started by a non-interactive shell, a parent that ignores
+// its own signals): left alone. SIGTERM and the faults are always handled.
+bool KeepIgnored(int sig) {
+  return sig != SIGTERM && sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL &&
+         sig != SIGABRT;
+}
 
 void PutTerminalBack(const EmergencyRestore& r) {
   const char* p = r.bytes.data();
@@ -124,10 +134,13 @@ bool TtySignals::Install(const EmergencyRestore* restore) {
     struct sigaction old {};
     sigaction(sig, nullptr, &old);
     if (old.sa_handler == SIG_IGN && KeepIgnored(sig)) return;
+    if (saved_count_ == kMaxSignals) return;
     saved_[saved_count_++] = {sig, old};
     SetHandler(sig, handler, flags);
   };
   for (int sig : kEndingSignals) install(sig, OnEndingSignal, SA_RESETHAND | SA_NODEFER);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    install(sig, OnEndingSignal, SA_RESETHAND | SA_NODEFER);
   install(SIGTSTP, OnStopSignal, SA_RESTART);
   install(SIGCONT, OnResume, SA_RESTART);
   install(SIGWINCH, OnResize, SA_RESTART);

@@ -1,9 +1,14 @@
 #pragma once
-// Signals while the terminal is in raw mode. Ending signals (SIGTERM,
-// SIGHUP, SIGQUIT, SIGINT and the crash signals) put the terminal back and
-// then take their default action; SIGTSTP puts it back and stops; SIGCONT
-// and SIGWINCH wake the input loop through a self-pipe, which re-enters raw
-// mode or reloads the size there, outside the handler.
+// Signals while the terminal is in raw mode. Every signal whose default
+// action ends the process (SIGTERM, SIGHUP, SIGQUIT, the faults, SIGUSR1,
+// SIGUSR2, the timers, the limits, the real-time signals...) puts the
+// terminal back and then takes its default action; SIGTSTP puts it back
+// and stops; SIGCONT and SIGWINCH wake the input loop through a self-pipe,
+// which re-enters raw mode or reloads the size there, outside the handler.
+// SIGINT gets the same handler, but only before the program installs its
+// break handling and after it removes it: while a document is shown, the
+// break handling ignores SIGINT (and SIGPIPE, so that a failed write is an
+// error the program reports), and those dispositions win.
 #include <signal.h>
 #include <termios.h>
 
@@ -59,7 +64,7 @@ class TtySignals {
   void Uninstall();
 
  private:
-  static constexpr int kMaxSignals = 12;
+  static constexpr int kMaxSignals = 64;  // the ending signals, real-time ones included
   struct Saved {
     int signal = 0;
     struct sigaction action {};
