@@ -377,8 +377,10 @@ TEST(Viewer, ASummaryThatCannotBeShownIsSaidAndTheReaderEnds) {
   for (const uint8_t kind : {uint8_t{'E'}, uint8_t{'I'}, uint8_t{'X'}}) {
     SCOPED_TRACE(std::string(1, static_cast<char>(kind)));
     for (const bool from_start : {false, true}) {
-      std::vector<tools::Chapter> chapters = {Page("Sommaire", {"rien"}, kind)};
-      if (from_start) chapters.push_back(Page("Introduction", {"rien"}, kind));
+      // A script that reads no key and hands nothing over.
+      const std::string line = kind == 'E' ? "CLS 7" : "rien";
+      std::vector<tools::Chapter> chapters = {Page("Sommaire", {line}, kind)};
+      if (from_start) chapters.push_back(Page("Introduction", {line}, kind));
       ReaderFixture r(std::move(chapters));
       // A reader that loops without ever reading input fails the test
       // rather than hanging it.
