@@ -374,7 +374,8 @@ TEST(Viewer, BlackAndWhiteKeepsTheTitleAndTheCountersOnTheFrame) {
 // input read: the reader says so and ends as when there is no summary,
 // whether it started on the summary or on another chapter of such a kind.
 TEST(Viewer, ASummaryThatCannotBeShownIsSaidAndTheReaderEnds) {
-  for (const uint8_t kind : {uint8_t{'E'}, uint8_t{'I'}, uint8_t{'X'}}) {
+  // (A picture summary leaves an empty page that takes commands.)
+  for (const uint8_t kind : {uint8_t{'E'}, uint8_t{'X'}}) {
     SCOPED_TRACE(std::string(1, static_cast<char>(kind)));
     for (const bool from_start : {false, true}) {
       // A script that reads no key and hands nothing over.
