@@ -39,6 +39,13 @@ OutputDevices& Machine::Output() {
   return *output_;
 }
 
+void Machine::IdleUntil(int64_t deadline_ns, bool reading_input) {
+  waiting_for_input_ = reading_input;
+  timer.TakeWatched();
+  backend_.Pump(*this, true, deadline_ns);
+  waiting_for_input_ = true;
+}
+
 void Machine::Flush() { backend_.Flush(*this); }
 
 // The program is looked at on every tick as well: it may end without its

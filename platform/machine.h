@@ -37,6 +37,10 @@ class Machine {
   // A loop waiting for timer ticks only (a delay): the same sleep, but the
   // program is not reading input meanwhile.
   void IdleForTick();
+  // A delay: one sleep until the clock reaches deadline_ns, or input
+  // arrives. With reading_input set the program reads input meanwhile (as
+  // in Idle), else not (as in IdleForTick).
+  void IdleUntil(int64_t deadline_ns, bool reading_input);
   // TRUE during Idle, FALSE during IdleForTick: a scripted backend hands
   // keys over only while the program reads them.
   bool WaitingForInput() const { return waiting_for_input_; }

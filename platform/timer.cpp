@@ -27,4 +27,8 @@ void Timer::SetTickCount(uint16_t value) { offset_ = int64_t{value} - TicksAt(cl
 
 int64_t Timer::NextTickNs() const { return TickStartNs(TicksAt(clock_.NowNs()) + 1); }
 
+int64_t Timer::CountReachedNs(uint16_t count) const {
+  return TickStartNs(int64_t{count} - offset_);
+}
+
 }  // namespace platform

@@ -17,6 +17,8 @@ class Timer {
   void SetTickCount(uint16_t value);
   // Clock time of the next tick, for a wait that must wake on it.
   int64_t NextTickNs() const;
+  // Clock time at which the counter, as it now counts, reaches `count`.
+  int64_t CountReachedNs(uint16_t count) const;
 
   // Whether the counter was read since the last call; clears the mark.
   bool TakeWatched() {

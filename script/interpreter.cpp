@@ -233,14 +233,12 @@ void Interpreter::Tempo(ScriptText& line) {
   const uint16_t ticks = vars_.ScriptNumbers[1];
   if (ticks > kMaxTempo) return ScriptErrorBox(kOutOfRange);
   // Interruptible, the script reads a key typed meanwhile; otherwise keys
-  // wait for whoever reads them next. Either way the wait sleeps.
+  // wait for whoever reads them next. Either way the wait is one sleep to
+  // the tick that ends it, woken early only by input.
   d_.ticker.SetTickCount(0);
-  while (d_.ticker.TickCount() <= ticks) {
-    if (BreakEnabled && d_.pc.keyboard.Empty())
-      d_.pc.Idle();
-    else
-      d_.pc.IdleForTick();
-  }
+  const int64_t end = d_.pc.timer.CountReachedNs(ticks + 1);
+  while (d_.ticker.TickCount() <= ticks)
+    d_.pc.IdleUntil(end, BreakEnabled && d_.pc.keyboard.Empty());
 }
 
 void Interpreter::Scroll(ScriptText& line) {

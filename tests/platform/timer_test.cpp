@@ -37,5 +37,19 @@ TEST(Timer, NextTickIsTheFirstInstantOfTheNextTick) {
   EXPECT_EQ(timer.TickCount(), static_cast<uint16_t>(now + 1));
 }
 
+// A delay sleeps once, to the instant the counter it set reaches its end.
+TEST(Timer, ACountIsReachedAtTheInstantGiven) {
+  VirtualClock clock;
+  Timer timer(clock);
+  clock.Advance(987'654'321);
+  timer.SetTickCount(0);
+  const int64_t end = timer.CountReachedNs(101);
+  clock.AdvanceTo(end - 1);
+  EXPECT_EQ(timer.TickCount(), 100);
+  clock.AdvanceTo(end);
+  EXPECT_EQ(timer.TickCount(), 101);
+  EXPECT_NEAR(static_cast<double>(end - 987'654'321), 101 / 18.2065 * 1e9, 55e6);
+}
+
 }  // namespace
 }  // namespace platform
