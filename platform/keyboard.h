@@ -24,7 +24,8 @@ struct KeyStroke {
 
 class Keyboard {
  public:
-  // The BIOS buffer holds 15 keystrokes; like it, further keys are dropped.
+  // The BIOS buffer holds 15 keystrokes; like it, further keys are dropped
+  // (a backend waits for room instead of pushing them).
   static constexpr size_t kCapacity = 15;
 
   void Push(KeyStroke key);
@@ -33,9 +34,16 @@ class Keyboard {
   // int 16h function 00h without the wait; the key's modifiers become the
   // shift flags.
   std::optional<KeyStroke> Take();
-  // DOS function 0Ch: empties the type-ahead buffer.
-  void Flush() { queue_.clear(); }
+  // DOS function 0Ch: empties the type-ahead buffer. Flushes are counted:
+  // a backend that holds keys read but not yet pushed (the buffer being
+  // full) drops them when the count moves, as they were typed before it.
+  void Flush() {
+    queue_.clear();
+    ++flushes_;
+  }
+  uint64_t Flushes() const { return flushes_; }
   bool Empty() const { return queue_.empty(); }
+  bool Full() const { return queue_.size() >= kCapacity; }
   // How many keystrokes have been taken from the queue so far.
   uint64_t Taken() const { return taken_; }
   size_t Size() const { return queue_.size(); }
@@ -47,6 +55,7 @@ class Keyboard {
   std::deque<KeyStroke> queue_;
   uint8_t shift_ = 0;
   uint64_t taken_ = 0;
+  uint64_t flushes_ = 0;
 };
 
 }  // namespace platform

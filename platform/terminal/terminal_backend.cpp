@@ -144,7 +144,8 @@ void TerminalBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
 // not taken, and the screen it waits on has been sent.
 void TerminalBackend::MarkReady(const Machine& machine) {
   if (!options_.ready_mark || ready_marked_ || hung_up_) return;
-  if (!machine.WaitingForInput() || !machine.keyboard.Empty() || !input_.empty() || frame_pending_)
+  if (!machine.WaitingForInput() || !machine.keyboard.Empty() || !typed_ahead_.empty() ||
+      !input_.empty() || frame_pending_)
     return;
   tty_->WriteAll(terminal::kReadyMark);
   ready_marked_ = true;
@@ -170,8 +171,19 @@ void TerminalBackend::Flush(Machine& machine) {
 
 bool TerminalBackend::Service(Machine& machine) {
   TakeWakeups();
+  DropFlushedKeys(machine);
   ReadInput();
   return DeliverInput(machine);
+}
+
+// The program flushed its keyboard since the last service: the keys read
+// by then and still waiting for room were typed before the flush, and go
+// with it. Replies and mouse reports were taken as they were read, and an
+// unfinished sequence stays to be completed by what comes next.
+void TerminalBackend::DropFlushedKeys(const Machine& machine) {
+  if (machine.keyboard.Flushes() == flushes_seen_) return;
+  flushes_seen_ = machine.keyboard.Flushes();
+  typed_ahead_.clear();
 }
 
 void TerminalBackend::TakeWakeups() {
@@ -202,8 +214,11 @@ void TerminalBackend::ReadInput() {
   }
 }
 
+// Parses every complete event read. Mouse reports and replies act at once;
+// keys queue behind those still waiting, and go into the keyboard buffer as
+// it has room, so that a paste loses nothing.
 bool TerminalBackend::DeliverInput(Machine& machine) {
-  bool delivered = false;
+  bool delivered = DeliverTypedAhead(machine);
   while (!input_.empty()) {
     const bool expired = clock_.NowNs() - last_input_ns_ >= options_.esc_delay_ms * kMs;
     ParseResult r = parser_.Parse(input_, expired);
@@ -218,6 +233,16 @@ bool TerminalBackend::DeliverInput(Machine& machine) {
       continue;
     }
     Deliver(machine, r.input);
+    delivered = true;
+  }
+  return DeliverTypedAhead(machine) || delivered;
+}
+
+bool TerminalBackend::DeliverTypedAhead(Machine& machine) {
+  bool delivered = false;
+  while (!typed_ahead_.empty() && !machine.keyboard.Full()) {
+    machine.keyboard.Push(typed_ahead_.front());
+    typed_ahead_.pop_front();
     delivered = true;
   }
   return delivered;
@@ -237,7 +262,7 @@ void TerminalBackend::Deliver(Machine& machine, const ParsedInput& input) {
     const KeyStroke key = input.key;
     if (writer_.TooSmall() && !PassesWhileHidden(key)) return;
     quit_asked_ = key.character == 0 && key.scan == kAltXScan;
-    machine.keyboard.Push(key);
+    typed_ahead_.push_back(key);
   } else if (input.mouse.action == MouseReport::Action::kWheelUp) {
     if (!writer_.TooSmall()) machine.mouse.Wheel(-1);
   } else if (input.mouse.action == MouseReport::Action::kWheelDown) {

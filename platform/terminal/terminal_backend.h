@@ -7,6 +7,7 @@
 // the locale's codeset, LISEZMOI_ESC_DELAY) and picture_presenter.h
 // (LISEZMOI_PICTURES).
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,8 +69,10 @@ class TerminalBackend final : public Backend {
 
   bool Service(Machine& machine);
   void TakeWakeups();
+  void DropFlushedKeys(const Machine& machine);
   void ReadInput();
   bool DeliverInput(Machine& machine);
+  bool DeliverTypedAhead(Machine& machine);
   bool PassesWhileHidden(const KeyStroke& key) const;
   void MarkReady(const Machine& machine);
   void Deliver(Machine& machine, const terminal::ParsedInput& input);
@@ -94,7 +97,12 @@ class TerminalBackend final : public Backend {
   terminal::EmergencyRestore restore_;
   terminal::TtySignals signals_;
   std::string frame_;
-  std::string input_;
+  std::string input_;  // bytes read, not yet parsed: an unfinished sequence
+  // Keys read and parsed, waiting for room in the machine's keyboard buffer
+  // (which drops what comes when it is full); the machine's flush empties
+  // them too (flushes_seen_ follows its count).
+  std::deque<KeyStroke> typed_ahead_;
+  uint64_t flushes_seen_ = 0;
   int64_t last_input_ns_ = 0;
   uint8_t held_buttons_ = 0;
   bool quit_asked_ = false;  // the last key given to the reader was Alt-X

@@ -4,6 +4,7 @@
 // must come through the terminal backend unchanged.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -280,6 +281,50 @@ TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
   ASSERT_TRUE(s.Start(kReader, {"Décor"}, ReaderEnv({})));
   ASSERT_TRUE(s.WaitForText("chapitre Fond001."));
   ASSERT_TRUE(s.WaitForReady("chapitre Fond001."));
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+}
+
+// A file name pasted into the extract dialog, far longer than the 15 keys
+// of the keyboard buffer, arrives whole: the chapter is written under that
+// very name (here a path of 40 characters, in a directory of the test's).
+TEST(ReaderSample, AFileNamePastedIntoTheExtractDialogIsKeptWhole) {
+  std::string dir = (std::filesystem::path(testing::TempDir()) / "lzm.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  struct RemovedAtEnd {
+    std::string dir;
+    ~RemovedAtEnd() { std::filesystem::remove_all(dir); }
+  } removed{dir};
+  const std::string head = dir + "/Extrait-", tail = "-Intro.Txt";
+  ASSERT_LE(head.size() + tail.size(), 40u) << "a short temporary directory";
+  const std::string name =
+      head + std::string("DeLaPremierePage").substr(0, 40 - head.size() - tail.size()) + tail;
+  ASSERT_EQ(name.size(), 40u);
+
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({})));
+  ASSERT_TRUE(s.WaitForReady("boutons, comme [Sommaire]"));
+  s.SendUnichar('e', VTERM_MOD_ALT);
+  ASSERT_TRUE(s.WaitForReady("[D]isque"));
+  s.SendText("d");
+  ASSERT_TRUE(s.WaitForReady("Fichier à Créer ?"));
+  s.SendText(name);
+  ASSERT_TRUE(s.WaitForReady(name));
+  s.SendText("\r");
+  ASSERT_TRUE(s.WaitForReady(
+      [](const std::string& screen) { return screen.find("Fichier") == std::string::npos; },
+      "the page again"));
+
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    written.push_back(entry.path().string());
+  EXPECT_EQ(written, std::vector<std::string>{name});
+  std::ifstream extract(name, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(extract), {}};
+  EXPECT_NE(text.find("Un document lisezmoi voyage avec son lecteur"), std::string::npos) << text;
+
   AltX(s);
   ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
   s.SendText("o");

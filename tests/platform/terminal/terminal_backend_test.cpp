@@ -40,9 +40,23 @@ std::string Hex(int value) {
   return buffer;
 }
 
+// Once the test's next write has arrived unread, the keyboard is emptied
+// as the reader does it (screen::Waits::FlushKeyboard): what has arrived is
+// taken in, then the buffer is emptied.
+void FlushKeyboardLater(Machine& pc) {
+  Text(pc, 5, "FLUSH");
+  pc.Flush();
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  poll(&p, 1, 5000);
+  pc.Poll();
+  pc.keyboard.Flush();
+  Text(pc, 5, "FLUSHED");
+}
+
 // The program under test: READY and its pid on row 1, then each key
-// (numbered) on row 2, the mouse on row 3 and the wheel's notches on row 4;
-// q leaves a closing banner.
+// (numbered) on row 2, the mouse on row 3, the wheel's notches on row 4 and
+// the characters typed on row 5; F flushes the keyboard after a pause
+// (row 6 tells), G shows a graphics screen, q leaves a closing banner.
 int RunScenario() {
   std::string error;
   std::unique_ptr<TerminalBackend> backend = TerminalBackend::Open(&error);
@@ -54,6 +68,7 @@ int RunScenario() {
   pc.video.SetCursorShape(0x20, 0);
   Text(pc, 0, "READY pid " + std::to_string(getpid()));
   MouseState shown{};
+  std::string typed;
   for (int keys = 0;;) {
     pc.Idle();
     while (std::optional<KeyStroke> key = pc.keyboard.Take()) {
@@ -66,6 +81,11 @@ int RunScenario() {
       Text(pc, 1,
            "KEY " + std::to_string(++keys) + " " + Hex(key->character) + " " + Hex(key->scan) +
                " " + Hex(key->shift));
+      if (key->character >= 0x20 && key->character < 0x7F)
+        typed += static_cast<char>(key->character);
+      Text(pc, 4, "TEXT " + typed);
+      if (key->character == 'F') FlushKeyboardLater(pc);
+      if (key->character == 'G') pc.video.SetMode(0x13);
     }
     MouseState m = pc.mouse.Peek();
     if (m.wheel != shown.wheel) Text(pc, 3, "WHEEL " + std::to_string(m.wheel));
@@ -144,7 +164,11 @@ class TerminalBackendPty : public ::testing::Test {
       setenv("LC_ALL", "C.UTF-8", 1);
       unsetenv("COLORTERM");
       unsetenv("LISEZMOI_CODEPAGE");
-      unsetenv("LISEZMOI_ESC_DELAY");
+      if (esc_delay_ms_ != nullptr)
+        setenv("LISEZMOI_ESC_DELAY", esc_delay_ms_, 1);
+      else
+        unsetenv("LISEZMOI_ESC_DELAY");
+      unsetenv("LISEZMOI_PICTURES");
       RunJobControl();
     }
     close(slave);
@@ -186,6 +210,7 @@ class TerminalBackendPty : public ::testing::Test {
   void ReadOutput() {
     char buffer[4096];
     ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) output_.append(buffer, static_cast<size_t>(n));
     if (n > 0) term_.Feed(std::string(buffer, static_cast<size_t>(n)));
     if (n <= 0) hung_up_ = true;
   }
@@ -213,15 +238,17 @@ class TerminalBackendPty : public ::testing::Test {
   }
   std::string Screen() const {
     std::string s;
-    for (int r = 0; r < 4; ++r) s += "\n  [" + term_.Row(r) + "]";
+    for (int r = 0; r < 6; ++r) s += "\n  [" + term_.Row(r) + "]";
     return s;
   }
 
+  const char* esc_delay_ms_ = nullptr;  // the default delay unless set
   int master_ = -1;
   pid_t child_ = -1;
   pid_t job_ = -1;
   bool exited_ = false;
   bool hung_up_ = false;
+  std::string output_;  // everything the program wrote
   termios before_{};
   terminal::Emulator term_{80, 25};
 };
@@ -310,6 +337,49 @@ TEST_F(TerminalBackendPty, AnArrowKeySplitByASlowLinkIsOneKey) {
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   Send("[A");
   EXPECT_TRUE(WaitForRow(1, "KEY 1 00 48 00")) << Screen();
+  Send("q");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// More than the 15 keys the keyboard buffer holds, in one write: the rest
+// waits for room instead of being dropped.
+TEST_F(TerminalBackendPty, AFastPasteReachesTheProgramWholeAndInOrder) {
+  const std::string pasted = "Extrait-de-l-Introduction-au-Document.T";  // 40 with the x
+  Send(pasted + "x");
+  EXPECT_TRUE(WaitForRow(4, "TEXT " + pasted + "x")) << Screen();
+  EXPECT_TRUE(WaitForRow(1, "KEY 40 78")) << Screen();
+  Send("q");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// An escape delay long enough that an unfinished sequence waits for the
+// test's next write, however busy the machine.
+class TerminalBackendPtySlowLink : public TerminalBackendPty {
+ protected:
+  TerminalBackendPtySlowLink() { esc_delay_ms_ = "3000"; }
+};
+
+// A flush drops the keys typed before it, those still waiting for room
+// included, and nothing else: the terminal's reply (it says the terminal
+// has sixels), a button's release, and the start of an arrow key that the
+// next byte completes all count.
+TEST_F(TerminalBackendPtySlowLink, AFlushDropsTypedAheadKeysOnly) {
+  Send("\x1b[<0;5;3M");
+  ASSERT_TRUE(WaitForRow(2, "MOUSE 32 16 1")) << Screen();
+  Send("F");
+  ASSERT_TRUE(WaitForRow(5, "FLUSH")) << Screen();
+  Send(std::string(30, 'a') + "\x1b[?62;4c" + std::string(10, 'b') + "\x1b[<0;5;3m" + "\x1b[");
+  ASSERT_TRUE(WaitForRow(5, "FLUSHED")) << Screen();
+  Send("A");
+  EXPECT_TRUE(WaitForRow(1, "KEY 2 00 48 00")) << "the arrow, after the F" << Screen();
+  EXPECT_TRUE(WaitForRow(2, "MOUSE 32 16 0")) << Screen();
+  Send("c");
+  EXPECT_TRUE(WaitForRow(4, "TEXT Fc")) << "no typed-ahead key survives" << Screen();
+
+  const size_t before = output_.size();
+  Send("G");
+  EXPECT_TRUE(WaitFor([&] { return output_.find("\x1bP", before) != std::string::npos; }))
+      << "the graphics screen drawn in sixels, as the reply said";
   Send("q");
   EXPECT_EQ(WaitForExit(), 0);
 }
