@@ -40,6 +40,21 @@ void History::ShowSummary() {
   }
 }
 
+void History::ShowAt(const state::MemvVars::HistoryEntry& e, uint32_t position) {
+  state::ViewState& v = vars_.View;
+  v.StartLine = e.StartLine;
+  v.SelectedColumn = e.SelectedColumn;
+  v.SelectedRow = e.SelectedRow;
+  v.TargetChapter = position;
+  show_.ShowChapter(position, [&] {
+    v.HorizontalOffset = e.HorizontalOffset;
+    v.SelectedColumn = e.SelectedColumn;
+    v.SelectedRow = e.SelectedRow;
+    if (v.SelectedColumn > 0) Reselect();
+    d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
+  });
+}
+
 void History::PopHistory() {
   state::ViewState& v = vars_.View;
   if (vars_.HistoryCount <= 0) {
@@ -48,22 +63,11 @@ void History::PopHistory() {
   }
   const state::MemvVars::HistoryEntry e = vars_.History[vars_.HistoryCount];
   v.TargetName.Assign(e.Name);
-  v.StartLine = e.StartLine;
-  v.SelectedColumn = e.SelectedColumn;
-  v.SelectedRow = e.SelectedRow;
   uint32_t position = 0;
-  if (lookup_.FindChapter(v.TargetName.View(), true, position)) {
-    v.TargetChapter = position;
-    show_.ShowChapter(position, [&] {
-      v.HorizontalOffset = e.HorizontalOffset;
-      v.SelectedColumn = e.SelectedColumn;
-      v.SelectedRow = e.SelectedRow;
-      if (v.SelectedColumn > 0) Reselect();
-      d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
-    });
-  } else {
+  if (lookup_.FindChapter(v.TargetName.View(), true, position))
+    ShowAt(e, position);
+  else
     ShowSummary();
-  }
   d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
   --vars_.HistoryCount;
   furniture_.ShowCounters(v.CurrentLineNumber, v.LineCount);

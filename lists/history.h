@@ -24,6 +24,10 @@ class History {
   // Goes back to the most recent entry (the summary when there is none, or
   // when its chapter no longer resolves).
   void PopHistory();
+  // Shows the chapter at `position`, which the lookup found, at the
+  // entry's place: the same first line, selected button and sideways
+  // offset.
+  void ShowAt(const state::MemvVars::HistoryEntry& e, uint32_t position);
   // Selects the next then the previous button: brings back a selection
   // saved as a row and column once the chapter is drawn again.
   void Reselect();

@@ -1,7 +1,7 @@
 #include "lists/list_window.h"
 
 #include <algorithm>
-#include <array>
+#include <string>
 
 #include "view/commands.h"
 #include "view/furniture.h"
@@ -10,10 +10,8 @@ namespace lists {
 
 namespace {
 
-constexpr screen::Rect kFrame{.top = 4, .left = 30, .height = 19, .width = 26};
+constexpr int kFrameTop = 4, kFrameHeight = 19;
 constexpr int kTitleRow = 5;
-constexpr int kBarColumn = 31, kBarWidth = 24;  // also the scroll area's columns
-constexpr int kTitleColumn = 32;
 constexpr uint8_t kBarAttr = 0x0F, kMarkerAttr = 0x7F;
 constexpr int kPageSteps = 29;  // PgUp and PgDn move this many entries
 
@@ -22,33 +20,40 @@ constexpr uint16_t kHome = view::kKeyHome.code, kUp = view::kKeyUp.code,
                    kPgUp = view::kKeyPgUp.code, kEnd = view::kKeyEnd.code,
                    kDown = view::kKeyDown.code, kPgDn = view::kKeyPgDn.code;
 constexpr uint16_t kEnter = view::kKeyEnter.code, kEsc = view::kKeyEsc.code,
-                   kBackspace = view::kKeyBackspace.code;
+                   kBackspace = view::kKeyBackspace.code, kDel = view::kKeyDel.code;
 
 }  // namespace
 
+// The title bar, the footer bar and the scroll area span the frame's
+// inside; the marker is in its first column.
 void ListWindow::Draw(state::Bytes title) {
   screen::Boxes& g = d_.boxes;
-  g.DrawBox(kFrame, screen::kListWindow);
-  g.RepeatAt(' ', {.row = kTitleRow, .column = kBarColumn}, kBarAttr, kBarWidth);
-  g.WriteAt(title.substr(0, std::min<size_t>(title.size(), 23)),
-            {.row = kTitleRow, .column = kTitleColumn}, kBarAttr);
-  g.RepeatAt(' ', {.row = view::kListFooterAt.row, .column = kBarColumn}, kBarAttr, kBarWidth);
+  const int bar_column = g_.left + 1, bar_width = g_.width - 2;
+  g.DrawBox({.top = kFrameTop, .left = g_.left, .height = kFrameHeight, .width = g_.width},
+            screen::kListWindow);
+  g.RepeatAt(' ', {.row = kTitleRow, .column = bar_column}, kBarAttr, bar_width);
+  g.WriteAt(title.substr(0, std::min<size_t>(title.size(), std::max(bar_width - 1, 0))),
+            {.row = kTitleRow, .column = g_.entry_column}, kBarAttr);
+  g.RepeatAt(' ', {.row = view::kListFooterAt.row, .column = bar_column}, kBarAttr, bar_width);
   view::WriteBar(g, view::kListFooter, view::kListFooterAt, kBarAttr, kBarAttr);
 }
 
 void ListWindow::Marker(uint8_t ch) {
   const uint8_t cell[1] = {ch};
-  d_.boxes.WriteAt(state::Bytes(cell, 1), {.row = row_, .column = kListMarkerColumn}, kMarkerAttr);
+  d_.boxes.WriteAt(state::Bytes(cell, 1), {.row = row_, .column = g_.left + 1}, kMarkerAttr);
 }
 
-// Always all 20 cells: a name that ends early leaves no trace of the entry
-// the row held before.
+// Always every entry cell: a name that ends early leaves no trace of the
+// entry the row held before.
 void ListWindow::WriteEntry(state::Bytes name) {
-  std::array<uint8_t, kListEntryWidth> cells;
-  cells.fill(' ');
+  std::basic_string<uint8_t> cells(static_cast<size_t>(g_.entry_width), ' ');
   for (size_t i = 0; i < name.size() && i < cells.size() && name[i] != 0; ++i) cells[i] = name[i];
-  d_.boxes.WriteAt(state::Bytes(cells.data(), cells.size()),
-                   {.row = row_, .column = kListEntryColumn}, kListEntryAttr);
+  d_.boxes.WriteAt(state::Bytes(cells), {.row = row_, .column = g_.entry_column}, kListEntryAttr);
+}
+
+void ListWindow::PaintEntry(int first, int count, uint8_t attr) {
+  for (int k = std::max(first, 0); k < first + count && k < g_.entry_width; ++k)
+    d_.text_screen.SetAttributeAt(attr, {.row = row_, .column = g_.entry_column + k});
 }
 
 void ListWindow::Fill(uint32_t count, const ShowEntry& show) {
@@ -73,9 +78,9 @@ void ListWindow::ShowLast(uint32_t count, const ShowEntry& show) {
 
 void ListWindow::Scroll(bool up) {
   const screen::Rect area{.top = kListFirstRow,
-                          .left = kBarColumn,
+                          .left = g_.left + 1,
                           .height = kListLastRow - kListFirstRow + 1,
-                          .width = kBarWidth};
+                          .width = g_.width - 2};
   if (up)
     d_.text_screen.ScrollUp(1, area);
   else
@@ -172,6 +177,36 @@ void ListWindow::Type(uint16_t ch, uint32_t count, const ShowEntry& show, const 
   MoveTo(i, count, show);
 }
 
+void ListWindow::Remove(uint32_t& count, const ShowEntry& show, const Keys& keys) {
+  const uint32_t left = keys.remove(current_);
+  if (left == count) return;
+  count = left;
+  Marker(' ');
+  // The entries below move up a row; the mark stays on its row, or moves
+  // up with the last entry.
+  const int mark_row = row_;
+  const uint32_t top = current_ - static_cast<uint32_t>(row_ - kListFirstRow);
+  for (row_ = kListFirstRow; row_ <= kListLastRow; ++row_) {
+    const uint32_t entry = top + static_cast<uint32_t>(row_ - kListFirstRow);
+    if (entry >= current_ && entry <= count)
+      show(entry);
+    else if (entry > count)
+      BlankEntry();
+  }
+  row_ = mark_row;
+  if (current_ > count && count > 0) {
+    if (row_ > kListFirstRow) {
+      --row_;
+      --current_;
+    } else {
+      current_ = count;
+      show(current_);
+    }
+  }
+  if (count == 0) current_ = 1;
+  Marker(kListMarker);
+}
+
 uint32_t ListWindow::Choose(uint32_t count, const ShowEntry& show, const Keys& keys) {
   typed_.clear();
   Fill(count, show);
@@ -183,7 +218,10 @@ uint32_t ListWindow::Choose(uint32_t count, const ShowEntry& show, const Keys& k
     uint16_t code = 0;
     input_.GetKeyOrMouse(extended, code);
     vars_.ListMode = false;
-    if (extended) {
+    if (extended && code == kDel && keys.remove && count > 0) {
+      typed_.clear();
+      Remove(count, show, keys);
+    } else if (extended) {
       typed_.clear();
       Move(code, count, show);
     } else if (code == kEnter && count > 0) {

@@ -117,6 +117,22 @@ int Dos::Delete(std::string_view path) {
   return ::unlink(name.c_str()) == 0 ? 0 : DosError(errno);
 }
 
+int Dos::Rename(std::string_view from, std::string_view to) {
+  const std::string a(from), b(to);
+  return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : DosError(errno);
+}
+
+int Dos::MakeDirectory(std::string_view path) {
+  const std::string name(path);
+  return ::mkdir(name.c_str(), 0700) == 0 ? 0 : DosError(errno);
+}
+
+int Dos::Commit(int handle) {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return -kInvalidHandle;
+  return ::fsync(it->second) == 0 ? 0 : DosError(errno);
+}
+
 std::optional<std::string> Dos::GetEnv(std::string_view name) const {
   for (const std::string& entry : environment_) {
     if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&

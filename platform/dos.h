@@ -32,7 +32,7 @@ class Dos {
   int Version() const { return version_; }
   void SetVersion(int version) { version_ = version; }
 
-  // Functions 3Dh, 3Ch, 3Fh, 40h, 42h, 3Eh, 41h, 56h.
+  // Functions 3Dh, 3Ch, 3Fh, 40h, 42h, 3Eh, 41h.
   int Open(std::string_view path, OpenMode mode);
   int Create(std::string_view path);
   int Read(int handle, void* buffer, int count);
@@ -42,6 +42,12 @@ class Dos {
   int64_t Seek(int handle, int64_t offset, SeekOrigin origin);
   int Close(int handle);
   int Delete(std::string_view path);
+  // Function 56h: renames a file, replacing one of the new name in one step.
+  int Rename(std::string_view from, std::string_view to);
+  // Function 39h: makes one directory, for its owner alone.
+  int MakeDirectory(std::string_view path);
+  // Function 68h: commits the file's data to the disk.
+  int Commit(int handle);
   size_t OpenHandles() const { return files_.size(); }
 
   // The environment strings ("NAME=value"), as the program received them.

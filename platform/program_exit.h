@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The exit code when the terminal hangs up under the program (the shell's
+// code for an end by SIGHUP).
+inline constexpr int kHangUpExitCode = 129;
+
 struct ProgramExit {
   int code;
   // What happened, one line for standard error once the terminal is given

@@ -102,4 +102,13 @@ void Waits::Delay(uint16_t ticks) {
   while (ticker_.TickCount() <= ticks) pc_.IdleForTick();
 }
 
+bool Waits::WaitKeyFor(uint16_t ticks) {
+  ticker_.SetTickCount(0);
+  while (ticker_.TickCount() <= ticks) {
+    if (KeyPressed()) return true;
+    pc_.Idle();
+  }
+  return false;
+}
+
 }  // namespace screen

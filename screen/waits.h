@@ -30,6 +30,8 @@ class Waits {
                          uint8_t letter1, uint8_t letter2);
   // Waits until more than `ticks` timer ticks have passed.
   void Delay(uint16_t ticks);
+  // The same, ended early by a keystroke, which stays waiting: TRUE then.
+  bool WaitKeyFor(uint16_t ticks);
 
   static uint8_t UpperCase(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; }
   template <size_t N>

@@ -59,7 +59,10 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
       device_dialog_(devices, vars, furniture_, field_editor_),
       printer_(devices, vars, furniture_, device_dialog_),
       interpreter_(devices, vars, furniture_, lookup_),
-      picture_(devices.pc, modes, devices.waits) {
+      picture_(devices.pc, modes, devices.waits),
+      wide_list_(devices, vars, input_, lists::kWideList),
+      bookmarks_(devices.pc.dos, vars.Document),
+      bookmark_list_(devices, vars, furniture_, wide_list_, lookup_, bookmarks_) {
   // An index entry whose lookup found nothing (an alias of the page naming
   // a missing chapter) leaves the page as it is rather than opening
   // whatever lies at position 0.
@@ -68,6 +71,8 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
   };
   page_.HistoryList = [this] { return history_list_.HistoryList(); };
   page_.ChapterInfoBox = [this] { return chapter_info_.ChapterInfoBox(); };
+  page_.AddBookmark = [this] { bookmark_list_.AddBookmark(); };
+  page_.BookmarkList = [this] { return bookmark_list_.BookmarkListBox(); };
   const auto print = [this](bool without_layout) { printer_.PrintChapter(without_layout); };
   scrolling_.SetPrintChapter(print);
   page_.PrintChapter = print;
@@ -131,7 +136,16 @@ void Viewer::RunViewer() {
   }
   vars_.HistoryCount = 0;
   d_.text_screen.SetCursor({.row = vars_.View.CursorRow, .column = vars_.View.CursorColumn});
-  if (readable && ShowFirstChapter()) MainLoop();
+  if (readable && ShowFirstChapter()) {
+    try {
+      MainLoop();
+    } catch (const platform::ProgramExit&) {
+      // The run ends outside the quit prompt (the terminal hung up): the
+      // place is kept all the same.
+      bookmark_list_.SaveLastPlace();
+      throw;
+    }
+  }
 
   d_.text_screen.SetCursorShape(6, 7);
   d_.mouse.SetPointerVisible(false);
@@ -203,6 +217,9 @@ void Viewer::MainLoop() {
         vars_.PrintRequest = true;
         vars_.PrintWithoutLayout = true;
         GoToChapter();
+        break;
+      case view::kOpenPlace:
+        OpenPlace();
         break;
       case view::kGoBack:
         GoBack();
@@ -287,6 +304,25 @@ void Viewer::GoToChapter() {
   }
 }
 
+// A bookmark opens as a button to its chapter would, at its place exactly.
+void Viewer::OpenPlace() {
+  if (vars_.FoundRecord.PageKind != state::kKindText) {
+    GoToChapter();
+    return;
+  }
+  const lists::Place& p = bookmark_list_.Chosen();
+  const bool from_popup = !vars_.PopupSaves.empty();
+  const uint32_t target = vars_.View.TargetChapter;
+  history_.PushHistory();
+  history_.ShowAt({.StartLine = p.StartLine,
+                   .SelectedColumn = p.SelectedColumn,
+                   .SelectedRow = p.SelectedRow,
+                   .HorizontalOffset = p.HorizontalOffset,
+                   .Name = p.Chapter},
+                  target);
+  if (from_popup) ReleaseSavedPages();
+}
+
 void Viewer::GoBack() {
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
   if (c.PageKind == state::kKindPopup && !vars_.PopupSaves.empty()) {
@@ -343,6 +379,7 @@ bool Viewer::ConfirmQuit() {
                                                  {.row = 14, .column = 44}, 0x7F, 0x70, 'O', 'N');
   const bool leave = answer == 'O';
   if (leave) {
+    bookmark_list_.SaveLastPlace();
     d_.waits.FlushKeyboard();
     d_.boxes.WriteAt("     Un instant S.V.P.....     ", {.row = 13, .column = 24}, 0x7F);
     const std::basic_string<uint8_t> cleaning = platform::Cp850(" Je fais le ménage en mémoire. ");

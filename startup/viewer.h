@@ -8,6 +8,8 @@
 #include "document/chapter_lookup.h"
 #include "graphics/pcx_picture.h"
 #include "graphics/video_modes.h"
+#include "lists/bookmark_list.h"
+#include "lists/bookmarks.h"
 #include "lists/chapter_info.h"
 #include "lists/history.h"
 #include "lists/history_list_box.h"
@@ -66,6 +68,7 @@ class Viewer {
   void SavePage();
   void RestorePage();
   void ReleaseSavedPages();
+  void OpenPlace();
 
   screen::Devices& d_;
   state::MemvVars& vars_;
@@ -89,6 +92,9 @@ class Viewer {
   print::ChapterPrinter printer_;
   script::Interpreter interpreter_;
   graphics::PcxPicture picture_;
+  lists::ListWindow wide_list_;  // columns 3 to 78
+  lists::Bookmarks bookmarks_;
+  lists::BookmarkList bookmark_list_;
   uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
   // The summary shown again from an empty history, and the input count then.
   bool summary_reentered_ = false;

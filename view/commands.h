@@ -30,9 +30,13 @@ inline constexpr Key kKeyTab = Character(9);
 inline constexpr Key kKeyBackspace = Character(8);
 inline constexpr Key kKeyEsc = Character(27);
 inline constexpr Key kKeyShiftTab = Extended(0x0F);
+inline constexpr Key kKeyCtrlB = Character(2);
+inline constexpr Key kKeyCtrlD = Character(4);
 inline constexpr Key kKeyAltE = Extended(0x12);
 inline constexpr Key kKeyAltI = Extended(0x17);
 inline constexpr Key kKeyAltP = Extended(0x19);
+inline constexpr Key kKeyAltS = Extended(0x1F);
+inline constexpr Key kKeyAltG = Extended(0x22);
 inline constexpr Key kKeyAltX = Extended(0x2D);
 inline constexpr Key kKeyF1 = Extended(0x3B);  // F1 to F10 follow from 3Bh to 44h
 inline constexpr Key kKeyHome = Extended(0x47);
@@ -43,6 +47,7 @@ inline constexpr Key kKeyRight = Extended(0x4D);
 inline constexpr Key kKeyEnd = Extended(0x4F);
 inline constexpr Key kKeyDown = Extended(0x50);
 inline constexpr Key kKeyPgDn = Extended(0x51);
+inline constexpr Key kKeyDel = Extended(0x53);
 inline constexpr Key kKeyAltF1 = Extended(0x68);
 inline constexpr Key kKeyCtrlPgDn = Extended(0x76);
 inline constexpr Key kKeyCtrlHome = Extended(0x77);
@@ -105,6 +110,9 @@ inline constexpr int kEventCtrlHome = ExtendedEvent(kKeyCtrlHome);
 inline constexpr int kEventCtrlPgUp = ExtendedEvent(kKeyCtrlPgUp);
 inline constexpr int kEventPrevious = ExtendedEvent(kKeyMousePrevious);
 inline constexpr int kEventNext = ExtendedEvent(kKeyMouseNext);
+// A bookmark ("Signet"), Ctrl-D or Alt-S; the bookmark list, Ctrl-B or Alt-G.
+inline constexpr int kEventBookmark = ExtendedEvent(kKeyAltS);
+inline constexpr int kEventBookmarkList = ExtendedEvent(kKeyAltG);
 
 struct KeyCommand {
   Key key;
@@ -119,6 +127,8 @@ inline constexpr KeyCommand kKeyCommands[] = {
     {kKeyAltP, kEventAltP},
     {kKeyAltE, kEventAltE},
     {kKeyEsc, kEventEsc},
+    {kKeyCtrlD, kEventBookmark},
+    {kKeyCtrlB, kEventBookmarkList},
     {kKeyF1, kEventF1},
     {Extended(0x3C), kEventF1 + 1},
     {Extended(0x3D), kEventF1 + 2},
@@ -150,6 +160,7 @@ inline constexpr int kOpenSummary = 2;
 inline constexpr int kScriptPrint = 3;
 inline constexpr int kScriptLoad = 4;
 inline constexpr int kScriptExtract = 5;
+inline constexpr int kOpenPlace = 7;  // a bookmark, found like a button's chapter
 inline constexpr int kGoBack = 10;
 inline constexpr int kQuit = 20;
 

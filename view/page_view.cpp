@@ -181,6 +181,13 @@ void PageView::Dispatch(int event) {
       if (HistoryList && HistoryList()) pending_ = kGoBack;
       image_.RedrawWindow();
       return;
+    case kEventBookmark:
+      if (AddBookmark) AddBookmark();
+      return;
+    case kEventBookmarkList:
+      if (BookmarkList && BookmarkList()) pending_ = kOpenPlace;
+      image_.RedrawWindow();
+      return;
     case kEventAltI:
       if (ChapterInfoBox && ChapterInfoBox()) Jump(c.NoteChapter.View(), false);
       return;

@@ -36,6 +36,10 @@ class PageView {
 
   // The keyword index, the history list and the chapter information box.
   ListBox KeywordIndex, HistoryList, ChapterInfoBox;
+  // The bookmark list (TRUE: a place to open, its chapter found) and
+  // keeping a bookmark.
+  ListBox BookmarkList;
+  std::function<void()> AddBookmark;
   // Printing the chapter loaded for a script's print or extraction, with
   // page layout or without it (TRUE).
   Scrolling::PrintChapter PrintChapter;

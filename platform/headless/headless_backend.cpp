@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include "platform/machine.h"
+#include "platform/program_exit.h"
 
 namespace platform {
 
@@ -67,6 +68,13 @@ HeadlessBackend& HeadlessBackend::Inspect(std::function<void(const Machine&)> lo
   return *this;
 }
 
+HeadlessBackend& HeadlessBackend::HangUp() {
+  Event e;
+  e.kind = Event::Kind::kHangUp;
+  script_.push_back(e);
+  return *this;
+}
+
 bool HeadlessBackend::DueNow(const Machine& machine, const Event& e) const {
   if (machine.WaitingForInput()) return true;
   // During a delay only time passes, and a held button may be let go.
@@ -123,6 +131,9 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
       break;
     case Event::Kind::kInspect:
       break;  // handled above
+    case Event::Kind::kHangUp:
+      script_.pop_front();
+      throw ProgramExit{kHangUpExitCode};
   }
   script_.pop_front();
 }

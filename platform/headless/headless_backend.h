@@ -40,6 +40,9 @@ class HeadlessBackend final : public Backend {
   // Calls `look` with the machine when the program reaches this point of
   // the script waiting for input: the screen is what the user sees then.
   HeadlessBackend& Inspect(std::function<void(const Machine&)> look);
+  // The terminal hangs up when the program reaches this point waiting for
+  // input: the run ends as the terminal backend ends it (ProgramExit 129).
+  HeadlessBackend& HangUp();
   size_t Pending() const { return script_.size(); }
 
   // Called with the machine each time the program waits, before the screen
@@ -61,7 +64,7 @@ class HeadlessBackend final : public Backend {
 
  private:
   struct Event {
-    enum class Kind : uint8_t { kKey, kMouse, kWheel, kPause, kInspect } kind = Kind::kKey;
+    enum class Kind : uint8_t { kKey, kMouse, kWheel, kPause, kInspect, kHangUp } kind = Kind::kKey;
     KeyStroke key{};
     int column = 0, row = 0;
     uint8_t buttons = 0;

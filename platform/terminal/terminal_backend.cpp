@@ -171,6 +171,12 @@ void TerminalBackend::Flush(Machine& machine) {
 
 bool TerminalBackend::Service(Machine& machine) {
   TakeWakeups();
+  if (hang_up_signalled_) {
+    // SIGHUP: the run ends as for a hang-up; the terminal, if it is still
+    // there, is put back as usual.
+    hang_up_signalled_ = false;
+    throw ProgramExit{kHangUpExitCode};
+  }
   DropFlushedKeys(machine);
   ReadInput();
   return DeliverInput(machine);
@@ -188,6 +194,10 @@ void TerminalBackend::DropFlushedKeys(const Machine& machine) {
 
 void TerminalBackend::TakeWakeups() {
   for (char token : wake_.Take()) {
+    if (token == terminal::kWakeHangUp) {
+      hang_up_signalled_ = true;
+      continue;
+    }
     if (token == terminal::kWakeResumed && !tty_->EnterRaw(nullptr)) continue;
     if (token == terminal::kWakeResumed) tty_->WriteAll(kEnterModes);
     Resize();

@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/program_exit.h"
 #include "platform/terminal/ansi_writer.h"
 #include "platform/terminal/input_parser.h"
 #include "platform/terminal/picture_presenter.h"
@@ -26,9 +27,8 @@ namespace platform {
 
 class TerminalBackend final : public Backend {
  public:
-  // Exit code of the program when its terminal hangs up under it (the
-  // shell's code for an end by SIGHUP).
-  static constexpr int kHangUpExitCode = 129;
+  // Exit code of the program when its terminal hangs up under it.
+  static constexpr int kHangUpExitCode = platform::kHangUpExitCode;
 
   // Takes over the process's terminal (/dev/tty): raw mode, the alternate
   // screen, mouse reporting, signal handlers. nullptr, with a message in
@@ -115,7 +115,8 @@ class TerminalBackend final : public Backend {
   const Video* last_video_ = nullptr;
   bool open_ = false;
   bool hung_up_ = false;
-  int watched_fd_ = -1;  // a running program's terminal, also waking a sleep
+  bool hang_up_signalled_ = false;  // SIGHUP came: the next service ends the run
+  int watched_fd_ = -1;             // a running program's terminal, also waking a sleep
 };
 
 }  // namespace platform

@@ -18,13 +18,13 @@ std::atomic<const EmergencyRestore*> g_restore{nullptr};
 static_assert(std::atomic<const EmergencyRestore*>::is_always_lock_free);
 
 // Every signal whose default action ends the process, but SIGPIPE, which
-// the break handling ignores so that a write error is reported as one. The
+// the break handling ignores so that a write error is reported as one, and
+// SIGHUP, which ends the run through the input loop (OnHangUp). The
 // real-time signals end it too; they are added at installation, their range
 // being known only then.
-constexpr int kEndingSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT,  SIGINT,  SIGSEGV, SIGBUS,
-                                  SIGFPE,    SIGILL,  SIGABRT,  SIGUSR1, SIGUSR2, SIGALRM,
-                                  SIGVTALRM, SIGPROF, SIGXCPU,  SIGXFSZ, SIGSYS,  SIGTRAP,
-                                  SIGPWR,    SIGIO,   SIGSTKFLT};
+constexpr int kEndingSignals[] = {SIGTERM, SIGQUIT, SIGINT,  SIGSEGV, SIGBUS,    SIGFPE,   SIGILL,
+                                  SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,
+                                  SIGXFSZ, SIGSYS,  SIGTRAP, SIGPWR,  SIGIO,     SIGSTKFLT};
 // Signals whose ignored disposition is the user's choice (nohup, a
 // background job started by a non-interactive shell, a parent that ignores
 // its own signals): left alone. SIGTERM and the faults are always handled.
@@ -94,6 +94,12 @@ void OnResume(int) {
   errno = saved_errno;
 }
 
+void OnHangUp(int) {
+  const int saved_errno = errno;
+  Wake(kWakeHangUp);
+  errno = saved_errno;
+}
+
 void OnResize(int) {
   const int saved_errno = errno;
   Wake(kWakeResized);
@@ -144,6 +150,7 @@ bool TtySignals::Install(const EmergencyRestore* restore) {
   install(SIGTSTP, OnStopSignal, SA_RESTART);
   install(SIGCONT, OnResume, SA_RESTART);
   install(SIGWINCH, OnResize, SA_RESTART);
+  install(SIGHUP, OnHangUp, SA_RESTART);
   installed_ = true;
   return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Signals while the terminal is in raw mode. Every signal whose default
-// action ends the process (SIGTERM, SIGHUP, SIGQUIT, the faults, SIGUSR1,
-// SIGUSR2, the timers, the limits, the real-time signals...) puts the
-// terminal back and then takes its default action; SIGTSTP puts it back
-// and stops; SIGCONT and SIGWINCH wake the input loop through a self-pipe,
-// which re-enters raw mode or reloads the size there, outside the handler.
+// action ends the process (SIGTERM, SIGQUIT, the faults, SIGUSR1, SIGUSR2,
+// the timers, the limits, the real-time signals...) puts the terminal back
+// and then takes its default action; SIGTSTP puts it back and stops;
+// SIGCONT and SIGWINCH wake the input loop through a self-pipe, which
+// re-enters raw mode or reloads the size there, outside the handler.
+// SIGHUP wakes the loop too, which ends the run as a hang-up does (exit
+// status 129, the shell's for SIGHUP), so that the program keeps what it
+// must on the way out.
 // SIGINT gets the same handler, but only before the program installs its
 // break handling and after it removes it: while a document is shown, the
 // break handling ignores SIGINT (and SIGPIPE, so that a failed write is an
@@ -19,6 +22,7 @@ namespace platform::terminal {
 // Tokens the handlers write into the self-pipe.
 inline constexpr char kWakeResized = 'W';
 inline constexpr char kWakeResumed = 'C';
+inline constexpr char kWakeHangUp = 'H';
 
 // A non-blocking pipe that signal handlers write tokens into, watched by
 // the input loop's poll().

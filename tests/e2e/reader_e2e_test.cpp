@@ -4,6 +4,7 @@
 // must come through the terminal backend unchanged.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,10 @@ EnvOverrides ReaderEnv(EnvOverrides extra) {
     extra.emplace(name, std::nullopt);
   }
   extra.emplace("LISEZMOI_READY_MARK", "1");
+  // The place a run ends at is kept in a directory of the tests' own.
+  extra.emplace("XDG_STATE_HOME", (std::filesystem::path(testing::TempDir()) /
+                                   ("state." + std::to_string(::getpid())))
+                                      .string());
   return extra;
 }
 
@@ -388,6 +393,27 @@ TEST(ReaderScript, KeysAndCtrlCReachTheProgramAndItsOutputStays) {
   s.SendText("o");
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
   ::unlink(doc.c_str());
+}
+
+TEST(ReaderSample, AHangUpEndsTheRunAndKeepsTheLastPlace) {
+  const std::filesystem::path state =
+      std::filesystem::path(testing::TempDir()) / ("hangup." + std::to_string(::getpid()));
+  std::filesystem::remove_all(state);
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {"Long"}, ReaderEnv({{"XDG_STATE_HOME", state.string()}})));
+  ASSERT_TRUE(s.WaitForReady("Ligne 1 du long chapitre."));
+  s.SendKey(VTERM_KEY_PAGEDOWN);
+  ASSERT_TRUE(s.WaitForReady("Ligne 23 du long chapitre."));
+  ::kill(s.Pid(), SIGHUP);
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(129));
+  ExpectTerminalAsFound(s);
+  std::string kept;
+  for (const auto& e : std::filesystem::directory_iterator(state / "lisezmoi")) {
+    std::ifstream f(e.path());
+    kept.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  EXPECT_NE(kept.find("\nderniere 23 "), std::string::npos) << kept;
+  std::filesystem::remove_all(state);
 }
 
 }  // namespace

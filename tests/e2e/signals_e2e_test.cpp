@@ -24,6 +24,10 @@ EnvOverrides ReaderEnv() {
   for (const char* name : {"COLORTERM", "LISEZMOI_DOCUMENT", "LISEZMOI_CODEPAGE",
                            "LISEZMOI_ESC_DELAY", "LISEZMOI_SCRAMBLE_KEY"})
     env.emplace(name, std::nullopt);
+  // SIGHUP keeps the place the run ended at: in a directory of the test's own.
+  env.emplace("XDG_STATE_HOME",
+              (std::filesystem::path(testing::TempDir()) / ("signals." + std::to_string(getpid())))
+                  .string());
   return env;
 }
 

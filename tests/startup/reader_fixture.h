@@ -14,6 +14,8 @@
 #include "tests/scan_codes.h"
 #include "tools/docwriter/docwriter.h"
 
+extern "C" char** environ;
+
 namespace startup {
 
 struct ReaderFixture {
@@ -34,6 +36,17 @@ struct ReaderFixture {
     std::string error = tools::SaveDocument(path, plan);
     EXPECT_EQ(error, "");
     pc.dos.SetProgramPath(path);
+    // The test's environment, without what would make the reader read or
+    // keep the user's own files or settings: no state directory unless a
+    // test names one.
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+      const std::string_view entry(*e);
+      if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_STATE_HOME=") &&
+          !entry.starts_with("LISEZMOI_"))
+        env.emplace_back(entry);
+    }
+    pc.dos.SetEnvironment(std::move(env));
   }
   ~ReaderFixture() { ::unlink(path.c_str()); }
 

@@ -1,0 +1,86 @@
+#pragma once
+// The places kept for a document: the bookmarks, newest first, and the place
+// where the last run ended. They live in a file of the user's state
+// directory named for the document itself (its header, directory and
+// length, positions counted from its start), so that a renamed document, or
+// one put behind another reader, keeps them. The file is written whole to a
+// temporary file and renamed over the old one; one that cannot be read back
+// is set aside and the reader starts with none.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "state/shared_state.h"
+
+namespace lists {
+
+// A place in a chapter: what a history entry holds, and the text of the
+// window's first line, to show in the list.
+struct Place {
+  state::NameText Chapter;  // the 20-byte name, blank-padded
+  uint32_t StartLine = 1;
+  uint16_t SelectedColumn = 0, SelectedRow = 0, HorizontalOffset = 0;
+  std::basic_string<uint8_t> Line;  // code page 850, in-line codes removed
+  bool operator==(const Place&) const = default;
+};
+
+struct PlaceBook {
+  std::optional<Place> LastPlace;
+  std::vector<Place> Marks;  // newest first
+  bool operator==(const PlaceBook&) const = default;
+};
+
+// Bookmarks kept at most: a new one past them drops the oldest.
+inline constexpr size_t kMostBookmarks = 100;
+// Bytes of a line's text kept with its place.
+inline constexpr size_t kPlaceLineLength = 72;
+
+// The file's text, and back: nullopt for a text that is not such a file.
+std::string FormatPlaces(const PlaceBook& book);
+std::optional<PlaceBook> ParsePlaces(std::string_view text);
+
+// The directory the files live in: $XDG_STATE_HOME/lisezmoi when that is an
+// absolute path, else $HOME/.local/state/lisezmoi; empty when neither is set.
+std::string StateDirectory(const platform::Dos& dos);
+
+// Sixteen hex digits naming the open document whatever its path or the
+// reader in front of it: a hash of its header, its directory and its
+// length, with the file positions they hold counted from its start.
+std::string DocumentIdentity(platform::Dos& dos, const state::DocumentFile& document);
+
+class Bookmarks {
+ public:
+  Bookmarks(platform::Dos& dos, const state::DocumentFile& document)
+      : dos_(dos), document_(document) {}
+
+  // Reads the document's file once (later calls do nothing). A file that
+  // cannot be read or understood is renamed with ".damaged" added and the
+  // book starts empty.
+  void Load();
+  // Writes the book: a temporary file beside it, committed to the disk,
+  // then renamed over it. FALSE when it could not be written (the old file
+  // is then as it was).
+  bool Save();
+
+  PlaceBook& Book() { return book_; }
+  const PlaceBook& Book() const { return book_; }
+  // Adds a bookmark at the front; the same place kept before moves there.
+  void Add(const Place& place);
+  // The file, once Load has found the directory; empty without one.
+  const std::string& Path() const { return path_; }
+
+ private:
+  void MakeDirectories(const std::string& directory);
+  void SetAside();
+
+  platform::Dos& dos_;
+  const state::DocumentFile& document_;
+  PlaceBook book_;
+  std::string path_;
+  bool loaded_ = false;
+};
+
+}  // namespace lists
