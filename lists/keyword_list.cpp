@@ -39,13 +39,13 @@ bool KeywordList::KeywordIndex(uint32_t& position) {
   // Only the records that lie within the file are listed: a damaged
   // directory end cannot make the list read past it.
   const uint32_t count = lookup_.RecordCount();
-  const uint32_t chosen =
-      window_.Choose(count,
-                     [this](uint32_t i) {
-                       ReadName(i);
-                       window_.WriteEntry(vars_.WorkLine.View());
-                     },
-                     {.find = [this](state::Bytes typed) { return FindTyped(typed); }});
+  const uint32_t chosen = window_.Choose(
+      count,
+      [this](uint32_t i) {
+        ReadName(i);
+        window_.WriteEntry(vars_.WorkLine.View());
+      },
+      {.find = [this](state::Bytes typed) { return FindTyped(typed); }, .remove = {}});
   position = 0;
   found_ = false;
   if (chosen > 0) {
