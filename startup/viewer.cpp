@@ -1,5 +1,7 @@
 #include "startup/viewer.h"
 
+#include <algorithm>
+
 #include "document/container.h"
 #include "document/key_guess.h"
 #include "document/line_store.h"
@@ -62,7 +64,8 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
       picture_(devices.pc, modes, devices.waits),
       wide_list_(devices, vars, input_, lists::kWideList),
       bookmarks_(devices.pc.dos, vars.Document),
-      bookmark_list_(devices, vars, furniture_, wide_list_, lookup_, bookmarks_) {
+      bookmark_list_(devices, vars, furniture_, wide_list_, lookup_, bookmarks_),
+      search_(devices, vars, furniture_, wide_list_, device_dialog_, lookup_) {
   // An index entry whose lookup found nothing (an alias of the page naming
   // a missing chapter) leaves the page as it is rather than opening
   // whatever lies at position 0.
@@ -73,6 +76,8 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
   page_.ChapterInfoBox = [this] { return chapter_info_.ChapterInfoBox(); };
   page_.AddBookmark = [this] { bookmark_list_.AddBookmark(); };
   page_.BookmarkList = [this] { return bookmark_list_.BookmarkListBox(); };
+  page_.SearchBox = [this] { return search_.Search(); };
+  page_.NextMatch = [this] { return search_.NextMatch(); };
   const auto print = [this](bool without_layout) { printer_.PrintChapter(without_layout); };
   scrolling_.SetPrintChapter(print);
   page_.PrintChapter = print;
@@ -221,6 +226,9 @@ void Viewer::MainLoop() {
       case view::kOpenPlace:
         OpenPlace();
         break;
+      case view::kOpenMatch:
+        OpenMatch();
+        break;
       case view::kGoBack:
         GoBack();
         if (summary_unshowable_) return;  // ends as when there is no summary
@@ -272,12 +280,13 @@ void Viewer::ReleaseSavedPages() {
   vars_.View = current;
 }
 
-void Viewer::GoToChapter() {
+void Viewer::GoToChapter(uint32_t start_line) {
   const uint32_t target = vars_.View.TargetChapter;
   switch (vars_.FoundRecord.PageKind) {
     case state::kKindPopup:
       SavePage();
       vars_.View.ToTop();
+      vars_.View.StartLine = start_line;
       show_.ShowChapter(target);
       break;
     case state::kKindPicture:
@@ -291,6 +300,7 @@ void Viewer::GoToChapter() {
       // A picture left here (refused, with no page under it) is not gone
       // back to: it would be refused again and reopen the same chapter.
       if (vars_.CurrentChapter.PageKind != state::kKindPicture) history_.PushHistory();
+      vars_.View.StartLine = start_line;
       show_.ShowChapter(target, [this] {
         if (vars_.CurrentChapter.PageKind == state::kKindScript) return;
         d_.text_screen.SetCursor({.row = vars_.Window.Top, .column = vars_.Window.Left});
@@ -321,6 +331,20 @@ void Viewer::OpenPlace() {
                    .Name = p.Chapter},
                   target);
   if (from_popup) ReleaseSavedPages();
+}
+
+// A search result opens as a button to its chapter would, with the
+// matching line at the window's top, scrolled sideways when the match lies
+// past the window's width, and the match marked until the next key.
+void Viewer::OpenMatch() {
+  const view::MatchPlace& m = search_.Chosen();
+  GoToChapter(m.line);
+  state::ViewState& v = vars_.View;
+  if (v.LineCount < m.line || m.cells <= 0) return;
+  const int width = image_.VisibleWidth();
+  if (m.column + m.cells - 1 > v.HorizontalOffset + width)
+    v.HorizontalOffset = std::clamp(m.column + m.cells - 1 - width, 0, state::kImageCells - width);
+  page_.MarkMatch(m.column, m.cells);
 }
 
 void Viewer::GoBack() {

@@ -20,6 +20,7 @@
 #include "print/field_editor.h"
 #include "screen/devices.h"
 #include "script/interpreter.h"
+#include "search/search_command.h"
 #include "state/shared_state.h"
 #include "view/buttons.h"
 #include "view/chapter_show.h"
@@ -53,8 +54,9 @@ class Viewer {
   // The full path of the running program (or the document named by
   // LISEZMOI_DOCUMENT).
   void ReadProgramPath(state::FixedText<state::kProgramPathCapacity>& path);
-  // Carries out requests 1 to 5 on the chapter in FoundRecord.
-  void GoToChapter();
+  // Carries out requests 1 to 6 on the chapter in FoundRecord, starting at
+  // `start_line`.
+  void GoToChapter(uint32_t start_line = 1);
 
  private:
   void StartMouse();
@@ -69,6 +71,7 @@ class Viewer {
   void RestorePage();
   void ReleaseSavedPages();
   void OpenPlace();
+  void OpenMatch();
 
   screen::Devices& d_;
   state::MemvVars& vars_;
@@ -95,6 +98,7 @@ class Viewer {
   lists::ListWindow wide_list_;  // columns 3 to 78
   lists::Bookmarks bookmarks_;
   lists::BookmarkList bookmark_list_;
+  search::SearchCommand search_;
   uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
   // The summary shown again from an empty history, and the input count then.
   bool summary_reentered_ = false;

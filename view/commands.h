@@ -32,12 +32,16 @@ inline constexpr Key kKeyEsc = Character(27);
 inline constexpr Key kKeyShiftTab = Extended(0x0F);
 inline constexpr Key kKeyCtrlB = Character(2);
 inline constexpr Key kKeyCtrlD = Character(4);
+inline constexpr Key kKeyCtrlF = Character(6);
+inline constexpr Key kKeyCtrlN = Character(14);
 inline constexpr Key kKeyAltE = Extended(0x12);
+inline constexpr Key kKeyAltR = Extended(0x13);
 inline constexpr Key kKeyAltI = Extended(0x17);
 inline constexpr Key kKeyAltP = Extended(0x19);
 inline constexpr Key kKeyAltS = Extended(0x1F);
 inline constexpr Key kKeyAltG = Extended(0x22);
 inline constexpr Key kKeyAltX = Extended(0x2D);
+inline constexpr Key kKeyAltN = Extended(0x31);
 inline constexpr Key kKeyF1 = Extended(0x3B);  // F1 to F10 follow from 3Bh to 44h
 inline constexpr Key kKeyHome = Extended(0x47);
 inline constexpr Key kKeyUp = Extended(0x48);
@@ -113,6 +117,11 @@ inline constexpr int kEventNext = ExtendedEvent(kKeyMouseNext);
 // A bookmark ("Signet"), Ctrl-D or Alt-S; the bookmark list, Ctrl-B or Alt-G.
 inline constexpr int kEventBookmark = ExtendedEvent(kKeyAltS);
 inline constexpr int kEventBookmarkList = ExtendedEvent(kKeyAltG);
+// The search ("Rechercher") and its next match, Ctrl-F or Alt-R and Ctrl-N
+// or Alt-N; "/" searches too when no chapter is named "/".
+inline constexpr int kEventSearch = ExtendedEvent(kKeyAltR);
+inline constexpr int kEventNextMatch = ExtendedEvent(kKeyAltN);
+inline constexpr int kEventSlash = '/';
 
 struct KeyCommand {
   Key key;
@@ -129,6 +138,8 @@ inline constexpr KeyCommand kKeyCommands[] = {
     {kKeyEsc, kEventEsc},
     {kKeyCtrlD, kEventBookmark},
     {kKeyCtrlB, kEventBookmarkList},
+    {kKeyCtrlF, kEventSearch},
+    {kKeyCtrlN, kEventNextMatch},
     {kKeyF1, kEventF1},
     {Extended(0x3C), kEventF1 + 1},
     {Extended(0x3D), kEventF1 + 2},
@@ -160,6 +171,7 @@ inline constexpr int kOpenSummary = 2;
 inline constexpr int kScriptPrint = 3;
 inline constexpr int kScriptLoad = 4;
 inline constexpr int kScriptExtract = 5;
+inline constexpr int kOpenMatch = 6;  // a search result, found like a button's chapter
 inline constexpr int kOpenPlace = 7;  // a bookmark, found like a button's chapter
 inline constexpr int kGoBack = 10;
 inline constexpr int kQuit = 20;

@@ -24,6 +24,13 @@ PageView::PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& m
       input_(input),
       lookup_(lookup) {
   buttons_.SetJump([this](state::Bytes name, bool report) { Jump(name, report); });
+  // The first key or click after a match was marked shows the window as
+  // it is, whether the key does anything or not.
+  unmark_ = [this] {
+    if (!marked_) return;
+    marked_ = false;
+    image_.ShowImage();
+  };
 }
 
 void PageView::Jump(state::Bytes name, bool report) {
@@ -92,12 +99,28 @@ int PageView::ScriptPass() {
   }
 }
 
-void PageView::PopupPass() {
+void PageView::ShowWindow() {
   furniture_.PushCursor();
   image_.ShowImage();
+  if (mark_.cells > 0) {
+    const state::ChapterDescriptor& c = vars_.CurrentChapter;
+    image_.ShowMarked(
+        1, mark_.column, mark_.cells,
+        vars_.MonoDisplay ? kMonoSelected : static_cast<uint8_t>(c.SelectedButtonAttr));
+    mark_.cells = 0;
+    marked_ = true;
+  }
   furniture_.PopCursor();
+}
+
+void PageView::Search(ListBox& box) {
+  if (box && box()) pending_ = kOpenMatch;
+}
+
+void PageView::PopupPass() {
+  ShowWindow();
   pending_ = 0;
-  scrolling_.ScrollCommand(input_.GetCommand(vars_.View.CursorRow), pending_);
+  scrolling_.ScrollCommand(input_.GetCommand(vars_.View.CursorRow, unmark_), pending_);
 }
 
 // The picture covers the whole screen, which comes back as it was. The
@@ -134,11 +157,9 @@ void PageView::PicturePass() {
 }
 
 void PageView::TextPass() {
-  furniture_.PushCursor();
-  image_.ShowImage();
-  furniture_.PopCursor();
+  ShowWindow();
   pending_ = 0;
-  int event = input_.GetCommand(vars_.View.CursorRow);
+  int event = input_.GetCommand(vars_.View.CursorRow, unmark_);
   if (vars_.ShiftHeld && event == kEventUp) event = kEventPrevious;
   if (vars_.ShiftHeld && event == kEventDown) event = kEventNext;
   Dispatch(event);
@@ -191,6 +212,12 @@ void PageView::Dispatch(int event) {
     case kEventAltI:
       if (ChapterInfoBox && ChapterInfoBox()) Jump(c.NoteChapter.View(), false);
       return;
+    case kEventSearch:
+      Search(SearchBox);
+      return;
+    case kEventNextMatch:
+      Search(NextMatch);
+      return;
     default:
       break;
   }
@@ -200,11 +227,13 @@ void PageView::Dispatch(int event) {
                                                   "F7", "F8", "F9", "F10"};
     Jump(kNames[event - kEventF1 - 1], false);
   } else if (event >= 33 && event <= 166) {
-    // A character opens the chapter of that one-letter name.
+    // A character opens the chapter of that one-letter name; "/" searches
+    // when there is none.
     const uint8_t name[1] = {static_cast<uint8_t>(event)};
     Jump(state::Bytes(name, 1), false);
     // "q" leaves, as in other readers, unless the document has its chapter.
     if (pending_ == 0 && event == kQuitLetter) pending_ = kQuit;
+    if (event == kEventSlash && pending_ == 0) Search(SearchBox);
   } else {
     scrolling_.ScrollCommand(event, pending_);
   }

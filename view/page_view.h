@@ -18,6 +18,13 @@ namespace view {
 inline constexpr std::string_view kHelpName = "Aide/Help";
 inline constexpr std::string_view kPictureErrorName = "ErreurImage";
 
+// Where a search result lies in its chapter: the line put at the window's
+// top, and the cells of the match in it (image columns from 1).
+struct MatchPlace {
+  uint32_t line = 1;
+  int column = 0, cells = 0;
+};
+
 class PageView {
  public:
   // What the lists and boxes give back: TRUE when the user chose.
@@ -33,6 +40,10 @@ class PageView {
   // (and the window is repaired).
   void Jump(state::Bytes name, bool report);
   void Jump(std::string_view name, bool report) { Jump(state::AsBytes(name), report); }
+  // The next showing of the page shows `cells` cells of the window's first
+  // row from image column `column` in the selected-button colours, until
+  // the next key.
+  void MarkMatch(int column, int cells) { mark_ = {1, column, cells}; }
 
   // The keyword index, the history list and the chapter information box.
   ListBox KeywordIndex, HistoryList, ChapterInfoBox;
@@ -40,6 +51,9 @@ class PageView {
   // keeping a bookmark.
   ListBox BookmarkList;
   std::function<void()> AddBookmark;
+  // The search and the next match of the last one: TRUE when a match is
+  // to be opened (its chapter found, as for a button).
+  ListBox SearchBox, NextMatch;
   // Printing the chapter loaded for a script's print or extraction, with
   // page layout or without it (TRUE).
   Scrolling::PrintChapter PrintChapter;
@@ -56,6 +70,9 @@ class PageView {
   void PicturePass();
   void Dispatch(int event);
   int ScriptPass();
+  void Search(ListBox& box);
+  // ShowImage, with the match marked the first time after MarkMatch.
+  void ShowWindow();
 
   screen::Devices& d_;
   state::MemvVars& vars_;
@@ -68,6 +85,9 @@ class PageView {
   int pending_ = 0;
   // The summary is a picture, shown once: the page under it takes commands.
   bool summary_page_ = false;
+  MatchPlace mark_{1, 0, 0};
+  bool marked_ = false;  // the screen shows the match marked
+  std::function<void()> unmark_;
 };
 
 }  // namespace view

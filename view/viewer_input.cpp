@@ -151,7 +151,7 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
   ReadShiftState();
 }
 
-int ViewerInput::GetCommand(int cursor_row) {
+int ViewerInput::GetCommand(int cursor_row, const std::function<void()>& on_input) {
   int event = kNoEvent;
   d_.text_screen.SetCursor({.row = cursor_row, .column = vars_.Window.Left});
   furniture_.ShowLineNumber(vars_.View.CurrentLineNumber);
@@ -161,6 +161,7 @@ int ViewerInput::GetCommand(int cursor_row) {
     bool extended;
     uint16_t code;
     GetKeyOrMouse(extended, code);
+    if (on_input) on_input();
     event = EventOf({extended, code});
     if (event == kEventAltF1) {
       vars_.MonoDisplay = !vars_.MonoDisplay;

@@ -4,6 +4,7 @@
 // becomes the cursor keys, stand-in keys become the keys they stand for,
 // and keys become the page view's command events.
 #include <cstdint>
+#include <functional>
 
 #include "state/shared_state.h"
 #include "view/buttons.h"
@@ -22,8 +23,10 @@ class ViewerInput {
   // the keyboard, a stand-in given as the key it stands for.
   void GetKeyOrMouse(bool& extended, uint16_t& code);
   void ReadShiftState();
-  // Waits for a command of the page view, the cursor on `cursor_row`.
-  int GetCommand(int cursor_row);
+  // Waits for a command of the page view, the cursor on `cursor_row`;
+  // `on_input` runs after each key or click read, those that give no
+  // command included.
+  int GetCommand(int cursor_row, const std::function<void()>& on_input = {});
 
  private:
   struct MouseKey {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "document/line_store.h"
 #include "view/line_walk.h"
@@ -111,6 +113,18 @@ void WindowImage::ShowImage() {
     CopyCells(ImageOffset(r, offset + skip + 1), (screen_row - 1) * 160 + (w.Left + skip - 1) * 2,
               count);
   }
+}
+
+void WindowImage::ShowMarked(int row, int column, int count, uint8_t attr) {
+  std::vector<std::pair<int, uint8_t>> kept;
+  for (int k = 0; k < count; ++k) {
+    const int at = ImageOffset(row, column + k);
+    if (column + k < 1 || column + k > state::kImageCells || !InImage(at)) continue;
+    kept.emplace_back(at, Cell(at)[1]);
+    Cell(at)[1] = attr;
+  }
+  ShowImage();
+  for (const auto& [at, a] : kept) Cell(at)[1] = a;
 }
 
 void WindowImage::CopyCells(int source, int screen, int count) {

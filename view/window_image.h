@@ -47,6 +47,10 @@ class WindowImage {
   void PaintButton(int offset, uint8_t attr);
   void RedrawWindow();
   void RedrawFrame();
+  // ShowImage with `count` cells of window row `row` from image column
+  // `column` (from 1) in `attr`; the image keeps its own attributes, so the
+  // next ShowImage shows the cells as they are.
+  void ShowMarked(int row, int column, int count, uint8_t attr);
 
   // The window rows and width that fit the image (a frame from a document
   // may be larger than the screen, or upside down).

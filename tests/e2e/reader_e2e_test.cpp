@@ -281,6 +281,38 @@ TEST(ReaderSample, TheReadmeShowsTheSummaryAsItIs) {
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
 }
 
+// Ctrl-F and Alt-N as a terminal sends them: a word typed without its
+// accent is listed, and the chosen line opens at the window's top with the
+// word in the selected-button colours.
+TEST(ReaderSample, CtrlFFindsAWordTypedWithoutItsAccentAndAltNTheNextOne) {
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({})));
+  ASSERT_TRUE(s.WaitForReady("boutons, comme [Sommaire]"));
+  s.SendUnichar('f', VTERM_MOD_CTRL);
+  ASSERT_TRUE(s.WaitForReady("Rechercher ?"));
+  s.SendText("echap\r");
+  ASSERT_TRUE(s.WaitForReady("Recherche "));
+  EXPECT_EQ(s.TextAt(5, 36, 9), "Recherche");
+  EXPECT_EQ(s.TextAt(6, 5, 20), "Introduction        ");
+  s.SendText("\r");
+  ASSERT_TRUE(s.WaitForReady(
+      [&](const std::string&) {
+        return s.TextAt(2, 4, 40) == "Échap revient à la page d'où vous venez.";
+      },
+      "the matching line on top"));
+  EXPECT_NE(s.Cell(2, 4).bg, s.Cell(2, 10).bg) << "the word marked";
+  s.SendUnichar('n', VTERM_MOD_ALT);
+  ASSERT_TRUE(s.WaitForReady("la referme"));  // the next match is in the note, a pop-up
+  s.SendKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(s.WaitForReady(
+      [](const std::string& screen) { return screen.find("la referme") == std::string::npos; },
+      "the note closed"));
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+}
+
 TEST(ReaderSample, AStartChapterTypedInUtf8IsFound) {
   VtermSession s;
   ASSERT_TRUE(s.Start(kReader, {"Décor"}, ReaderEnv({})));

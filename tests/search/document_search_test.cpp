@@ -1,0 +1,174 @@
+// The search over the document: what of a line is searched (what the
+// window shows, folded), which chapters and in which order, chapters read
+// across blocks and past their extent, and where a match lies in its line.
+#include "search/document_search.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/codepage.h"
+#include "tests/document/document_fixture.h"
+#include "tests/startup/reader_fixture.h"
+
+namespace search {
+namespace {
+
+using startup::Page;
+
+std::string Cp(std::string_view utf8) {
+  const std::basic_string<uint8_t> b = platform::Cp850(utf8);
+  return std::string(b.begin(), b.end());
+}
+
+struct SearchRig : testdoc::OpenedDocument {
+  explicit SearchRig(std::vector<tools::Chapter> chapters)
+      : OpenedDocument(testdoc::Plan(std::move(chapters))) {
+    vars.ProgramPath.Assign(path);
+    EXPECT_TRUE(search.Open());
+  }
+  uint32_t PositionOf(std::string_view name) {
+    uint32_t position = 0;
+    EXPECT_TRUE(lookup.FindChapter(name, false, position)) << name;
+    return position;
+  }
+  // "Name:line" of each match, searching from line `after` of `from`.
+  std::vector<std::string> Find(std::string_view text, std::string_view from, uint32_t after = 0,
+                                size_t limit = DocumentSearch::kNoLimit) {
+    std::vector<std::string> out;
+    for (const Match& m : search.Find(state::AsBytes(text), PositionOf(from), after, limit)) {
+      std::string name = testdoc::Text(search.Record(m.record).ChapterName.View());
+      name.erase(name.find_last_not_of(' ') + 1);
+      out.push_back(name + ":" + std::to_string(m.line));
+    }
+    return out;
+  }
+  DocumentSearch search{dos, vars};
+};
+
+TEST(DocumentSearch, SearchesWhatTheWindowShowsWithoutCaseOrAccents) {
+  struct Case {
+    std::string line, text;
+    bool found;
+  };
+  const std::string dots(120, '.');
+  const Case cases[] = {
+      {Cp("Un élève studieux"), "ELEVE", true},
+      {Cp("ÉLÈVE"), Cp("élève"), true},
+      {Cp("Un garçon"), "GARCON", true},
+      {Cp("le nævus"), "naevus", true},  // æ folds to two letters
+      {"le naevus", Cp("NÆVUS"), true},  // and the other way round
+      {Cp("Straße"), "strasse", true},
+      {Cp("Où ?"), "ou ?", true},
+      {"cha\x0D\x1Epitre", "chapitre", true},  // a colour code
+      {"a\x0D\x0D\x0D"
+       "b",
+       "ab", true},                                              // the three-byte colour code
+      {"x\xFF\x03oy", "xoooy", true},                            // a run
+      {"a\tb", "a    b", true},                                  // a tab is four blanks
+      {"voir [le chapitre] ici", "voir le chapitre ici", true},  // markers left out
+      {"[suite\xF0"
+       "cible]",
+       "suite", true},
+      {"[suite\xF0"
+       "cible]",
+       "cible", false},  // a button's hidden target
+      {dots + "proche", "proche", true},
+      {std::string(128, '.') + "lointain", "lointain", false},  // past the image's 132 cells
+      {std::string(130, '.') + "\tz", ".  ", true},             // a tab cut at the last cell
+      {std::string(130, '.') + "\tz", ".   ", false},
+      {"\xFF\x80-mot", "mot", true},   // cells 129 to 131
+      {"\xFF\x82-mot", "mot", false},  // its last letter on cell 133
+      {Cp("élève"), "elevee", false},
+  };
+  for (const Case& c : cases) {
+    SearchRig rig({Page("Sommaire", {c.line})});
+    EXPECT_EQ(rig.Find(c.text, "Sommaire").size(), c.found ? 1u : 0u)
+        << "line \"" << c.line << "\" text \"" << c.text << "\"";
+  }
+}
+
+TEST(DocumentSearch, DirectoryOrderFromTheLineAfterWrappingEachChapterOnce) {
+  std::vector<tools::Chapter> chapters = {
+      Page("A", {"mot un", "rien", "un mot"}),
+      Page("B", {"MOT"}),
+      Page("C", {"le mot"}, state::kKindPopup),
+      Page("D", {"mot"}, state::kKindScript),
+      Page("Fond001", {"mot"}),
+      tools::Chapter::Picture("P", {'m', 'o', 't', 0}),
+      Page("Sommaire", {"mot", "mot"}),
+  };
+  tools::Chapter tagged = tools::Chapter::Text("Tags");
+  chapters.push_back(tagged.Tag("TIT", "mot titre").Line("texte").End());
+  // "Bis" is another name of B's data.
+  chapters.push_back(Page("Bis", {}));
+  chapters.back().position = static_cast<uint32_t>(tools::LayOut(chapters).data[1]);
+  SearchRig rig(std::move(chapters));
+
+  using V = std::vector<std::string>;
+  EXPECT_EQ(rig.Find("mot", "A", 1), (V{"A:3", "B:1", "C:1", "Sommaire:1", "Sommaire:2", "A:1"}));
+  EXPECT_EQ(rig.Find("mot", "Sommaire", 1),
+            (V{"Sommaire:2", "A:1", "A:3", "B:1", "C:1", "Sommaire:1"}));
+  EXPECT_EQ(rig.Find("mot", "A", 3, 1), (V{"B:1"}));
+  EXPECT_EQ(rig.Find("mot", "C", 1, 1), (V{"Sommaire:1"}));
+  EXPECT_EQ(rig.Find("un", "A", 3), (V{"A:1", "A:3"})) << "the current line comes last";
+  EXPECT_EQ(rig.Find("titre", "A"), V{}) << "tag lines are not shown";
+  EXPECT_EQ(rig.Find("", "A"), V{});
+}
+
+TEST(DocumentSearch, ReadsAcrossBlocksAndOnPastAChapterWithoutItsEndLine) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60000; ++i)
+    lines.push_back("ligne " + std::to_string(i) + (i == 59999 ? " cible" : " du long chapitre"));
+  tools::Chapter open_ended = tools::Chapter::Text("A");
+  open_ended.Line("alpha");  // no end line: the reader reads on into B
+  SearchRig rig({open_ended, Page("B", {"beta"}), Page("Long", lines), Page("Sommaire", {"x"})});
+  using V = std::vector<std::string>;
+  EXPECT_EQ(rig.Find("beta", "A"), (V{"A:2", "B:1"}));
+  EXPECT_EQ(rig.Find("cible", "Sommaire"), (V{"Long:59999"}));
+  EXPECT_EQ(rig.Find("ligne 60000 du", "Sommaire"), (V{"Long:60000"}));
+}
+
+TEST(DocumentSearch, ADamagedDocumentIsSearchedAsTheReaderReadsIt) {
+  // The file ends inside the last line: that line is dropped, as the
+  // reader drops it; a directory end past the file lists only whole records.
+  tools::DocumentPlan plan = testdoc::Plan({Page("Sommaire", {"mot un", "mot deux"})});
+  plan.cut_at = tools::WriteDocument(plan).bytes.size() - 4;
+  plan.dir_end = 1'000'000;
+  testdoc::OpenedDocument doc(plan);
+  doc.vars.ProgramPath.Assign(doc.path);
+  DocumentSearch search(doc.dos, doc.vars);
+  ASSERT_TRUE(search.Open());
+  EXPECT_EQ(search.ChapterCount(), 1u);
+  const std::vector<Match> m = search.Find(state::AsBytes("mot"), 0, 0);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].line, 1u);
+
+  doc.vars.ProgramPath.Assign(doc.path + ".absent");
+  EXPECT_FALSE(search.Open());
+  EXPECT_TRUE(search.Find(state::AsBytes("mot"), 0, 0).empty());
+}
+
+TEST(DocumentSearch, ShowsTheLineAndWhereTheMatchLies) {
+  SearchRig rig({Page("Sommaire", {"\tvoir [le chapitre] ici", Cp("le nævus"), "rien"})});
+  const std::vector<Match> m =
+      rig.search.Find(state::AsBytes("CHAPITRE"), rig.PositionOf("Sommaire"), 0);
+  ASSERT_EQ(m.size(), 1u);
+  std::optional<ShownLine> shown = rig.search.Show(m[0], state::AsBytes("CHAPITRE"));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(testdoc::Text(shown->text), "    voir le chapitre ici");
+  EXPECT_EQ(shown->match_at, 12);
+  EXPECT_EQ(shown->match_length, 8);
+  EXPECT_EQ(shown->match_column, 14) << "the tab's 4 cells, \"voir \", the marker, \"le \"";
+  EXPECT_EQ(shown->match_cells, 8);
+
+  const std::vector<Match> ae =
+      rig.search.Find(state::AsBytes("AEV"), rig.PositionOf("Sommaire"), 0);
+  ASSERT_EQ(ae.size(), 1u);
+  shown = rig.search.Show(ae[0], state::AsBytes("AEV"));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->match_at, 4) << "from the æ";
+  EXPECT_EQ(shown->match_length, 2);
+  EXPECT_FALSE(rig.search.Show(ae[0], state::AsBytes("absent")));
+}
+
+}  // namespace
+}  // namespace search
