@@ -1,6 +1,7 @@
 #include "platform/terminal/ansi_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::terminal {
 
@@ -48,6 +49,14 @@ void AnsiWriter::Invalidate() {
   shape_ = -1;
 }
 
+void AnsiWriter::ReleaseScrollRegion(std::string& out) {
+  if (region_top_ == 0 && region_bottom_ == kRows - 1) return;
+  out += "\x1b[r";  // the cursor goes home
+  region_top_ = 0;
+  region_bottom_ = kRows - 1;
+  row_ = column_ = 0;
+}
+
 void AnsiWriter::Frame(const Video& video, std::string& out) {
   if (TooSmall()) {
     if (!message_shown_) ShowTooSmall(out);
@@ -58,30 +67,274 @@ void AnsiWriter::Frame(const Video& video, std::string& out) {
   PlaceCursor(video, out);
 }
 
+namespace {
+
+size_t DigitsOf(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+}  // namespace
+
+bool AnsiWriter::RowShows(const uint8_t* memory, int row, int shown_row) const {
+  return !row_unknown_[shown_row] &&
+         std::memcmp(memory + 2 * row * kColumns, &shown_[shown_row * kColumns], 2 * kColumns) == 0;
+}
+
 void AnsiWriter::PaintCells(const uint8_t* memory, const Video& video, std::string& out) {
-  const bool all = !cells_known_;
+  bool all = !cells_known_;
   if (all) {
-    // Also blanks whatever lies beyond the 80 x 25 area.
-    out += "\x1b[0m\x1b[2J";
-    pen_.reset();
+    ReleaseScrollRegion(out);
+    row_unknown_.fill(false);
+    compare_all_.fill(false);
+    if (ClearScreen(memory, out)) {
+      // The screen is known blank: every cell is compared with that.
+      compare_all_.fill(true);
+      all = false;
+    } else {
+      // Also blanks whatever lies beyond the 80 x 25 area.
+      out += "\x1b[0m\x1b[2J";
+      pen_.reset();
+    }
+  } else if (Scroll scroll; FindScroll(memory, scroll)) {
+    ApplyScroll(memory, scroll, out);
   }
   for (int r = 0; r < kRows; ++r) {
-    DirtySpan span = all ? DirtySpan{0, kColumns - 1} : video.Dirty()[r];
-    for (int c = span.first; c <= span.last; ++c) {
-      const int i = r * kColumns + c;
-      Cell cell{memory[2 * i], memory[2 * i + 1]};
-      if (!all && shown_[i] == cell) continue;
-      PutCell(r, c, cell, out);
-    }
+    const bool whole = all || row_unknown_[r] || compare_all_[r];
+    const DirtySpan span = whole ? DirtySpan{0, kColumns - 1} : video.Dirty()[r];
+    if (!span.Empty()) PaintRow(memory, r, span.first, span.last, all || row_unknown_[r], out);
+    row_unknown_[r] = compare_all_[r] = false;
   }
   cells_known_ = true;
 }
 
+// The cells [first, last] of `row` that differ from what the terminal shows
+// (every one when `force`), left to right.
+void AnsiWriter::PaintRow(const uint8_t* memory, int row, int first, int last, bool force,
+                          std::string& out) {
+  for (int c = first; c <= last;) {
+    const int i = row * kColumns + c;
+    const Cell cell{memory[2 * i], memory[2 * i + 1]};
+    if (!force && shown_[i] == cell) {
+      ++c;
+      continue;
+    }
+    if (int end = EraseRun(memory, row, c, force, out); end > c) {
+      c = end;
+      continue;
+    }
+    ResendGap(memory, row, c, out);
+    PutCell(row, c, cell, out);
+    c = Repeat(memory, row, c, out);
+  }
+}
+
+// The cells after `column` that repeat the one just written there, sent
+// with REP when that is shorter than their glyphs. Returns the column after
+// them, or the next one.
+int AnsiWriter::Repeat(const uint8_t* memory, int row, int column, std::string& out) {
+  const int base = row * kColumns;
+  const Cell cell = shown_[base + column];
+  // Up to the last cell of the run the terminal does not show yet.
+  int end = column + 1;
+  for (int c = column + 1;
+       c < kColumns && memory[2 * (base + c)] == cell.ch && memory[2 * (base + c) + 1] == cell.attr;
+       ++c)
+    if (!(shown_[base + c] == cell)) end = c + 1;
+  // A repeat that leaves the cursor on the last column is taken by some
+  // emulators as one that went past it: the next character would wrap.
+  if (end == kColumns - 1) --end;
+  const int n = end - column - 1;
+  // Only a one-byte glyph: terminals that take REP do not all repeat a
+  // character of several bytes.
+  if (!options_.repeat_char || n < 2 || glyphs_.Utf8(cell.ch).size() != 1 ||
+      static_cast<size_t>(n) <= 3 + DigitsOf(n))
+    return column + 1;
+  out += "\x1b[";
+  AppendNumber(out, n);
+  out += 'b';
+  std::fill(&shown_[base + column + 1], &shown_[base + end], cell);
+  column_ = end < kColumns ? end : -1;
+  return end;
+}
+
+// A blank cell's attribute can stand for what an erase leaves: the erase
+// takes the pen's colours, and neither bold nor blink.
+bool AnsiWriter::Erasable(uint8_t attr) const {
+  if (!options_.back_color_erase) return false;
+  const Pen pen = PenFor(attr, options_.colors);
+  return !pen.bold && !pen.blink;
+}
+
+// Where the terminal starts clean and is exactly the PC screen's size:
+// clears it in the most common blank colour, so that only the other cells
+// are written. FALSE when it cannot.
+bool AnsiWriter::ClearScreen(const uint8_t* memory, std::string& out) {
+  if (!options_.back_color_erase || columns_ != kColumns || rows_ != kRows) return false;
+  std::array<int, 256> blanks{};
+  for (int i = 0; i < kCells; ++i)
+    if (memory[2 * i] == ' ') ++blanks[memory[2 * i + 1]];
+  int best = -1;
+  for (int a = 0; a < 256; ++a)
+    if (Erasable(static_cast<uint8_t>(a)) && (best < 0 || blanks[a] > blanks[best])) best = a;
+  if (best < 0 || blanks[best] == 0) return false;
+  pen_.reset();
+  SetPen(static_cast<uint8_t>(best), out);
+  out += "\x1b[2J";
+  shown_.fill(Cell{' ', static_cast<uint8_t>(best)});
+  return true;
+}
+
+// The band of rows that moved, when scrolling it saves rows: rows [top,
+// bottom] of the region whose content the terminal already shows `lines`
+// rows lower (up) or higher (down), and which would otherwise be written.
+bool AnsiWriter::FindScroll(const uint8_t* memory, Scroll& scroll) const {
+  if (!options_.scroll_region) return false;
+  std::array<bool, kRows> differs{};
+  int changed = 0;
+  for (int r = 0; r < kRows; ++r) changed += differs[r] = !RowShows(memory, r, r);
+  if (changed < 2) return false;
+  int best = 1;  // rows saved: at least two
+  for (int lines = 1; lines < kRows - 1; ++lines) {
+    for (bool up : {true, false}) {
+      int run = 0, saved = 0;
+      for (int r = 0; r <= kRows; ++r) {
+        const int from = up ? r + lines : r - lines;
+        const bool moved = r < kRows && from >= 0 && from < kRows && RowShows(memory, r, from);
+        if (moved) {
+          ++run;
+          saved += differs[r];
+          continue;
+        }
+        if (saved > best) {
+          best = saved;
+          // The region holds the band and where it came from.
+          const int first = r - run, last = r - 1;
+          scroll = up ? Scroll{first, last + lines, lines, true}
+                      : Scroll{first - lines, last, lines, false};
+        }
+        run = saved = 0;
+      }
+    }
+  }
+  return best > 1;
+}
+
+// Scrolls the region: IND at its bottom (up) or RI at its top (down), once
+// a row. The rows uncovered are blank in the pen's colours where erasing
+// gives them; the pen is first set to their most common blank colour.
+void AnsiWriter::ApplyScroll(const uint8_t* memory, const Scroll& s, std::string& out) {
+  const int first_new = s.up ? s.bottom - s.lines + 1 : s.top;
+  const int last_new = first_new + s.lines - 1;
+  if (options_.back_color_erase) {
+    std::array<int, 256> blanks{};
+    for (int r = first_new; r <= last_new; ++r)
+      for (int c = 0; c < kColumns; ++c) {
+        const int i = r * kColumns + c;
+        if (memory[2 * i] == ' ') ++blanks[memory[2 * i + 1]];
+      }
+    int best = -1;
+    for (int a = 0; a < 256; ++a)
+      if (blanks[a] > 0 && Erasable(static_cast<uint8_t>(a)) &&
+          (best < 0 || blanks[a] > blanks[best]))
+        best = a;
+    if (best >= 0) SetPen(static_cast<uint8_t>(best), out);
+  }
+  if (region_top_ != s.top || region_bottom_ != s.bottom) {
+    out += "\x1b[";
+    AppendNumber(out, s.top + 1);
+    out += ';';
+    AppendNumber(out, s.bottom + 1);
+    out += 'r';  // the cursor goes home
+    region_top_ = s.top;
+    region_bottom_ = s.bottom;
+    row_ = column_ = 0;
+  }
+  MoveTo(s.up ? s.bottom : s.top, 0, out);
+  for (int k = 0; k < s.lines; ++k)
+    out += s.up ? "\x1b"
+                  "D"
+                : "\x1b"
+                  "M";
+
+  // The terminal's rows moved: so do those remembered.
+  const int width = kColumns;
+  if (s.up) {
+    std::memmove(&shown_[s.top * width], &shown_[(s.top + s.lines) * width],
+                 sizeof(Cell) * width * (s.bottom - s.top + 1 - s.lines));
+    for (int r = s.top; r + s.lines <= s.bottom; ++r) row_unknown_[r] = row_unknown_[r + s.lines];
+  } else {
+    std::memmove(&shown_[(s.top + s.lines) * width], &shown_[s.top * width],
+                 sizeof(Cell) * width * (s.bottom - s.top + 1 - s.lines));
+    for (int r = s.bottom; r - s.lines >= s.top; --r) row_unknown_[r] = row_unknown_[r - s.lines];
+  }
+  const bool erased = pen_ && Erasable(pen_attr_);
+  for (int r = first_new; r <= last_new; ++r) {
+    row_unknown_[r] = !erased;
+    if (erased) std::fill_n(&shown_[r * width], width, Cell{' ', pen_attr_});
+  }
+  for (int r = s.top; r <= s.bottom; ++r) compare_all_[r] = true;
+}
+
+// A run of blanks from `column` on, all in one erasable colour, erased up
+// to its last changed cell when that costs fewer bytes than writing it: EL
+// when the run reaches the end of a terminal as wide as the PC screen, ECH
+// otherwise. Returns the column after what was erased, or `column` when
+// the run is to be written instead.
+int AnsiWriter::EraseRun(const uint8_t* memory, int row, int column, bool force, std::string& out) {
+  const int base = row * kColumns;
+  const uint8_t* at = memory + 2 * (base + column);
+  if (at[0] != ' ' || !Erasable(at[1])) return column;
+  const Cell blank{' ', at[1]};
+  int end = column + 1, last_change = column;
+  for (; end < kColumns; ++end) {
+    const uint8_t* cell = memory + 2 * (base + end);
+    if (cell[0] != ' ' || cell[1] != at[1]) break;
+    if (force || !(shown_[base + end] == blank)) last_change = end;
+  }
+  // Writing the run would send a byte a cell up to its last change.
+  const int written = last_change - column + 1;
+  const bool to_end = end == kColumns && columns_ == kColumns;
+  if (!to_end && !options_.erase_chars) return column;
+  // ECH leaves the cursor where it was: the next cell needs a move.
+  const size_t cost = to_end ? 3 : 3 + DigitsOf(written) + 5;
+  if (static_cast<size_t>(written) <= cost) return column;
+  MoveTo(row, column, out);
+  SetPen(at[1], out);
+  if (to_end) {
+    out += "\x1b[K";
+    end = kColumns;
+  } else {
+    out += "\x1b[";
+    AppendNumber(out, written);
+    out += 'X';
+    end = last_change + 1;
+  }
+  std::fill(&shown_[base + column], &shown_[base + end], blank);
+  return end;
+}
+
+// Cells the terminal already shows between the cursor and `column` on its
+// row are written again when that is shorter than the move over them (one
+// unchanged cell between two changes, most often); only in the pen
+// already set.
+void AnsiWriter::ResendGap(const uint8_t* memory, int row, int column, std::string& out) {
+  constexpr int kMaxGap = 4;
+  if (row != row_ || column_ < 0 || column <= column_ || column - column_ > kMaxGap || !pen_)
+    return;
+  size_t bytes = 0;
+  for (int c = column_; c < column; ++c) {
+    const uint8_t* cell = memory + 2 * (row * kColumns + c);
+    if (PenFor(cell[1], options_.colors) != *pen_) return;
+    bytes += glyphs_.Utf8(cell[0]).size();
+  }
+  if (bytes > 3 + DigitsOf(column + 1)) return;  // CSI n G
+  for (int c = column_; c < column; ++c) {
+    const uint8_t* cell = memory + 2 * (row * kColumns + c);
+    PutCell(row, c, Cell{cell[0], cell[1]}, out);
+  }
+}
+
 void AnsiWriter::PutCell(int row, int column, Cell cell, std::string& out) {
   MoveTo(row, column, out);
-  Pen pen = PenFor(cell.attr, options_.colors);
-  AppendPenChange(out, pen_ ? &*pen_ : nullptr, pen, options_.colors);
-  pen_ = pen;
+  SetPen(cell.attr, out);
   out += glyphs_.Utf8(cell.ch);
   shown_[row * kColumns + column] = cell;
   // After the last column the terminal may wait to wrap: its column is
@@ -89,19 +342,43 @@ void AnsiWriter::PutCell(int row, int column, Cell cell, std::string& out) {
   column_ = column + 1 < kColumns ? column + 1 : -1;
 }
 
-// CUP when the row changes, CSI n G within the row; never a line feed,
-// which could scroll the terminal.
+void AnsiWriter::SetPen(uint8_t attr, std::string& out) {
+  Pen pen = PenFor(attr, options_.colors);
+  AppendPenChange(out, pen_ ? &*pen_ : nullptr, pen, options_.colors);
+  if (!pen_ || *pen_ != pen) pen_attr_ = attr;
+  pen_ = pen;
+}
+
+// CUP when the row changes (its column left out when it is the first), CR
+// to the first column, CSI n G within the row; to the next row, a line feed
+// after a CR or before a CSI n G when shorter, only where it cannot scroll
+// (above the region's bottom and the screen's) and never relying on the
+// terminal's new-line mode.
 void AnsiWriter::MoveTo(int row, int column, std::string& out) {
   if (row == row_ && column == column_) return;
-  out += "\x1b[";
-  if (row != row_) {
-    AppendNumber(out, row + 1);
-    out += ';';
-    AppendNumber(out, column + 1);
-    out += 'H';
-  } else {
+  // With the cursor past the last column (column_ unknown), CR comes first.
+  const bool feed = row == row_ + 1 && row_ >= 0 && row_ != region_bottom_ && row < kRows &&
+                    (column_ >= 0 || column == 0);
+  if (feed) {
+    out += column == 0 ? "\r\n" : "\n";
+    row_ = row;
+    column_ = column == 0 ? 0 : column_;
+    if (column == 0) return;
+  }
+  if (row == row_ && column == 0) {
+    out += '\r';
+  } else if (row == row_) {
+    out += "\x1b[";
     AppendNumber(out, column + 1);
     out += 'G';
+  } else {
+    out += "\x1b[";
+    if (row > 0 || column > 0) AppendNumber(out, row + 1);
+    if (column > 0) {
+      out += ';';
+      AppendNumber(out, column + 1);
+    }
+    out += 'H';
   }
   row_ = row;
   column_ = column;
@@ -129,6 +406,7 @@ void AnsiWriter::PlaceCursor(const Video& video, std::string& out) {
 }
 
 void AnsiWriter::ShowTooSmall(std::string& out) {
+  ReleaseScrollRegion(out);
   Invalidate();
   out += "\x1b[0m\x1b[2J\x1b[?25l";
   cursor_ = Visibility::kHidden;

@@ -3,6 +3,14 @@
 // cells of the last frame, the cursor, the pen) and turns the virtual PC's
 // screen into the bytes of the next frame, sending only what changed.
 // Pure: it writes nothing itself.
+//
+// Where the terminal's entry allows, a frame costs fewer bytes: rows that
+// moved up or down as a band are scrolled in a scroll region and only the
+// rows uncovered are written; runs of blanks are erased (EL, ECH), runs of
+// one character repeated (REP), and the
+// first screen is cleared in its most common blank colour, all of it only
+// in colours an erase reproduces exactly (no bold, no blink). Without the
+// entry's say, only cells and moves are sent.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,6 +26,11 @@ namespace platform::terminal {
 struct WriterOptions {
   ColorMode colors = ColorMode::k16;
   bool cursor_shapes = true;  // the terminal takes DECSCUSR (CSI n SP q)
+  // What the terminal's entry says it does besides cell writes and moves:
+  bool back_color_erase = false;  // erased cells take the pen's colours (bce)
+  bool scroll_region = false;     // a band of rows scrolls with DECSTBM, IND and RI (csr)
+  bool erase_chars = false;       // ECH erases cells without moving (ech)
+  bool repeat_char = false;       // REP repeats the character just written (rep)
 };
 
 class AnsiWriter {
@@ -33,6 +46,10 @@ class AnsiWriter {
   bool TooSmall() const { return columns_ < kColumns || rows_ < kRows; }
   int Columns() const { return columns_; }
 
+  // Appends what gives the terminal's scroll region back the whole screen
+  // (nothing when it has it): before anything but the writer writes there.
+  void ReleaseScrollRegion(std::string& out);
+
   // Appends to `out` the bytes that bring the terminal from the last frame
   // to `video` (nothing when they already agree). Only the dirty spans of
   // `video` are compared, every cell after Invalidate(); the caller clears
@@ -44,13 +61,29 @@ class AnsiWriter {
     uint8_t ch = 0, attr = 0;
     bool operator==(const Cell&) const = default;
   };
+  static_assert(sizeof(Cell) == 2, "a row of cells is laid out as text memory");
   enum class Visibility : uint8_t { kUnknown, kHidden, kShown };
+  // A band of rows [top, bottom] (0-based) moved by `lines` rows, up or down.
+  struct Scroll {
+    int top = 0, bottom = -1, lines = 0;
+    bool up = true;
+  };
 
   void PaintCells(const uint8_t* memory, const Video& video, std::string& out);
+  void PaintRow(const uint8_t* memory, int row, int first, int last, bool force, std::string& out);
+  bool ClearScreen(const uint8_t* memory, std::string& out);
+  bool FindScroll(const uint8_t* memory, Scroll& scroll) const;
+  void ApplyScroll(const uint8_t* memory, const Scroll& scroll, std::string& out);
+  int EraseRun(const uint8_t* memory, int row, int column, bool force, std::string& out);
+  void ResendGap(const uint8_t* memory, int row, int column, std::string& out);
+  int Repeat(const uint8_t* memory, int row, int column, std::string& out);
   void PutCell(int row, int column, Cell cell, std::string& out);
+  void SetPen(uint8_t attr, std::string& out);
+  bool Erasable(uint8_t attr) const;
   void MoveTo(int row, int column, std::string& out);
   void PlaceCursor(const Video& video, std::string& out);
   void ShowTooSmall(std::string& out);
+  bool RowShows(const uint8_t* memory, int row, int shown_row) const;
 
   const Glyphs& glyphs_;
   WriterOptions options_;
@@ -58,8 +91,12 @@ class AnsiWriter {
   bool cells_known_ = false;
   bool message_shown_ = false;
   std::array<Cell, kCells> shown_{};
-  int row_ = -1, column_ = -1;  // terminal cursor, 0-based; -1 unknown
+  std::array<bool, kRows> row_unknown_{};  // rows a scroll uncovered in unknown colours
+  std::array<bool, kRows> compare_all_{};  // rows a scroll moved: every cell compared
+  int row_ = -1, column_ = -1;             // terminal cursor, 0-based; -1 unknown
   std::optional<Pen> pen_;
+  uint8_t pen_attr_ = 0;                            // the attribute pen_ was set for
+  int region_top_ = 0, region_bottom_ = kRows - 1;  // the scroll region the terminal has
   Visibility cursor_ = Visibility::kUnknown;
   int shape_ = -1;  // DECSCUSR value last sent; -1 unknown
 };

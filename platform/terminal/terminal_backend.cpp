@@ -29,9 +29,10 @@ constexpr uint8_t kAltXScan = 0x2D;
 // releases in the SGR form.
 constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 
-// The modes undone in reverse order, the pen reset, the cursor shown.
+// The scroll region given back the whole screen, the modes undone in
+// reverse order, the pen reset, the cursor shown.
 std::string ExitModes(bool cursor_shapes) {
-  std::string s = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?1036l\x1b[?1036r\x1b[0m";
+  std::string s = "\x1b[r\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?1036l\x1b[?1036r\x1b[0m";
   if (cursor_shapes) s += "\x1b[0 q";
   s += "\x1b[?25h\x1b[?1049l";
   return s;
@@ -46,6 +47,10 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
   terminal::TerminfoFacts facts = terminal::ReadTerminfo(term, tty->fd());
   terminal::TerminalOptions options =
       terminal::ParseOptions(terminal::CurrentEnvironment(facts.colors));
+  options.back_color_erase = facts.bce;
+  options.scroll_region = facts.csr;
+  options.erase_chars = facts.ech;
+  options.repeat_char = facts.rep;
   std::unique_ptr<TerminalBackend> backend(
       new TerminalBackend(std::move(tty), options, std::move(facts.keys), facts.colors,
                           terminal::PictureSettingFrom(getenv("LISEZMOI_PICTURES"))));
@@ -61,7 +66,12 @@ TerminalBackend::TerminalBackend(std::unique_ptr<terminal::Tty> tty,
       options_(options),
       glyphs_(options.code_page, !options.utf8),
       parser_(glyphs_, options.utf8, std::move(extra_keys)),
-      writer_(glyphs_, {options.colors, options.cursor_shapes}),
+      writer_(glyphs_, {.colors = options.colors,
+                        .cursor_shapes = options.cursor_shapes,
+                        .back_color_erase = options.back_color_erase,
+                        .scroll_region = options.scroll_region,
+                        .erase_chars = options.erase_chars,
+                        .repeat_char = options.repeat_char}),
       pictures_(pictures, glyphs_),
       terminfo_colors_(terminfo_colors) {}
 
@@ -306,6 +316,8 @@ void TerminalBackend::PresentIfDue(Machine& machine) {
 void TerminalBackend::Present(Machine& machine) {
   frame_.clear();
   if (!machine.video.IsTextMode()) {
+    // A picture may scroll the screen: the whole screen, never a band.
+    writer_.ReleaseScrollRegion(frame_);
     PresentPicture(machine);
   } else {
     // Back from a picture: the text screen is written whole over it.

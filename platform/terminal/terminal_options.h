@@ -38,6 +38,11 @@ struct TerminalOptions {
   bool cursor_shapes = true;
   int esc_delay_ms = 100;
   bool ready_mark = false;
+  // From the terminfo entry (terminfo.h), for the writer.
+  bool back_color_erase = false;
+  bool scroll_region = false;
+  bool erase_chars = false;
+  bool repeat_char = false;
 };
 
 // The raw values the options come from; nullptr where a variable is unset.

@@ -41,6 +41,11 @@ struct FunctionBlock {
 };
 constexpr FunctionBlock kFunctionBlocks[] = {{1, 0}, {13, kLeftShift}, {25, kCtrl}, {49, kAlt}};
 
+bool HasString(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
 void AddKey(std::vector<ExtraKey>& keys, const char* name, NamedKey key, uint8_t flags) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
@@ -59,6 +64,11 @@ TerminfoFacts ReadTerminfo(const char* term, int fd) {
   facts.found = true;
   facts.colors = tigetnum("colors");
   if (facts.colors < 0) facts.colors = -1;
+  facts.bce = tigetflag("bce") > 0;
+  // The writer scrolls with the VT100's own IND and RI inside the region.
+  facts.csr = HasString("csr") && HasString("ind") && HasString("ri");
+  facts.ech = HasString("ech");
+  facts.rep = HasString("rep");
   for (const Capability& c : kCursorKeys) AddKey(facts.keys, c.name, c.key, c.flags);
   for (const FunctionBlock& block : kFunctionBlocks) {
     for (int i = 0; i < 12; ++i) {

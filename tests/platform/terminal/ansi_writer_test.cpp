@@ -42,14 +42,22 @@ TEST_F(Writer, SendsOnlyChangedCellsWithTheShortestMoves) {
   Poke(0, 7, 'C');
   EXPECT_BYTES(Frame(), "BC") << "adjacent cells need no move";
   Poke(0, 12, 'D');
-  EXPECT_BYTES(Frame(), "\x1b[13GD") << "a jump within the row moves by column";
+  EXPECT_BYTES(Frame(), "    D") << "unchanged cells sent again: shorter than the move";
+  Poke(0, 20, 'd');
+  EXPECT_BYTES(Frame(), "\x1b[21Gd") << "a jump within the row moves by column";
+  Poke(0, 0, 'a');
+  EXPECT_BYTES(Frame(), "\ra") << "the first column is a carriage return away";
+  Poke(1, 4, 'b');
+  EXPECT_BYTES(Frame(), "\n\x1b[5Gb") << "the next row is a line feed away";
   Poke(2, 12, 'E');
-  EXPECT_BYTES(Frame(), "\x1b[3;13HE");
+  EXPECT_BYTES(Frame(), "\n\x1b[13GE");
   Poke(2, 12, 'E');
   EXPECT_BYTES(Frame(), "") << "a cell rewritten with its own value";
   Poke(2, 79, 'F');
   Poke(3, 0, 'G');
-  EXPECT_BYTES(Frame(), "\x1b[80GF\x1b[4;1HG") << "no reliance on the wrap after the last column";
+  EXPECT_BYTES(Frame(), "\x1b[80GF\r\nG") << "no reliance on the wrap after the last column";
+  Poke(24, 0, 'H');
+  EXPECT_BYTES(Frame(), "\x1b[25HH");
 }
 
 TEST_F(Writer, SendsOnlyTheColourParametersThatDiffer) {
@@ -74,7 +82,7 @@ TEST_F(Writer, ShowsTheCursorOnlyWhenItsShapeAsks) {
   video.SetCursorPosition(3, 10);
   EXPECT_BYTES(Frame(), "\x1b[11G");
   Poke(0, 0, 'x');
-  EXPECT_BYTES(Frame(), "\x1b[1;1Hx\x1b[4;11H") << "back to the cursor after drawing";
+  EXPECT_BYTES(Frame(), "\x1b[Hx\x1b[4;11H") << "back to the cursor after drawing";
   video.SetCursorPosition(25, 0);
   EXPECT_BYTES(Frame(), "\x1b[?25l") << "a cursor below the screen is not shown";
 
@@ -85,10 +93,12 @@ TEST_F(Writer, ShowsTheCursorOnlyWhenItsShapeAsks) {
   EXPECT_EQ(out.find(" q"), std::string::npos);
 }
 
-// Removes the writer's own CSI sequences, leaving the glyphs.
+// Removes the writer's own CSI sequences and moves (CR, LF), leaving the
+// glyphs.
 std::string WithoutSequences(std::string_view s) {
   std::string text;
   for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' || s[i] == '\n') continue;
     if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
       i += 2;
       while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E)) ++i;
@@ -128,8 +138,9 @@ TEST_F(Writer, TooSmallATerminalShowsOnlyAMessageUntilResized) {
   writer.Resize(100, 30);
   const std::string repaint = Frame();
   EXPECT_TRUE(repaint.starts_with("\x1b[0m\x1b[2J")) << Escaped(repaint);
-  EXPECT_NE(repaint.find("\x1b[11;1H"), std::string::npos);
-  EXPECT_NE(repaint.find('Q'), std::string::npos);
+  Emulator term(100, 30);
+  term.Feed(repaint);
+  EXPECT_EQ(term.Row(10).substr(0, 11), "          Q");
 
   for (auto [columns, rows] : {std::pair{30, 10}, std::pair{10, 3}}) {
     std::vector<std::string> lines = TooSmallMessage(columns, rows);
@@ -273,23 +284,55 @@ void RandomEdit(Video& video, AnsiWriter& writer, std::mt19937& rng) {
   }
 }
 
-// Whatever the edits, the frames bring a terminal to the PC screen.
+// A band of rows moves as a whole, the way the reader scrolls its window:
+// full rows, or rows inside a frame whose sides stay.
+void BandEdit(Video& video, std::mt19937& rng) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const int top = pick(kRows - 1), bottom = top + 1 + pick(kRows - 1 - top);
+  const bool framed = pick(2) == 0;
+  const uint8_t attr = static_cast<uint8_t>(pick(3) == 0 ? pick(256) : 0x1E);
+  const int lines = 1 + pick(3);
+  const int left = framed ? 1 : 0, right = framed ? kColumns - 2 : kColumns - 1;
+  if (pick(2) == 0)
+    video.ScrollUp(lines, attr, top, left, bottom, right);
+  else
+    video.ScrollDown(lines, attr, top, left, bottom, right);
+  // A row gets a line of text, as the uncovered row of a window does.
+  const int row = top + pick(bottom - top + 1);
+  for (int c = 1, n = pick(kColumns - 2); c <= n; ++c)
+    video.PokeCell(row * kColumns + c, static_cast<uint8_t>('a' + pick(26)), attr);
+}
+
+// Whatever the edits, the frames bring a terminal to the PC screen: with
+// cell writes and moves only, and with every shortcut a capable terminal
+// takes (scroll regions, erases, repeats).
 TEST(WriterProperty, FramesReproduceTheScreenAfterRandomEdits) {
   struct Setup {
     ColorMode mode;
     int columns, rows;
+    bool capable;
   };
-  for (Setup setup : {Setup{ColorMode::k16, 80, 25}, Setup{ColorMode::kTrueColor, 100, 30},
-                      Setup{ColorMode::k8, 80, 25}}) {
-    SCOPED_TRACE("colour mode " + std::to_string(int(setup.mode)));
+  for (Setup setup :
+       {Setup{ColorMode::k16, 80, 25, false}, Setup{ColorMode::kTrueColor, 100, 30, false},
+        Setup{ColorMode::k8, 80, 25, false}, Setup{ColorMode::k16, 80, 25, true},
+        Setup{ColorMode::kTrueColor, 100, 30, true}, Setup{ColorMode::k8, 80, 25, true}}) {
+    SCOPED_TRACE("colour mode " + std::to_string(int(setup.mode)) +
+                 (setup.capable ? ", capable" : ""));
     Glyphs glyphs(CodePage::k850, false);
     Video video;
-    AnsiWriter writer(glyphs, {setup.mode, true});
+    const bool c = setup.capable;
+    AnsiWriter writer(glyphs, {.colors = setup.mode,
+                               .cursor_shapes = true,
+                               .back_color_erase = c,
+                               .scroll_region = c,
+                               .erase_chars = c,
+                               .repeat_char = c});
     writer.Resize(setup.columns, setup.rows);
     Emulator term(setup.columns, setup.rows);
     std::mt19937 rng(1234 + int(setup.mode));
     for (int frame = 0; frame < 300; ++frame) {
       for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) RandomEdit(video, writer, rng);
+      if (c && rng() % 2 == 0) BandEdit(video, rng);
       std::string out;
       writer.Frame(video, out);
       video.ClearDirty();
@@ -298,6 +341,97 @@ TEST(WriterProperty, FramesReproduceTheScreenAfterRandomEdits) {
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+// A framed window of text over a blank screen, on a terminal that takes
+// every shortcut.
+class CapableWriter : public ::testing::Test {
+ protected:
+  Glyphs glyphs{CodePage::k850, false};
+  Video video;
+  AnsiWriter writer{glyphs,
+                    {.colors = ColorMode::k16,
+                     .cursor_shapes = true,
+                     .back_color_erase = true,
+                     .scroll_region = true,
+                     .erase_chars = true,
+                     .repeat_char = true}};
+  Emulator term{80, 25};
+
+  void SetUp() override {
+    video.SetCursorShape(0x20, 0);
+    for (int r = 2; r <= 22; ++r) {
+      video.PokeCell(r * kColumns, 0xB3, 0x1F);
+      video.PokeCell(r * kColumns + 79, 0xB3, 0x17);
+      video.SetCursorPosition(r, 1);
+      video.WriteCharAttr(' ', 0x1E, 78);
+      Line(r, r - 1);
+    }
+  }
+  // Line n of the text on window row `row`.
+  void Line(int row, int n) {
+    const std::string text = "ligne " + std::to_string(n) + std::string(n % 40, '=');
+    for (size_t i = 0; i < text.size(); ++i)
+      video.PokeCell(row * kColumns + 1 + static_cast<int>(i), static_cast<uint8_t>(text[i]), 0x1E);
+  }
+  std::string Frame() {
+    std::string out;
+    writer.Frame(video, out);
+    video.ClearDirty();
+    term.Feed(out);
+    ExpectSameScreen(term, video, ColorMode::k16, 0);
+    return out;
+  }
+};
+
+TEST_F(CapableWriter, AWindowScrolledByALineSendsOnlyTheNewLine) {
+  const std::string first = Frame();
+  EXPECT_TRUE(first.starts_with("\x1b[0;93;44m\x1b[2J")) << "cleared in the commonest blank";
+  EXPECT_NE(first.find("=\x1b["), std::string::npos) << "a run of one character is repeated";
+  video.ScrollUp(1, 0x1E, 2, 1, 22, 78);
+  Line(22, 22);
+  EXPECT_BYTES(Frame(),
+               "\x1b[93;44m\x1b[3;23r\x1b[23H\x1b"
+               "D\x1b[97m\xe2\x94\x82"
+               "\x1b[93mligne 22=\x1b[21b\x1b[80G\x1b[37m\xe2\x94\x82");
+  video.ScrollDown(1, 0x1E, 2, 1, 22, 78);
+  Line(2, 1);
+  const std::string down = Frame();
+  EXPECT_TRUE(
+      down.starts_with("\x1b[93m\x1b[3H\x1b"
+                       "M"))
+      << Escaped(down) << ": the same region, scrolled back at its top";
+}
+
+TEST_F(CapableWriter, BlanksAreErasedWhenThatIsShorter) {
+  for (int row : {5, 6, 24}) {
+    video.SetCursorPosition(row, 10);
+    video.WriteCharAttr('x', row == 24 ? 0x07 : 0x1E, row == 24 ? 70 : 69);
+  }
+  Frame();
+  video.SetCursorPosition(5, 10);
+  video.WriteCharAttr(' ', 0x1E, 69);  // up to the frame: ECH
+  video.SetCursorPosition(24, 10);
+  video.WriteCharAttr(' ', 0x07, 70);  // to the end of the row: EL
+  video.SetCursorPosition(6, 10);
+  video.WriteCharAttr(' ', 0x9E, 69);  // blinking: an erase would not blink
+  // The blinking run is repeated short of the last column, then written.
+  EXPECT_BYTES(Frame(),
+               "\x1b[6;11H\x1b[93;44m\x1b[69X\n\x1b[11G\x1b[5m \x1b[67b "
+               "\x1b[25;11H\x1b[25;37;40m\x1b[K");
+}
+
+TEST_F(CapableWriter, AReleasedRegionIsTheWholeScreenAgain) {
+  Frame();
+  video.ScrollUp(1, 0x1E, 2, 1, 22, 78);
+  Line(22, 22);
+  Frame();
+  std::string out;
+  writer.ReleaseScrollRegion(out);
+  EXPECT_BYTES(out, "\x1b[r");
+  out.clear();
+  writer.ReleaseScrollRegion(out);
+  EXPECT_BYTES(out, "") << "already the whole screen";
 }
 
 }  // namespace

@@ -389,6 +389,8 @@ TEST(Terminfo, ReadsTheKeyStringsOfAKnownTerminalOnly) {
   for (const ExtraKey& k : xterm.keys)
     has_f1 |= k.sequence == "\x1bOP" && k.key == KeyStroke{0, 0x3B, 0};
   EXPECT_TRUE(has_f1);
+  EXPECT_TRUE(xterm.bce && xterm.csr && xterm.ech && xterm.rep);
+  EXPECT_FALSE(ReadTerminfo("vt100", -1).bce);
   TerminfoFacts unknown = ReadTerminfo("no-such-terminal-here", -1);
   EXPECT_FALSE(unknown.found);
   EXPECT_TRUE(unknown.keys.empty());
