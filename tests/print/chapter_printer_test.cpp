@@ -234,7 +234,9 @@ TEST_P(PrintOutcome, ReportsAndPutsTheScreenBack) {
   EXPECT_EQ(f.out->bytes, o.bytes);
   EXPECT_EQ(f.vars.PrintFailed, o.failed);
   EXPECT_EQ(f.out->cancelled, o.cancelled);
-  if (!o.message.empty()) EXPECT_EQ(open_at_message, 0) << "the output is ended first";
+  if (!o.message.empty()) {
+    EXPECT_EQ(open_at_message, 0) << "the output is ended first";
+  }
   EXPECT_EQ(f.out->open_streams, 0);
   EXPECT_TRUE(f.pc.video.TextMemory() == before) << "the screen comes back exactly";
   EXPECT_EQ(f.pc.video.CursorColumn() + 1, 33);
