@@ -108,6 +108,15 @@ void FieldEditor::Edit(uint16_t field_count, uint16_t field_number, uint16_t wid
   insert_ = true;
   field_index = static_cast<int16_t>(field_number);
   exit_key = 0;
+  if (w < 1) {
+    // A field of no width holds nothing and is left at once, as by Enter:
+    // there is no cell to type in.
+    text.Assign(state::Bytes());
+    exit_key = kEnter;
+    ++field_index;
+    d_.text_screen.HideCursor();
+    return;
+  }
   g.RepeatAt(' ', at, attribute, w);
   // The field shows at most its width: a longer initial text is cut there.
   const state::Bytes start = initial.substr(0, std::min(initial.size(), static_cast<size_t>(w)));

@@ -122,6 +122,25 @@ TEST_P(FieldEditorKeys, LeaveTextIndexAndExitKey) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldEditorKeys, ::testing::ValuesIn(kEdits));
 
+// A field of no width has no cell to type in: it is left at once, as by
+// Enter, with nothing in it, reading no key and writing nothing.
+TEST(FieldEditor, AFieldOfNoWidthIsLeftAtOnce) {
+  PrintFixture f;
+  f.editor.ResetEditKeys();
+  for (std::string_view name : kAll) f.editor.EnableEditKey(name);
+  f.Keys("x\b{Home}{Left}\r");
+  const std::string screen = platform::ScreenText(f.pc);
+  state::FixedText<65> result;
+  int16_t index = -7, exit_key = -7;
+  f.editor.EditField(3, 2, 0, {.row = 10, .column = 5}, 0x1E, state::AsBytes("abc"), 'a', result,
+                     index, exit_key);
+  EXPECT_EQ(result.Str(), "");
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(exit_key, 0x0D);
+  EXPECT_EQ(f.backend.Pending(), 5u);
+  EXPECT_EQ(platform::ScreenText(f.pc), screen);
+}
+
 TEST(FieldEditor, EditFieldUpAndDownAtTheEndsOfTheFormDoNothing) {
   for (uint16_t number : {1, 3}) {
     PrintFixture f;
