@@ -1,60 +1,112 @@
 // Fuzz target: any bytes as the reader's own file, the whole reader on the
-// headless machine. It opens the document, shows its first chapter, opens
-// chapters from the keyword index, pages, scrolls sideways, follows
-// buttons, opens the information box, goes back and quits. Nothing may
-// crash, write outside a buffer, or loop without reading input.
-
+// headless machine: it opens the document, judges its key, shows its first
+// chapter and takes keys. The input's first byte says how many keys follow
+// it (0: a fixed tour that opens chapters from the keyword index, pages,
+// scrolls, follows buttons, opens the information box, prints and goes
+// back); the rest is the file. Nothing may crash, write outside a buffer,
+// or loop without reading input.
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
-#include "fuzz/memory_file.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
-#include "startup/program.h"
+#include "fuzz/headless_run.h"
 
 namespace {
 
-constexpr uint8_t kEnter = 13, kEsc = 27;
-constexpr uint8_t kDown = 0x50, kPageDown = 0x51, kEnd = 0x4F, kRight = 0x4D, kHome = 0x47;
-constexpr uint8_t kCtrlPageDown = 0x76, kAltI = 0x17, kAltX = 0x2D, kCtrlHome = 0x77;
-// More waits than any run of this script needs: a reader past it is
-// looping without reading its input.
-constexpr int kMostWaits = 200'000;
+constexpr uint8_t kEnter = 13, kEsc = 27, kTab = 9;
+constexpr uint8_t kUp = 0x48, kDown = 0x50, kPageUp = 0x49, kPageDown = 0x51, kEnd = 0x4F,
+                  kHome = 0x47, kLeft = 0x4B, kRight = 0x4D, kCtrlPageDown = 0x76, kCtrlHome = 0x77,
+                  kAltI = 0x17, kAltP = 0x19, kAltE = 0x12, kAltX = 0x2D, kF11 = 0x85;
 
-void Script(platform::HeadlessBackend& b) {
-  for (int k = 0; k < 6; ++k) {
+// The keys a chosen byte stands for.
+void Key(platform::HeadlessBackend& b, uint8_t k) {
+  switch (k % 20) {
+    case 0:
+      b.Char(kEnter);
+      break;
+    case 1:
+      b.Char(kEsc);
+      break;
+    case 2:
+      b.Char(kTab);
+      break;
+    case 3:
+      b.Extended(kDown);
+      break;
+    case 4:
+      b.Extended(kUp);
+      break;
+    case 5:
+      b.Extended(kPageDown);
+      break;
+    case 6:
+      b.Extended(kPageUp);
+      break;
+    case 7:
+      b.Extended(kEnd);
+      break;
+    case 8:
+      b.Extended(kHome);
+      break;
+    case 9:
+      b.Extended(kRight);
+      break;
+    case 10:
+      b.Extended(kLeft);
+      break;
+    case 11:
+      b.Extended(kCtrlPageDown);
+      break;
+    case 12:
+      b.Extended(kAltI);
+      break;
+    case 13:
+      b.Extended(kAltP);
+      break;
+    case 14:
+      b.Extended(kAltE);
+      break;
+    case 15:
+      b.Extended(kF11);
+      break;
+    case 16:
+      b.Char('n');
+      break;
+    case 17:
+      b.Click(1 + (k >> 3) % 80, 1 + (k >> 1) % 25);
+      break;
+    case 18:
+      b.Char('a' + (k >> 5));
+      break;
+    default:
+      b.Extended(0x0F, platform::kLeftShift);
+      break;  // Shift-Tab
+  }
+}
+
+void Tour(platform::HeadlessBackend& b) {
+  for (int k = 0; k < 3; ++k) {
     b.Extended(kCtrlPageDown);
     for (int i = 0; i < k; ++i) b.Extended(kDown);
     b.Char(kEnter);
-    b.Char('\t').Char(kEnter).Extended(kPageDown).Extended(kEnd);
-    b.Extended(kRight).Extended(kRight).Extended(kHome);
+    b.Char(kTab).Char(kEnter).Extended(kPageDown).Extended(kEnd);
+    b.Extended(kRight).Extended(kHome);
     b.Extended(kAltI).Char('n').Char(kEsc);
-    b.Click(40, 12).Click(2, 25).Char(kEsc);
+    b.Click(40, 12).Char(kEsc);
   }
-  b.Extended(kCtrlHome).Char('\t').Char('\t').Char(kEnter).Char(kEsc);
-  b.Extended(kAltX).Char('o');
+  b.Extended(kAltE).Char(kEnter).Char(kEsc);
+  b.Extended(kCtrlHome).Char(kTab).Char(kEnter).Char(kEsc);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const size_t keys = data[0] % 32;
+  if (size < 1 + keys) return 0;
   static fuzz::MemoryFile file("document");
-  if (!file.Write(data, size)) return 0;
-  platform::HeadlessBackend backend;
-  backend.SetStallLimitMs(2'000);
-  int waits = 0;
-  backend.SetWaitObserver([&waits](const platform::Machine&) {
-    if (++waits > kMostWaits) std::abort();
+  fuzz::RunReader(file, data + 1 + keys, size - 1 - keys, [&](platform::HeadlessBackend& b) {
+    if (keys == 0) Tour(b);
+    for (size_t i = 0; i < keys; ++i) Key(b, data[1 + i]);
+    b.Char(kEsc).Char(kEsc).Extended(kAltX).Char('o');
   });
-  platform::Machine pc(backend);
-  pc.dos.SetProgramPath(file.Path());
-  Script(backend);
-  try {
-    startup::RunProgram(pc, {});
-  } catch (const platform::ScriptExhausted&) {
-    // The script ran out with the reader still waiting: a prompt or a box
-    // the script did not answer. Not a fault.
-  }
   return 0;
 }

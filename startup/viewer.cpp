@@ -244,8 +244,8 @@ void Viewer::MainLoop() {
 }
 
 void Viewer::SavePage() {
-  state::MemvVars::PopupSave& saved =
-      vars_.PopupSaves.emplace_back(vars_.View, vars_.Window, vars_.CurrentChapter);
+  state::MemvVars::PopupSave& saved = vars_.PopupSaves.emplace_back(
+      state::MemvVars::PopupSave{vars_.View, vars_.Window, vars_.CurrentChapter, {}});
   if (vars_.CurrentChapter.PageKind == state::kKindScript) {
     saved.Screen.resize(platform::kCells * 2);
     d_.text_screen.CopyScreen(saved.Screen, false);
