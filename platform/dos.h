@@ -63,12 +63,18 @@ class Dos {
   bool IsRegularFile(std::string_view path) const;
   void SetProgramPath(std::string path) { program_path_ = std::move(path); }
 
+  // The memory the program may take for chapter lines, when less than its
+  // own default: a machine with little memory, as tests make to fill it.
+  void SetMemoryLimit(size_t bytes) { memory_limit_ = bytes; }
+  std::optional<size_t> MemoryLimit() const { return memory_limit_; }
+
  private:
   int OpenHandle(std::string_view path, int flags);
   int version_ = 622;
   std::map<int, int> files_;  // DOS handle -> POSIX descriptor
   std::vector<std::string> environment_;
   std::optional<std::string> program_path_;
+  std::optional<size_t> memory_limit_;
 };
 
 }  // namespace platform

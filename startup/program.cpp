@@ -49,6 +49,7 @@ class Program {
   void StartUp(std::span<const std::string> arguments) {
     d_.waits.FlushKeyboard();
     pc_.breaks.Install();
+    if (auto limit = pc_.dos.MemoryLimit()) vars_->Heap.Limit = *limit;
     vars_->SavedVideoMode = modes_.GetVideoMode();
     if (vars_->SavedVideoMode != 7 && vars_->SavedVideoMode != 2) modes_.SetVideoMode(3);
     vars_->StartBackground = 0;

@@ -231,7 +231,7 @@ void Viewer::MainLoop() {
         break;
       case view::kGoBack:
         GoBack();
-        if (summary_unshowable_) return;  // ends as when there is no summary
+        if (leave_) return;  // ends as when there is no summary, or as asked
         break;
       case view::kQuit:
         if (ConfirmQuit()) return;
@@ -360,17 +360,26 @@ void Viewer::GoBack() {
     history_.PopHistory();
   } else {
     // A summary the page view cannot show (a script that hands nothing
-    // over, a picture, a pop-up, a kind the reader does not know) sends the
-    // viewer back to itself: twice in a row with nothing read in between,
-    // and no key could ever reach the quit prompt.
+    // over, a kind the reader does not know) sends the viewer back to
+    // itself: twice in a row with nothing read in between, and no key could
+    // ever reach the quit prompt.
     const uint64_t reads = d_.pc.InputReads();
     if (summary_reentered_ && reads == reads_at_summary_) {
       furniture_.MessageBox('E', platform::Cp850(kSummaryUnshowable));
-      summary_unshowable_ = true;
+      leave_ = true;
+      return;
+    }
+    // Keys read there are no way out either when the summary takes no
+    // commands (a pop-up, a script that stops on its errors' boxes): gone
+    // back from again, it asks whether to quit, as Alt-X would.
+    const uint8_t kind = c.PageKind;
+    if (summary_reentered_ && kind != state::kKindText && kind != state::kKindPicture &&
+        ConfirmQuit()) {
+      leave_ = true;
       return;
     }
     summary_reentered_ = true;
-    reads_at_summary_ = reads;
+    reads_at_summary_ = d_.pc.InputReads();
     vars_.View.ToTop();
     vars_.HistoryCount = 0;
     uint32_t position = 0;

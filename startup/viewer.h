@@ -102,7 +102,8 @@ class Viewer {
   uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
   // The summary shown again from an empty history, and the input count then.
   bool summary_reentered_ = false;
-  bool summary_unshowable_ = false;
+  // The summary cannot be shown, or the user chose to quit from it.
+  bool leave_ = false;
   uint64_t reads_at_summary_ = 0;
 };
 

@@ -400,6 +400,37 @@ TEST(Viewer, ASummaryThatCannotBeShownIsSaidAndTheReaderEnds) {
   }
 }
 
+// A summary script that hands over (a title screen ending in BOUTON) opens
+// its chapter, which takes commands as any page does.
+TEST(Viewer, ASummaryScriptThatHandsOverOpensItsChapter) {
+  ReaderFixture r({Page("Sommaire", {"CLS 7", "BOUTON Suite"}, 'E'), Page("Suite", {"la suite"})});
+  std::string page;
+  r.Keep(page, kTop, kLeft, 8);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(page, "la suite");
+}
+
+// A summary that takes no commands, left again and again by the keys read
+// there (a pop-up closed by Esc, a script stopping on its errors' boxes),
+// asks whether to quit the second time it is gone back from.
+TEST(Viewer, ASummaryThatTakesNoCommandsAsksWhetherToQuit) {
+  for (const uint8_t kind : {uint8_t{'N'}, uint8_t{'E'}}) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(kind)));
+    ReaderFixture r({Page("Sommaire", {"rien"}, kind)});
+    std::string prompt;
+    for (int i = 0; i < 2; ++i) r.backend.Char(27).Char(27).Char(27);
+    r.Keep(prompt, 13, 21, 39);
+    r.backend.Char('n');
+    for (int i = 0; i < 3; ++i) r.backend.Char(27).Char(27).Char(27);
+    r.backend.Char('o');
+    EXPECT_EQ(r.Run(), 0);
+    EXPECT_EQ(prompt, "        Voulez-vous quitter ?          ");
+    EXPECT_NE(platform::ScreenText(r.pc).find("Merci d'avoir consulté ce document"),
+              std::string::npos);
+  }
+}
+
 // A text summary gone back to from an empty history is shown again each
 // time the user asks: the user's own keys are input read.
 TEST(Viewer, EscapeOnATextSummaryShowsItAgain) {
