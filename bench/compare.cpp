@@ -36,6 +36,7 @@
 #include "platform/codepage.h"
 #include "platform/dos.h"
 #include "tools/docwriter/docwriter.h"
+#include "varied_text.h"
 
 namespace {
 
@@ -55,77 +56,13 @@ constexpr std::string_view kBigTitle = "Grand chapitre de mesure";
 // the keys typed meanwhile: a key is sent only after this much quiet.
 constexpr int kPauseQuiet = 450;
 
-// Words with accents (code page 850) to build lines from.
-const char* const kWords[] = {
-    "le",
-    "ch\x83teau",
-    "de",
-    "la",
-    "for\x88t",
-    "\x82t\x82",
-    "un",
-    "lecteur",
-    "pr\x82sente",
-    "chapitre",
-    "gar\x87on",
-    "no\x89l",
-    "\x85",
-    "o\x97",
-    "fen\x88tre",
-    "tr\x82sor",
-    "coll\x8A"
-    "ge",
-    "na\x8B"
-    "f",
-    "c\x82"
-    "der",
-    "et",
-    "les",
-    "biblioth\x8Aque",
-    "d\x82j\x85",
-    "premi\x8Are",
-    "ann\x82"
-    "e",
-    "ma\x8Ctre",
-    "h\x93tel",
-    "fl\x96te",
-    "s\x96r",
-    "voil\x85",
-    "Fran\x87ois",
-    "\x90t\x82",
-    "r\x82sum\x82",
-};
+using bench::Rng;
 
-struct Rng {
-  uint64_t s = 0x9E3779B97F4A7C15ull;
-  uint32_t Next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<uint32_t>(s >> 11);
-  }
-};
-
-// Line `n` (from 1): its number in 7 digits, then words, 20 to 120 bytes
-// in all, most of them short, one line in 8 with a colour code.
+// Line `n` (from 1): its number in 7 digits, then words.
 std::string VariedLine(int n, Rng& rng) {
   char head[16];
   std::snprintf(head, sizeof head, "%07d ", n);
-  std::string line = head;
-  const uint32_t x = rng.Next() % 101;
-  const size_t length = 20 + x * x / 101;
-  bool coloured = rng.Next() % 8 == 0;
-  while (line.size() < length) {
-    if (coloured && line.size() > 30) {
-      line += '\x0D';
-      line += static_cast<char>(0x10 + rng.Next() % 15);
-      coloured = false;
-    }
-    line += kWords[rng.Next() % std::size(kWords)];
-    line += ' ';
-  }
-  line.resize(length);
-  return line;
+  return bench::VariedLine(rng, head);
 }
 
 // What the line shows: colour codes left out, code page 850 to UTF-8.

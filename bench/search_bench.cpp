@@ -23,6 +23,7 @@
 #include "platform/dos.h"
 #include "search/document_search.h"
 #include "tools/docwriter/docwriter.h"
+#include "varied_text.h"
 
 extern char** environ;
 
@@ -31,75 +32,7 @@ namespace {
 constexpr size_t kDocumentBytes = 100 * 1000 * 1000;
 constexpr size_t kChapterBytes = 250 * 1000;
 
-// Words with accents, in code page 850.
-const char* const kWords[] = {
-    "le",
-    "ch\x83teau",
-    "de",
-    "la",
-    "for\x88t",
-    "\x82t\x82",
-    "un",
-    "lecteur",
-    "pr\x82sente",
-    "chapitre",
-    "gar\x87on",
-    "no\x89l",
-    "\x85",
-    "o\x97",
-    "fen\x88tre",
-    "tr\x82sor",
-    "coll\x8Age",
-    "na\x8B"
-    "f",
-    "et",
-    "les",
-    "biblioth\x8Aque",
-    "d\x82j\x85",
-    "premi\x8Are",
-    "ma\x8Ctre",
-    "h\x93tel",
-    "fl\x96te",
-    "voil\x85",
-    "Fran\x87ois",
-    "\x90t\x82",
-    "r\x82sum\x82",
-};
-
-struct Rng {
-  uint64_t s = 0x9E3779B97F4A7C15ull;
-  uint32_t Next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<uint32_t>(s >> 11);
-  }
-};
-
-// 20 to 120 bytes, most of them short; one line in 8 with a colour code,
-// one in 16 with a button.
-std::string VariedLine(Rng& rng) {
-  std::string line;
-  const uint32_t x = rng.Next() % 101;
-  const size_t length = 20 + x * x / 101;
-  bool coloured = rng.Next() % 8 == 0;
-  bool button = rng.Next() % 16 == 0;
-  while (line.size() < length) {
-    if (coloured && line.size() > 30) {
-      line += '\x0D';
-      line += static_cast<char>(0x10 + rng.Next() % 15);
-      coloured = false;
-    }
-    if (button && line.size() > 10) {
-      line += "[Sommaire] ";
-      button = false;
-    }
-    line += kWords[rng.Next() % std::size(kWords)];
-    line += ' ';
-  }
-  line.resize(length);
-  return line;
-}
+using bench::Rng;
 
 struct Files {
   std::string document, text;
@@ -120,7 +53,7 @@ Files Write() {
     tools::Chapter c = tools::Chapter::Text(n == 1 ? "Sommaire" : name);
     c.body.reserve(kChapterBytes + 256);
     while (c.body.size() < kChapterBytes) {
-      const std::string line = VariedLine(rng);
+      const std::string line = bench::VariedLine(rng, {}, /*buttons=*/true);
       c.Line(line);
       text << line << '\n';
     }
