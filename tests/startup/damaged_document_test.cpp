@@ -191,7 +191,9 @@ TEST(DamagedDocument, EachDamageGetsAClearBehaviourAndTheReaderEnds) {
     d.damage(plan);
     const Outcome o = Read(plan);
     ASSERT_FALSE(o.stuck) << "the reader still waits once every key, Alt-X and Esc, was read";
-    if (*d.box) EXPECT_TRUE(Saw(o, d.box)) << "the box: " << d.box;
+    if (*d.box) {
+      EXPECT_TRUE(Saw(o, d.box)) << "the box: " << d.box;
+    }
     switch (d.behaviour) {
       case Behaviour::kShown:
         EXPECT_TRUE(Saw(o, "Voulez-vous quitter ?"));
