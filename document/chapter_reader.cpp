@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "document/line_store.h"
+#include "document/scramble.h"
 #include "document/tag_line.h"
 #include "document/tag_table.h"
 #include "script/lexer.h"
@@ -19,6 +20,8 @@ namespace {
 // "Pas assez de mémoire !" in code page 850.
 constexpr std::string_view kNoMemory = "Pas assez de m\x82moire !";
 constexpr uint32_t kCountShownEvery = 100;
+// Lines are cut in unscrambled bytes: as if scrambled with the key 0.
+constexpr uint8_t kPlain = 0;
 
 void SetAlias(state::ChapterAlias& alias, state::Bytes value) {
   std::optional<AliasValue> names = SplitAlias(value);
@@ -34,17 +37,20 @@ void ChapterReader::ReadChapter(int file, std::span<uint8_t> buffer) {
   if (dos_.Seek(file, 0, platform::SeekOrigin::kCurrent) < 0 || buffer.empty()) return;
   const size_t size = std::min(buffer.size(), size_t{INT_MAX});
   const uint8_t key = vars_.ScrambleKey;
-  size_t kept = 0;  // the unfinished line at the end of the last block
+  size_t kept = 0;  // the unfinished line at the end of the last block, unscrambled
   for (;;) {
     int read = dos_.Read(file, buffer.data() + kept, static_cast<int>(size - kept));
     if (read <= 0) return;
+    // The whole block is unscrambled at once, in place: a pass the compiler
+    // runs 16 bytes at a time, where a pass per line would go byte by byte.
+    Scramble(std::span(buffer.data() + kept, static_cast<size_t>(read)), key);
     const size_t got = kept + static_cast<size_t>(read);
     size_t used = 0;  // bytes of the block's whole lines
     while (std::optional<LineCut> cut =
-               CutLine(state::Bytes(buffer.data() + used, got - used), key)) {
-      const uint8_t* scrambled = buffer.data() + used;
+               CutLine(state::Bytes(buffer.data() + used, got - used), kPlain)) {
+      const uint8_t* plain = buffer.data() + used;
       used += cut->stored;
-      if (HandleLine(scrambled, *cut, key) == Next::kFinished) return;
+      if (HandleLine(plain, *cut) == Next::kFinished) return;
     }
     // A short block is the end of the file: its unfinished line is dropped.
     // A block without a whole line (a buffer under 221 bytes) cannot move on.
@@ -55,36 +61,34 @@ void ChapterReader::ReadChapter(int file, std::span<uint8_t> buffer) {
   }
 }
 
-void ChapterReader::TakeLine(const uint8_t* scrambled, const LineCut& cut, uint8_t key) {
-  for (size_t k = 0; k < cut.stored; ++k) line_[k] = scrambled[k] ^ key;
+void ChapterReader::TakeLine(const uint8_t* plain, const LineCut& cut) {
+  CopyLine(line_, plain, cut);
   line_[cut.stored] = 0;  // a 220-byte piece gets its NUL here
 }
 
-void ChapterReader::Unscramble(uint8_t* to, const uint8_t* scrambled, const LineCut& cut,
-                               uint8_t key) {
-  for (size_t k = 0; k < cut.stored; ++k) to[k] = scrambled[k] ^ key;
+void ChapterReader::CopyLine(uint8_t* to, const uint8_t* plain, const LineCut& cut) {
+  std::memcpy(to, plain, cut.stored);
   if (cut.length > cut.stored) to[cut.stored] = 0;  // a 220-byte piece gets its NUL here
 }
 
-ChapterReader::Next ChapterReader::HandleLine(const uint8_t* scrambled, const LineCut& cut,
-                                              uint8_t key) {
+ChapterReader::Next ChapterReader::HandleLine(const uint8_t* plain, const LineCut& cut) {
   switch (lines_.Next(cut.kind)) {
     case LineRole::kTag:
-      TakeLine(scrambled, cut, key);
+      TakeLine(plain, cut);
       ApplyTag(cut.length);
       return Next::kGoOn;
     case LineRole::kPassedEnd:
       return Next::kGoOn;
     case LineRole::kEnd:
-      TakeLine(scrambled, cut, key);
+      TakeLine(plain, cut);
       return StoreEndLine(cut.length);
     case LineRole::kText:
       break;
   }
-  // A text line is unscrambled straight into its node.
+  // A text line is copied straight into its node.
   uint8_t* text = AppendLineSpace(vars_, cut.length);
   if (!text) return OutOfMemory();
-  Unscramble(text, scrambled, cut, key);
+  CopyLine(text, plain, cut);
   return CountText();
 }
 

@@ -22,16 +22,6 @@ bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length) {
   return true;
 }
 
-uint8_t* AppendLineSpace(state::MemvVars& vars, size_t length) {
-  if (length > kMaxLineText) return nullptr;
-  state::ViewState& v = vars.View;
-  LineNode* node = vars.Heap.PlaceAfter(v.LastLine, length);
-  if (!node) return nullptr;
-  if (!v.FirstLine) v.FirstLine = v.CurrentLine = v.StartLineRef = node;
-  v.LastLine = node;
-  return node->LineText();
-}
-
 void ReleaseLines(state::MemvVars& vars) {
   vars.Heap.FreeList(vars.View.FirstLine);
   ResetLineList(vars);

@@ -39,7 +39,16 @@ bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length);
 // The same for a text written in place: the node's `length` text bytes (to
 // be filled, NUL included), or null, with the list unchanged, when the heap
 // refuses the node.
-uint8_t* AppendLineSpace(state::MemvVars& vars, size_t length);
+// Inline: the chapter reader calls it for every line it reads.
+inline uint8_t* AppendLineSpace(state::MemvVars& vars, size_t length) {
+  if (length > kMaxLineText) return nullptr;
+  state::ViewState& v = vars.View;
+  LineNode* node = vars.Heap.PlaceAfter(v.LastLine, length);
+  if (!node) return nullptr;
+  if (!v.FirstLine) v.FirstLine = v.CurrentLine = v.StartLineRef = node;
+  v.LastLine = node;
+  return node->LineText();
+}
 
 // Frees every node from FirstLine on, then resets the header as
 // ResetLineList does. Releasing an empty list only resets it.

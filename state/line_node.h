@@ -92,17 +92,17 @@ struct LineNode {
 
   // Writes the header of a node placed after a text of `prev_length` bytes.
   void SetLengths(uint16_t length, uint16_t prev_length) {
-    uint8_t* b = Raw();
-    b[0] = static_cast<uint8_t>(length);
-    b[1] = static_cast<uint8_t>(length >> 8);
-    b[2] = static_cast<uint8_t>(prev_length);
-    b[3] = static_cast<uint8_t>(prev_length >> 8);
+    const uint16_t both[2] = {length, prev_length};
+    std::memcpy(header_, both, sizeof both);
   }
 
  private:
   uint8_t* Raw() const { return const_cast<uint8_t*>(header_); }
+  // The header in the machine's byte order: it never leaves the process.
   uint16_t Read16(size_t at) const {
-    return static_cast<uint16_t>(header_[at] | header_[at + 1] << 8);
+    uint16_t v;
+    std::memcpy(&v, header_ + at, sizeof v);
+    return v;
   }
 
   uint8_t header_[kHeader];
