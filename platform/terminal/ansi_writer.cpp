@@ -132,12 +132,12 @@ void AnsiWriter::PaintRow(const uint8_t* memory, int row, int first, int last, b
 int AnsiWriter::Repeat(const uint8_t* memory, int row, int column, std::string& out) {
   const int base = row * kColumns;
   const Cell cell = shown_[base + column];
-  // Up to the last cell of the run the terminal does not show yet.
+  // Up to the first cell of the run the terminal already shows: each cell
+  // is looked at once, however long the run.
   int end = column + 1;
-  for (int c = column + 1;
-       c < kColumns && memory[2 * (base + c)] == cell.ch && memory[2 * (base + c) + 1] == cell.attr;
-       ++c)
-    if (!(shown_[base + c] == cell)) end = c + 1;
+  while (end < kColumns && memory[2 * (base + end)] == cell.ch &&
+         memory[2 * (base + end) + 1] == cell.attr && !(shown_[base + end] == cell))
+    ++end;
   // A repeat that leaves the cursor on the last column is taken by some
   // emulators as one that went past it: the next character would wrap.
   if (end == kColumns - 1) --end;
