@@ -1,20 +1,22 @@
 // The system's print spooler as a print output, through the CUPS API.
-#include <cups/cups.h>
-
 #include <algorithm>
 #include <string>
 
+#include "platform/cups_library.h"
 #include "platform/output_device.h"
 
 namespace platform {
 
 namespace {
 
+// The library, once a print job opens it.
+const CupsLibrary* cups = nullptr;
+
 constexpr int kConnectTimeoutMs = 5000;
 
 http_t* Connect() {
-  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                      kConnectTimeoutMs, nullptr);
+  return cups->httpConnect2(cups->cupsServer(), cups->ippPort(), nullptr, AF_UNSPEC,
+                            cups->cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
 }
 
 // Text options that keep the program's pages: its form feeds end them, and
@@ -23,12 +25,12 @@ http_t* Connect() {
 // a page again.
 int AddPageOptions(const OutputJob& job, cups_option_t** options) {
   int count = 0;
-  count = cupsAddOption("cpi", "12", count, options);
-  count = cupsAddOption("page-top", "36", count, options);
-  count = cupsAddOption("page-bottom", "36", count, options);
+  count = cups->cupsAddOption("cpi", "12", count, options);
+  count = cups->cupsAddOption("page-top", "36", count, options);
+  count = cups->cupsAddOption("page-bottom", "36", count, options);
   if (job.page_lines > 0) {
     const int lpi = std::max(6, (job.page_lines * 2 + 18) / 19);
-    count = cupsAddOption("lpi", std::to_string(lpi).c_str(), count, options);
+    count = cups->cupsAddOption("lpi", std::to_string(lpi).c_str(), count, options);
   }
   return count;
 }
@@ -55,7 +57,7 @@ class PrintJob final : public OutputStream {
     held_line_end_ = EndsWithPageBreak(bytes);
     text += PrintableUtf8(page_, held_line_end_ ? bytes.substr(0, bytes.size() - 2) : bytes);
     if (text.empty()) return static_cast<int>(bytes.size());
-    if (cupsWriteRequestData(http_, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
+    if (cups->cupsWriteRequestData(http_, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
       failed_ = true;
       return 0;
     }
@@ -64,9 +66,9 @@ class PrintJob final : public OutputStream {
 
   bool Close() override {
     if (!http_) return false;
-    const bool ok = !failed_ && cupsFinishDocument(http_, queue_.c_str()) == IPP_STATUS_OK;
+    const bool ok = !failed_ && cups->cupsFinishDocument(http_, queue_.c_str()) == IPP_STATUS_OK;
     if (!ok) Withdraw();
-    httpClose(http_);
+    cups->httpClose(http_);
     http_ = nullptr;
     return ok;
   }
@@ -76,15 +78,15 @@ class PrintJob final : public OutputStream {
   void Cancel() override {
     if (!http_) return;
     Withdraw();
-    httpClose(http_);
+    cups->httpClose(http_);
     http_ = nullptr;
   }
 
  private:
   void Withdraw() {
     if (http_t* other = Connect()) {
-      cupsCancelJob2(other, queue_.c_str(), job_, 0);
-      httpClose(other);
+      cups->cupsCancelJob2(other, queue_.c_str(), job_, 0);
+      cups->httpClose(other);
     }
   }
 
@@ -100,17 +102,19 @@ class PrintJob final : public OutputStream {
 
 std::unique_ptr<OutputStream> OpenPrintJob(std::string_view printer, CodePage page,
                                            const OutputJob& job) {
+  cups = OpenCups();
+  if (!cups) return nullptr;
   http_t* http = Connect();
   if (!http) return nullptr;
   cups_dest_t* dests = nullptr;
-  const int dest_count = cupsGetDests2(http, &dests);
+  const int dest_count = cups->cupsGetDests2(http, &dests);
   const std::string wanted(printer);
   cups_dest_t* dest =
-      cupsGetDest(wanted.empty() ? nullptr : wanted.c_str(), nullptr, dest_count, dests);
+      cups->cupsGetDest(wanted.empty() ? nullptr : wanted.c_str(), nullptr, dest_count, dests);
   std::string queue = dest ? dest->name : "";
-  cupsFreeDests(dest_count, dests);
+  cups->cupsFreeDests(dest_count, dests);
   if (queue.empty()) {
-    httpClose(http);
+    cups->httpClose(http);
     return nullptr;
   }
 
@@ -121,19 +125,19 @@ std::unique_ptr<OutputStream> OpenPrintJob(std::string_view printer, CodePage pa
 
   cups_option_t* options = nullptr;
   const int option_count = AddPageOptions(job, &options);
-  const int id = cupsCreateJob(http, queue.c_str(), title.c_str(), option_count, options);
-  cupsFreeOptions(option_count, options);
+  const int id = cups->cupsCreateJob(http, queue.c_str(), title.c_str(), option_count, options);
+  cups->cupsFreeOptions(option_count, options);
   if (id <= 0) {
-    httpClose(http);
+    cups->httpClose(http);
     return nullptr;
   }
-  if (cupsStartDocument(http, queue.c_str(), id, title.c_str(), CUPS_FORMAT_TEXT, 1) !=
+  if (cups->cupsStartDocument(http, queue.c_str(), id, title.c_str(), CUPS_FORMAT_TEXT, 1) !=
       HTTP_STATUS_CONTINUE) {
     if (http_t* other = Connect()) {
-      cupsCancelJob2(other, queue.c_str(), id, 0);
-      httpClose(other);
+      cups->cupsCancelJob2(other, queue.c_str(), id, 0);
+      cups->httpClose(other);
     }
-    httpClose(http);
+    cups->httpClose(http);
     return nullptr;
   }
   return std::make_unique<PrintJob>(http, std::move(queue), id, page);
