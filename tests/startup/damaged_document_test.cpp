@@ -9,38 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/pcx_builder.h"
+#include "tests/startup/damaged_documents.h"
 #include "tests/startup/reader_fixture.h"
 
 namespace startup {
 namespace {
 
 using namespace scan_codes;  // NOLINT: the key names read as in a script
-using tools::ByteString;
-using tools::Chapter;
-using tools::DocumentPlan;
-
-ByteString SmallPicture() {
-  graphics_test::PcxHeader h;
-  h.xmax = 15;
-  h.ymax = 3;
-  h.bytes_per_line = 16;
-  const std::vector<uint8_t> palette(768, 0x20);
-  return graphics_test::Pcx(h, graphics_test::RunLengthCode(ByteString(16 * 4, 1)), &palette);
-}
-
-// A summary with buttons to a page, a pop-up and a picture.
-DocumentPlan Sample() {
-  DocumentPlan plan;
-  plan.chapters = {
-      Page("Sommaire", {"voir [Suite], [Note] et [Image]", "fin du sommaire"}),
-      Page("Suite", {"la suite", "et [Sommaire]"}),
-      Page("Note", {"une note"}, state::kKindPopup),
-      Chapter::Picture("Image", SmallPicture()),
-      Page("ErreurImage", {"image refusée"}),
-  };
-  return plan;
-}
+using namespace damaged;     // NOLINT: the sample, its damages and what they get
 
 struct Outcome {
   int code = -1;
@@ -84,105 +60,6 @@ bool Saw(const Outcome& o, const std::string& text) {
     if (s.find(text) != std::string::npos) return true;
   return false;
 }
-
-// What the reader does with a damaged document.
-enum class Behaviour {
-  kShown,    // shows what it reads; the quit prompt ends it
-  kEnds,     // says what is wrong in its box, and ends
-  kAltered,  // says the file holds no readable document: error 102
-};
-
-struct Damage {
-  const char* what;
-  std::function<void(DocumentPlan&)> damage;
-  Behaviour behaviour;
-  const char* box = "";  // a box it shows on the way
-};
-
-constexpr const char* kNoSummary = "Sommaire             n'est pas un chapitre défini";
-constexpr const char* kNoKey =
-    "Aucune clé ne donne un texte lisible : réglez LISEZMOI_SCRAMBLE_KEY";
-
-// The sample's directory starts after the 59-byte header; each of its five
-// records is 66 bytes long.
-constexpr size_t kData = 59 + 5 * 66;
-
-void Kind(DocumentPlan& p, size_t chapter, uint8_t kind) {
-  p.chapters[chapter].record.PageKind = kind;
-}
-
-const Damage kDamages[] = {
-    {"sound", [](DocumentPlan&) {}, Behaviour::kShown},
-    {"cut in the header", [](DocumentPlan& p) { p.cut_at = 20; }, Behaviour::kAltered},
-    {"cut in the directory", [](DocumentPlan& p) { p.cut_at = 59 + 70; }, Behaviour::kEnds,
-     kNoSummary},
-    {"cut in the summary's data", [](DocumentPlan& p) { p.cut_at = kData + 12; }, Behaviour::kEnds,
-     kNoKey},
-    {"cut in the last chapter", [](DocumentPlan& p) { p.cut_at = kData + 150; }, Behaviour::kShown},
-    {"wrong banner", [](DocumentPlan& p) { p.banner = ByteString(state::AsBytes("AUTRE V9")); },
-     Behaviour::kAltered},
-    {"DirEnd below DirStart", [](DocumentPlan& p) { p.dir_end = 10; }, Behaviour::kEnds,
-     kNoSummary},
-    {"DirEnd past the end", [](DocumentPlan& p) { p.dir_end = 0xFFFFFF00; }, Behaviour::kEnds,
-     kNoSummary},
-    {"records pointing past the end",
-     [](DocumentPlan& p) {
-       for (Chapter& c : p.chapters) c.position = 0xFFFFFFF0;
-     },
-     Behaviour::kShown},
-    {"records pointing into the directory",
-     [](DocumentPlan& p) {
-       for (Chapter& c : p.chapters) c.position = 60;
-     },
-     Behaviour::kEnds, kNoKey},
-    {"unsorted names", [](DocumentPlan& p) { p.unsorted = true; }, Behaviour::kEnds, kNoSummary},
-    {"duplicate names",
-     [](DocumentPlan& p) { p.chapters[1].record.ChapterName = p.chapters[0].record.ChapterName; },
-     Behaviour::kShown},
-    {"frames with any coordinates",
-     [](DocumentPlan& p) {
-       const uint16_t wild[][4] = {{0, 0, 0, 0},
-                                   {30, 90, 2, 1},
-                                   {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
-                                   {1, 1, 25, 80},
-                                   {12, 40, 12, 40}};
-       for (size_t i = 0; i < p.chapters.size(); ++i) {
-         state::ChapterRecord& r = p.chapters[i].record;
-         r.FrameTop = wild[i][0], r.FrameLeft = wild[i][1];
-         r.FrameBottom = wild[i][2], r.FrameRight = wild[i][3];
-         r.TitleRow = wild[i][2], r.CounterColumn = wild[i][3];
-       }
-     },
-     Behaviour::kShown},
-    {"kind letters other than T, N, E and I",
-     [](DocumentPlan& p) { Kind(p, 1, 'Z'), Kind(p, 2, 0); }, Behaviour::kShown},
-    {"a pop-up summary", [](DocumentPlan& p) { Kind(p, 0, state::kKindPopup); }, Behaviour::kShown},
-    {"a script summary", [](DocumentPlan& p) { Kind(p, 0, state::kKindScript); }, Behaviour::kShown,
-     "Erreur de syntaxe en ligne      2 du script de cet page."},
-    {"a picture summary", [](DocumentPlan& p) { Kind(p, 0, state::kKindPicture); },
-     Behaviour::kShown},
-    {"a summary of an unknown kind", [](DocumentPlan& p) { Kind(p, 0, 'Q'); }, Behaviour::kEnds,
-     "Le chapitre Sommaire ne peut pas être affiché."},
-    {"a picture length past the end",
-     [](DocumentPlan& p) { p.chapters[3].picture_length = 0xFFFFFF; }, Behaviour::kShown},
-    {"a picture length of nothing", [](DocumentPlan& p) { p.chapters[3].picture_length = 0; },
-     Behaviour::kShown},
-    {"a picture length short of the picture",
-     [](DocumentPlan& p) { p.chapters[3].picture_length = 140; }, Behaviour::kShown},
-    {"chapters without end line",
-     [](DocumentPlan& p) {
-       for (Chapter& c : p.chapters)
-         if (c.record.PageKind != state::kKindPicture) c.body.resize(c.body.size() - 2);
-     },
-     Behaviour::kEnds, kNoKey},
-    {"lines without NUL",
-     [](DocumentPlan& p) {
-       for (Chapter& c : p.chapters)
-         if (c.record.PageKind != state::kKindPicture)
-           for (uint8_t& b : c.body) b = b == 0 ? 'x' : b;
-     },
-     Behaviour::kEnds, kNoKey},
-};
 
 TEST(DamagedDocument, EachDamageGetsAClearBehaviourAndTheReaderEnds) {
   for (const Damage& d : kDamages) {
