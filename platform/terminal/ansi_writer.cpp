@@ -132,6 +132,9 @@ void AnsiWriter::PaintRow(const uint8_t* memory, int row, int first, int last, b
 int AnsiWriter::Repeat(const uint8_t* memory, int row, int column, std::string& out) {
   const int base = row * kColumns;
   const Cell cell = shown_[base + column];
+  // Only a one-byte glyph: terminals that take REP do not all repeat a
+  // character of several bytes.
+  if (!options_.repeat_char || glyphs_.Utf8(cell.ch).size() != 1) return column + 1;
   // Up to the first cell of the run the terminal already shows: each cell
   // is looked at once, however long the run.
   int end = column + 1;
@@ -142,11 +145,7 @@ int AnsiWriter::Repeat(const uint8_t* memory, int row, int column, std::string& 
   // emulators as one that went past it: the next character would wrap.
   if (end == kColumns - 1) --end;
   const int n = end - column - 1;
-  // Only a one-byte glyph: terminals that take REP do not all repeat a
-  // character of several bytes.
-  if (!options_.repeat_char || n < 2 || glyphs_.Utf8(cell.ch).size() != 1 ||
-      static_cast<size_t>(n) <= 3 + DigitsOf(n))
-    return column + 1;
+  if (n < 2 || static_cast<size_t>(n) <= 3 + DigitsOf(n)) return column + 1;
   out += "\x1b[";
   AppendNumber(out, n);
   out += 'b';
