@@ -1,6 +1,7 @@
 // Damaged documents in the whole reader, each kind of damage the document
 // writer can make: the reader says what is wrong in a clear message and
-// ends, or shows what it can read, and the quit prompt stays reachable.
+// ends, or shows, prints and runs what it can read, and the quit prompt
+// stays reachable.
 // Under the sanitizers, nothing is written outside a buffer.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/print/memory_output.h"
 #include "tests/startup/damaged_documents.h"
 #include "tests/startup/reader_fixture.h"
 
@@ -23,6 +25,7 @@ struct Outcome {
   std::string message;            // the fatal error's line, if any
   std::set<std::string> screens;  // every screen the reader waited on
   bool stuck = false;             // still waiting once every key was used
+  std::string printed;            // what reached the outputs
 };
 
 // Runs the reader over the plan's document with keys that visit its
@@ -30,6 +33,9 @@ struct Outcome {
 Outcome Read(const DocumentPlan& plan, std::optional<size_t> memory = std::nullopt) {
   ReaderFixture r({});
   EXPECT_EQ(tools::SaveDocument(r.path, plan), "");
+  auto output = std::make_unique<print::MemoryOutput>();
+  print::MemoryOutput& printed = *output;
+  r.pc.SetOutputDevices(std::move(output));
   if (memory) r.pc.dos.SetMemoryLimit(*memory);
   Outcome o;
   int waits = 0;
@@ -41,6 +47,12 @@ Outcome Read(const DocumentPlan& plan, std::optional<size_t> memory = std::nullo
   r.backend.Char('\t').Char('\t').Char('\r').Char(27);
   r.backend.Extended(kCtrlPgDn).Char('\r').Extended(kPgDnKey).Extended(kEndKey).Char(27);
   r.backend.Extended(kCtrlHome).Char(27).Char(27);
+  // The summary printed, then extracted to a file (outputs in memory).
+  r.backend.Extended(kAltP).Char('i').Extended(kAltE).Char('d').Type("sortie.txt").Char('\r');
+  // The script; the boxes of its errors are answered.
+  r.backend.Extended(kCtrlHome).Char('\t').Char('\t').Char('\t').Char('\t').Char('\r');
+  for (int i = 0; i < 16; ++i) r.backend.Char(' ');
+  r.backend.Char(27).Char(27);
   r.Quit();
   r.backend.Char(' ').Char('\r');
   r.Quit();
@@ -52,6 +64,7 @@ Outcome Read(const DocumentPlan& plan, std::optional<size_t> memory = std::nullo
     o.stuck = true;
   }
   o.screens.insert(platform::ScreenText(r.pc));
+  o.printed = printed.bytes;
   return o;
 }
 
@@ -86,6 +99,17 @@ TEST(DamagedDocument, EachDamageGetsAClearBehaviourAndTheReaderEnds) {
     EXPECT_EQ(o.code, 0);
     EXPECT_TRUE(Saw(o, "Merci d'avoir consulté ce document"));
   }
+}
+
+// The keys of the suite on the sound document: its summary printed and
+// extracted, its script run.
+TEST(DamagedDocument, TheSoundSampleIsPrintedExtractedAndItsScriptRun) {
+  const Outcome o = Read(Sample());
+  ASSERT_FALSE(o.stuck);
+  EXPECT_TRUE(Saw(o, "un script"));
+  const size_t summary = o.printed.find("fin du sommaire\r\n");
+  EXPECT_NE(summary, std::string::npos) << o.printed;
+  EXPECT_NE(o.printed.find("fin du sommaire\r\n", summary + 1), std::string::npos) << o.printed;
 }
 
 // A chapter of more empty lines than the memory holds, with the memory

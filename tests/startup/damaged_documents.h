@@ -25,18 +25,23 @@ inline ByteString SmallPicture() {
   return graphics_test::Pcx(h, graphics_test::RunLengthCode(ByteString(16 * 4, 1)), &palette);
 }
 
-// A summary with buttons to a page, a pop-up and a picture.
+// A summary with buttons to a page, a pop-up, a picture and a script.
 inline DocumentPlan Sample() {
   DocumentPlan plan;
   plan.chapters = {
       Chapter::Text("Sommaire")
-          .Line("voir [Suite], [Note] et [Image]")
+          .Line("voir [Suite], [Note], [Image] et [Jeu]")
           .Line("fin du sommaire")
           .End(),
       Chapter::Text("Suite").Line("la suite").Line("et [Sommaire]").End(),
       Chapter::Text("Note", state::kKindPopup).Line("une note").End(),
       Chapter::Picture("Image", SmallPicture()),
       Chapter::Text("ErreurImage").Line("image refusée").End(),
+      Chapter::Text("Jeu", state::kKindScript)
+          .Line("CLS 31")
+          .Line("ECRIT 5 12 112 un script")
+          .Line("PAUSE")
+          .End(),
   };
   return plan;
 }
@@ -59,9 +64,9 @@ constexpr const char* kNoSummary = "Sommaire             n'est pas un chapitre d
 constexpr const char* kNoKey =
     "Aucune clé ne donne un texte lisible : réglez LISEZMOI_SCRAMBLE_KEY";
 
-// The sample's directory starts after the 59-byte header; each of its five
+// The sample's directory starts after the 59-byte header; each of its six
 // records is 66 bytes long.
-constexpr size_t kData = 59 + 5 * 66;
+constexpr size_t kData = 59 + 6 * 66;
 
 inline void Kind(DocumentPlan& p, size_t chapter, uint8_t kind) {
   p.chapters[chapter].record.PageKind = kind;
@@ -104,9 +109,9 @@ inline const Damage kDamages[] = {
                                    {12, 40, 12, 40}};
        for (size_t i = 0; i < p.chapters.size(); ++i) {
          state::ChapterRecord& r = p.chapters[i].record;
-         r.FrameTop = wild[i][0], r.FrameLeft = wild[i][1];
-         r.FrameBottom = wild[i][2], r.FrameRight = wild[i][3];
-         r.TitleRow = wild[i][2], r.CounterColumn = wild[i][3];
+         r.FrameTop = wild[i % 5][0], r.FrameLeft = wild[i % 5][1];
+         r.FrameBottom = wild[i % 5][2], r.FrameRight = wild[i % 5][3];
+         r.TitleRow = wild[i % 5][2], r.CounterColumn = wild[i % 5][3];
        }
      },
      Behaviour::kShown},
@@ -125,6 +130,17 @@ inline const Damage kDamages[] = {
      Behaviour::kShown},
     {"a picture length short of the picture",
      [](DocumentPlan& p) { p.chapters[3].picture_length = 140; }, Behaviour::kShown},
+    {"script lines of nonsense",
+     [](DocumentPlan& p) {
+       Chapter script = Chapter::Text("Jeu", state::kKindScript);
+       for (const char* line :
+            {"CADRE 99999 -5 0 0", "ECRIT 300 300 300 loin", "SCROLL 0 0 0 0 0 0", "TEMPO 99999999",
+             "CLS", "BOUTON", "CHARGE Absent", "IMPRIME", "DESTPRN", "SOURIS 7", "@@@@", "ECRIT"})
+         script.Line(line);
+       script.Line(std::string(300, 'E'));
+       p.chapters[5] = script.End();
+     },
+     Behaviour::kShown, "du script de cet page."},
     {"chapters without end line",
      [](DocumentPlan& p) {
        for (Chapter& c : p.chapters)
