@@ -52,7 +52,10 @@ int PageView::ShowPage() {
       image_.ShowImage();
       furniture_.PopCursor();
     }
-    if (!vars_.HiddenLoad && PrintChapter) PrintChapter(vars_.PrintWithoutLayout);
+    // A picture chapter loads no lines: those in the list are still the
+    // script's, which are not the chapter asked for. It prints nothing.
+    const bool has_lines = vars_.CurrentChapter.PageKind != state::kKindPicture;
+    if (!vars_.HiddenLoad && has_lines && PrintChapter) PrintChapter(vars_.PrintWithoutLayout);
     return kGoBack;
   }
   pending_ = 0;

@@ -1,6 +1,6 @@
 // Printing from the whole reader: Alt-E to a file typed in the dialog,
-// Alt-P asking every time, and nothing at all on a chapter that may not be
-// printed.
+// Alt-P asking every time, nothing at all on a chapter that may not be
+// printed, and nothing for a script that prints a picture chapter.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -72,6 +72,30 @@ TEST(PrintFromTheReader, NothingOnAChapterThatMayNotBePrinted) {
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(row.find("Choix"), std::string::npos);
   EXPECT_EQ(out->opens, 0);
+}
+
+// A picture chapter has no lines: a script that prints or extracts one
+// gets nothing printed (not the script's own lines, which are still the
+// ones loaded) and goes on after the command.
+TEST(PrintFromTheReader, AScriptPrintsNothingOfAPictureChapter) {
+  ReaderFixture r({Page("Sommaire", {"le sommaire"}),
+                   tools::Chapter::Picture("Image", tools::ByteString(200, 0x0A)),
+                   Page("Script",
+                        {"CLS 7", "DESTPRN PRN", "EXTRAIT Image", "IMPRIME Image",
+                         "ECRIT 1 1 7 suite", "PAUSE"},
+                        'E')});
+  r.pc.dos.SetEnvironment({"LISEZMOI_TRUST=allow"});
+  auto devices = std::make_unique<MemoryOutput>();
+  MemoryOutput* out = devices.get();
+  r.pc.SetOutputDevices(std::move(devices));
+  std::string after;
+  r.Keep(after, 1, 1, 5);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_EQ(after, "suite");
+  EXPECT_EQ(out->opens, 0);
+  EXPECT_EQ(out->bytes, "");
 }
 
 }  // namespace
