@@ -42,6 +42,12 @@ void MouseDriver::SetVerticalRange(int lo, int hi) {
 void MouseDriver::Event(int column, int row, uint8_t buttons) {
   x_ = (column - 1) * 8;
   y_ = (row - 1) * 8;
+  // A PC mouse cannot leave the ranges, so its presses land where the
+  // pointer shows; a terminal's can. A press outside them is not taken
+  // (a button already down stays down): else a click anywhere in an
+  // answer's column, the key bar's included, would give that answer.
+  const bool inside = x_ >= min_x_ && x_ <= max_x_ && y_ >= min_y_ && y_ <= max_y_;
+  if (!inside) buttons &= buttons_;
   Clamp();
   latched_ |= buttons & ~buttons_;
   buttons_ = buttons;

@@ -53,7 +53,8 @@ class MouseDriver {
   int MaxY() const { return max_y_; }
 
   // Backend side: the pointer moved to a text cell (1-based) and the buttons
-  // now held are `buttons`.
+  // now held are `buttons`. A cell outside the ranges puts the pointer at
+  // their edge and presses nothing.
   void Event(int column, int row, uint8_t buttons);
   // Backend side: the wheel turned by `notches`, towards the user positive.
   void Wheel(int notches) { wheel_ += notches; }

@@ -113,6 +113,21 @@ TEST(Viewer, QuitPromptNoKeepsThePlaceAndYesLeaves) {
   EXPECT_EQ(after, "ligne 22") << "the page is where it was";
 }
 
+// The pointer is held on the answer row while the prompt is shown, but a
+// terminal's is not: a click elsewhere (here on the key bar, in the column
+// of the O) answers nothing, and a click on the O still leaves.
+TEST(Viewer, AClickOutsideTheQuitPromptDoesNotAnswerIt) {
+  ReaderFixture r({Page("Sommaire", {"ligne"})});
+  std::string prompt;
+  r.backend.Extended(kAltX);
+  r.backend.Click(32, 25);
+  r.backend.Click(70, 20, kRightButton);
+  r.Keep(prompt, 13, 24, 31);
+  r.backend.Click(32, 14);
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(prompt, "     Voulez-vous quitter ?     ");
+}
+
 TEST(Viewer, QOpensTheQuitPromptUnlessAChapterOrAnAliasIsNamedQ) {
   ReaderFixture plain({Page("Sommaire", {"x"})});
   std::string prompt;
