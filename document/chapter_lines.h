@@ -10,6 +10,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "state/fixed_text.h"
 
 namespace document {
@@ -37,6 +41,25 @@ struct LineCut {
   LineKind kind = LineKind::kText;
 };
 
+// The first `byte` in the `n` bytes at `p`, or null: memchr, inline, for
+// the short spans of a line, 16 bytes at a time where the machine can.
+inline const void* FindByte(const uint8_t* p, uint8_t byte, size_t n) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))
+      return p + i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+  for (; i < n; ++i)
+    if (p[i] == byte) return p + i;
+  return nullptr;
+#else
+  return std::memchr(p, byte, n);
+#endif
+}
+
 // The line at the start of `scrambled`: up to its NUL (stored as the key
 // itself), or its first 220 bytes when no NUL comes before. nullopt when
 // the bytes end before the line does. Inline: the reader calls it for
@@ -44,7 +67,7 @@ struct LineCut {
 inline std::optional<LineCut> CutLine(state::Bytes scrambled, uint8_t key) {
   if (scrambled.empty()) return std::nullopt;
   const size_t span = std::min(scrambled.size(), kMaxLinePiece);
-  const void* nul = std::memchr(scrambled.data(), key, span);
+  const void* nul = FindByte(scrambled.data(), key, span);
   // The usual line has its NUL; the first byte is read after the search so
   // that nothing is kept across the call.
   if (nul) [[likely]] {
