@@ -28,20 +28,21 @@ Trust TrustFromSetting(const std::optional<std::string>& value) {
 }
 
 bool Consent::Allowed(Kind kind, state::Bytes what) {
-  if (!answer_) {
+  std::optional<bool>& answer = answers_[static_cast<size_t>(kind)];
+  if (!answer) {
     switch (TrustFromSetting(d_.pc.dos.GetEnv("LISEZMOI_TRUST"))) {
       case Trust::kAllow:
-        answer_ = true;
+        answer = true;
         break;
       case Trust::kDeny:
-        answer_ = false;
+        answer = false;
         break;
       case Trust::kAsk:
-        answer_ = Ask(kind, what);
+        answer = Ask(kind, what);
         break;
     }
   }
-  return *answer_;
+  return *answer;
 }
 
 bool Consent::Ask(Kind kind, state::Bytes what) {

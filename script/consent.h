@@ -1,10 +1,11 @@
 #pragma once
 // The reader's consent before a document acts outside its screen: running a
-// program, or printing to a destination the reader did not choose. Asked
-// once, the first time a script wants to; the answer holds for the rest of
-// this run of the reader, every later script and resume included. The
-// setting LISEZMOI_TRUST decides instead of asking: "allow" or "deny"
-// ("ask", the default, asks).
+// program, or printing to a destination the reader did not choose. Each is
+// asked once, the first time a script wants to (the box names only what is
+// asked: a yes to a print is no yes to a program); the answer holds for the
+// rest of this run of the reader, every later script and resume included.
+// The setting LISEZMOI_TRUST decides both instead of asking: "allow" or
+// "deny" ("ask", the default, asks).
 #include <optional>
 #include <string>
 
@@ -39,7 +40,7 @@ class Consent {
   screen::Devices& d_;
   state::MemvVars& vars_;
   view::Furniture& furniture_;
-  std::optional<bool> answer_;
+  std::optional<bool> answers_[2];  // by Kind
 };
 
 }  // namespace script

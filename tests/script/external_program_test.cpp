@@ -329,6 +329,35 @@ TEST(ScriptPrograms, APrintToADestinationTheScriptNamedIsAskedFor) {
   EXPECT_FALSE(fs::exists(out)) << "nothing is written";
 }
 
+// A yes to a print is no yes to a program: the box asked only about the
+// print, so the program is asked for in a box of its own, and both answers
+// hold for the rest of the run.
+TEST(ScriptPrograms, APrintAllowedIsNoProgramAllowed) {
+  Folder f;
+  const std::string out = (f.root / "Sortie.txt").string();
+  const std::string marker = (f.root / "marque").string();
+  ReaderFixture r(Document({"CLS 7", "DESTPRN " + out, "EXTRAIT Cible", "*touch " + marker,
+                            "EXTRAIT Cible", "*touch " + marker, "ECRIT 1 1 7 suite", "PAUSE"}));
+  Environment(r, {});
+  std::string print_box, program_box, after;
+  KeepScreen(r, print_box);
+  r.backend.Char('o');
+  KeepScreen(r, program_box);
+  r.backend.Char('n');
+  KeepScreen(r, after);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_NE(Row(print_box, 8).find("Ce document demande à imprimer vers :"), std::string::npos)
+      << print_box;
+  EXPECT_NE(Row(program_box, 8).find("Ce document demande à lancer un programme :"),
+            std::string::npos)
+      << program_box;
+  EXPECT_EQ(Row(after, 1).substr(0, 5), "suite") << after;
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_EQ(Slurp(out), "la cible\r\nla cible\r\n") << "the second print is not asked for";
+}
+
 // The script extracts and prints to the file it names, and resumes after
 // each; the lines after them run once.
 TEST(ScriptPrints, ToTheFileTheScriptNamesAndBackToTheScript) {
