@@ -112,6 +112,22 @@ TEST(Build, TagsAreWrittenWhereTheyStandAndReadAsTheReaderReadsThem) {
             true);
 }
 
+// A script line is a command: "|" is a shell's pipe, even after a "[",
+// and stays as written; the lines of a text chapter hide a button's target
+// after it.
+TEST(Build, AScriptLineKeepsItsBarsWhereAPageHidesATarget) {
+  BuildResult r = BuildMain(std::string(kSummary) +
+                            ":: Script\n@kind script\n*printf '\\033[1m%s|' x | wc -c\n"
+                            "ECRIT 1 1 7 [Oui|Non]\n:: Page\n  [Oui|Sommaire]\n");
+  ASSERT_TRUE(r.ok) << Messages(r);
+  ReadBack doc(r.document);
+  ASSERT_TRUE(doc.Load("Script"));
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"*printf '\\033[1m%s|' x | wc -c",
+                                                   "ECRIT 1 1 7 [Oui|Non]", "\xFE"}));
+  ASSERT_TRUE(doc.Load("Page"));
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"  [Oui\xF0Sommaire]", "\xFE"}));
+}
+
 TEST(Build, IncludesAreReadFromTheIncludingFilesDirectory) {
   BuildResult r = Build({{"doc/main.lzm", ":: Sommaire\n  [Un]\n@include part/one.lzm\n"},
                          {"doc/part/one.lzm", ":: Un\n  [Deux]\n@include ../two.lzm\n"},

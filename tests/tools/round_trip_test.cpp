@@ -293,6 +293,24 @@ TEST(RoundTrip, LongRunsAndSharedDataStayInProportionToTheDocument) {
   ExpectRoundTrip(doc.bytes, plan.key);
 }
 
+// A script line holds no buttons: its "|" comes back as a "|", and an F0h
+// byte (which a text line's button would hide its target behind) as a code.
+TEST(RoundTrip, AScriptLineWithBarsAndF0h) {
+  DocumentPlan plan;
+  plan.chapters = {Chapter::Text("Sommaire").Line("un").End(),
+                   Chapter::Text("Script", state::kKindScript)
+                       .Line("*echo [a|b] | wc")
+                       .Line(ByteString(state::AsBytes("ECRIT 1 1 7 [x")) + ByteString{0xF0} +
+                             ByteString(state::AsBytes("y]")))
+                       .End()};
+  WrittenDocument doc = WriteDocument(plan);
+  Decompiled d = Decompile(doc.bytes, plan.key);
+  ASSERT_EQ(d.error, "");
+  EXPECT_NE(d.source.find("\n*echo [a|b] | wc\n"), std::string::npos) << d.source;
+  EXPECT_NE(d.source.find("\nECRIT 1 1 7 [x{xF0}y]\n"), std::string::npos) << d.source;
+  ExpectRoundTrip(doc.bytes, plan.key);
+}
+
 TEST(RoundTrip, WhatCannotBeTakenApartSaysWhy) {
   struct Case {
     const char* what;

@@ -1,6 +1,13 @@
 #include "tools/authoring/line_scanner.h"
 
+#include "state/chapter.h"
+
 namespace tools {
+
+Markers LineMarkers(uint8_t kind, uint16_t open, uint16_t close) {
+  if (kind == state::kKindScript) return {};
+  return {static_cast<uint8_t>(open), static_cast<uint8_t>(close)};
+}
 
 void LineScanner::Take(uint8_t b) {
   switch (pending_) {

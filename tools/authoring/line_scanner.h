@@ -23,6 +23,10 @@ struct Markers {
   std::optional<uint8_t> open, close;  // none: the text has no buttons
 };
 
+// The markers of a chapter's lines: its record's, but none in a script
+// chapter, whose lines are commands ("[" and "|" are a shell's there).
+Markers LineMarkers(uint8_t kind, uint16_t open, uint16_t close);
+
 // One thing a line holds, from a byte where a code may start.
 struct LinePiece {
   enum class Kind {

@@ -458,8 +458,7 @@ void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::stri
 
 void Parser::CompileLines(SourceChapter& c) {
   TextContext context;
-  context.markers = {static_cast<uint8_t>(c.record.ButtonOpen),
-                     static_cast<uint8_t>(c.record.ButtonClose)};
+  context.markers = LineMarkers(c.record.PageKind, c.record.ButtonOpen, c.record.ButtonClose);
   context.compress = CompressesRuns(c.record.PageKind);
   context.text_line = true;
   for (PendingLine& l : lines_) {

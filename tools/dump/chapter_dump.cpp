@@ -190,8 +190,7 @@ std::string Utf8Text(state::Bytes text, const platform::Glyphs& glyphs) {
 std::string DescribeLine(state::Bytes t, const state::ChapterRecord& record,
                          const platform::Glyphs& glyphs) {
   using Kind = LinePiece::Kind;
-  LineScanner scanner(
-      Markers{static_cast<uint8_t>(record.ButtonOpen), static_cast<uint8_t>(record.ButtonClose)});
+  LineScanner scanner(LineMarkers(record.PageKind, record.ButtonOpen, record.ButtonClose));
   std::string out;
   for (size_t i = 0; i < t.size();) {
     const LinePiece p = scanner.Next(t, i);

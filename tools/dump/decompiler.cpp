@@ -282,7 +282,7 @@ class Decompiler {
     else
       lines.pop_back();
     WriteContext text;
-    text.markers = {static_cast<uint8_t>(r.ButtonOpen), static_cast<uint8_t>(r.ButtonClose)};
+    text.markers = LineMarkers(r.PageKind, r.ButtonOpen, r.ButtonClose);
     text.compress = CompressesRuns(r.PageKind);
     text.text_line = true;
     std::vector<std::string> written;
