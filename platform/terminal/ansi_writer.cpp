@@ -96,23 +96,81 @@ void AnsiWriter::PaintCells(const uint8_t* memory, const Video& video, std::stri
   } else if (Scroll scroll; FindScroll(memory, scroll)) {
     ApplyScroll(memory, scroll, out);
   }
+  Spans spans;
   for (int r = 0; r < kRows; ++r) {
     const bool whole = all || row_unknown_[r] || compare_all_[r];
-    const DirtySpan span = whole ? DirtySpan{0, kColumns - 1} : video.Dirty()[r];
-    if (!span.Empty()) PaintRow(memory, r, span.first, span.last, all || row_unknown_[r], out);
-    row_unknown_[r] = compare_all_[r] = false;
+    spans.span[r] = whole ? DirtySpan{0, kColumns - 1} : video.Dirty()[r];
+    spans.force[r] = all || row_unknown_[r];
   }
+  PaintSpans(memory, spans, out);
+  row_unknown_.fill(false);
+  compare_all_.fill(false);
   cells_known_ = true;
 }
 
+// Row after row; or, when that is shorter, one colour after another, each
+// row after row (a framed window's text, then its sides: the pen changes
+// once a colour instead of several times a row).
+void AnsiWriter::PaintSpans(const uint8_t* memory, const Spans& spans, std::string& out) {
+  constexpr int kKindsAtMost = 8;
+  std::array<int, 256> cells{};
+  int kinds = 0;
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = spans.span[r].first; c <= spans.span[r].last; ++c) {
+      const int i = r * kColumns + c;
+      const Cell cell{memory[2 * i], memory[2 * i + 1]};
+      if (spans.force[r] || !(shown_[i] == cell)) kinds += cells[cell.attr]++ == 0;
+    }
+  }
+  const Painted before = Save();
+  std::string by_rows;
+  for (int r = 0; r < kRows; ++r)
+    if (!spans.span[r].Empty())
+      PaintRow(memory, r, spans.span[r].first, spans.span[r].last, spans.force[r], -1, by_rows);
+  if (kinds < 2 || kinds > kKindsAtMost) {
+    out += by_rows;
+    return;
+  }
+  const Painted after_rows = Save();
+  Restore(before);
+  std::string by_colours;
+  for (int k = 0; k < kinds; ++k) {
+    const int attr = static_cast<int>(std::max_element(cells.begin(), cells.end()) - cells.begin());
+    cells[attr] = 0;
+    for (int r = 0; r < kRows; ++r)
+      if (!spans.span[r].Empty())
+        PaintRow(memory, r, spans.span[r].first, spans.span[r].last, spans.force[r], attr,
+                 by_colours);
+  }
+  if (by_colours.size() < by_rows.size()) {
+    out += by_colours;
+  } else {
+    Restore(after_rows);
+    out += by_rows;
+  }
+}
+
+AnsiWriter::Painted AnsiWriter::Save() const {
+  return Painted{shown_, row_, column_, pen_, pen_attr_};
+}
+
+void AnsiWriter::Restore(const Painted& p) {
+  shown_ = p.shown;
+  row_ = p.row;
+  column_ = p.column;
+  pen_ = p.pen;
+  pen_attr_ = p.pen_attr;
+}
+
 // The cells [first, last] of `row` that differ from what the terminal shows
-// (every one when `force`), left to right.
-void AnsiWriter::PaintRow(const uint8_t* memory, int row, int first, int last, bool force,
+// (every one when `force`), left to right; only those of the attribute
+// `only` unless it is -1.
+void AnsiWriter::PaintRow(const uint8_t* memory, int row, int first, int last, bool force, int only,
                           std::string& out) {
   for (int c = first; c <= last;) {
     const int i = row * kColumns + c;
     const Cell cell{memory[2 * i], memory[2 * i + 1]};
-    if (!force && shown_[i] == cell) {
+    if ((only >= 0 && cell.attr != only) || (!force && shown_[i] == cell)) {
       ++c;
       continue;
     }

@@ -69,8 +69,26 @@ class AnsiWriter {
     bool up = true;
   };
 
+  // The cells of each row to compare, and the rows whose cells are all
+  // written whatever the terminal shows.
+  struct Spans {
+    std::array<DirtySpan, kRows> span{};
+    std::array<bool, kRows> force{};
+  };
+  // What painting changes of the writer's picture of the terminal.
+  struct Painted {
+    std::array<Cell, kCells> shown;
+    int row, column;
+    std::optional<Pen> pen;
+    uint8_t pen_attr;
+  };
+
   void PaintCells(const uint8_t* memory, const Video& video, std::string& out);
-  void PaintRow(const uint8_t* memory, int row, int first, int last, bool force, std::string& out);
+  void PaintSpans(const uint8_t* memory, const Spans& spans, std::string& out);
+  void PaintRow(const uint8_t* memory, int row, int first, int last, bool force, int only,
+                std::string& out);
+  Painted Save() const;
+  void Restore(const Painted& painted);
   bool ClearScreen(const uint8_t* memory, std::string& out);
   bool FindScroll(const uint8_t* memory, Scroll& scroll) const;
   void ApplyScroll(const uint8_t* memory, const Scroll& scroll, std::string& out);

@@ -388,10 +388,14 @@ TEST_F(CapableWriter, AWindowScrolledByALineSendsOnlyTheNewLine) {
   const std::string first = Frame();
   EXPECT_TRUE(first.starts_with("\x1b[0;93;44m\x1b[2J")) << "cleared in the commonest blank";
   EXPECT_NE(first.find("=\x1b["), std::string::npos) << "a run of one character is repeated";
+  size_t side_pens = 0;
+  for (size_t at = first.find("97m"); at != std::string::npos; at = first.find("97m", at + 1))
+    ++side_pens;
+  EXPECT_EQ(side_pens, 1u) << "one colour after another: the left side's pen is set once";
   video.ScrollUp(1, 0x1E, 2, 1, 22, 78);
   Line(22, 22);
   EXPECT_BYTES(Frame(),
-               "\x1b[93;44m\x1b[3;23r\x1b[23H\x1b"
+               "\x1b[93m\x1b[3;23r\x1b[23H\x1b"
                "D\x1b[97m\xe2\x94\x82"
                "\x1b[93mligne 22=\x1b[21b\x1b[80G\x1b[37m\xe2\x94\x82");
   video.ScrollDown(1, 0x1E, 2, 1, 22, 78);
@@ -417,7 +421,7 @@ TEST_F(CapableWriter, BlanksAreErasedWhenThatIsShorter) {
   video.WriteCharAttr(' ', 0x9E, 69);  // blinking: an erase would not blink
   // The blinking run is repeated short of the last column, then written.
   EXPECT_BYTES(Frame(),
-               "\x1b[6;11H\x1b[93;44m\x1b[69X\n\x1b[11G\x1b[5m \x1b[67b "
+               "\x1b[6;11H\x1b[93m\x1b[69X\n\x1b[11G\x1b[5m \x1b[67b "
                "\x1b[25;11H\x1b[25;37;40m\x1b[K");
 }
 
