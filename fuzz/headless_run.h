@@ -4,6 +4,7 @@
 // memory), a bound on the waits so that a reader looping without reading
 // its input is a finding rather than a hang.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -26,7 +27,9 @@ void RunReader(MemoryFile& file, const uint8_t* document, size_t size, Script sc
   backend.SetStallLimitMs(2'000);
   int waits = 0;
   backend.SetWaitObserver([&waits](const platform::Machine&) {
-    if (++waits > kMostWaits) std::abort();
+    if (++waits <= kMostWaits) return;
+    std::fprintf(stderr, "the reader waited %d times for this input: it loops\n", waits);
+    std::abort();
   });
   platform::Machine pc(backend);
   pc.dos.SetProgramPath(file.Path());
