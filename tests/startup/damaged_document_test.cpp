@@ -101,6 +101,28 @@ TEST(DamagedDocument, EachDamageGetsAClearBehaviourAndTheReaderEnds) {
   }
 }
 
+// Cut after any byte of its header and directory, and all along its data,
+// the document still gets a clear end: error 102's message, or a box, or
+// what it holds shown until the quit prompt.
+TEST(DamagedDocument, CutAnywhere) {
+  const size_t size = tools::WriteDocument(Sample()).bytes.size();
+  for (size_t cut = 0; cut < size; cut += cut < kData + 66 ? 1 : 11) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " of " + std::to_string(size) + " bytes");
+    DocumentPlan plan = Sample();
+    plan.cut_at = cut;
+    const Outcome o = Read(plan);
+    ASSERT_FALSE(o.stuck);
+    if (o.code == 102) {
+      EXPECT_NE(o.message.find("ce fichier a été altéré"), std::string::npos) << o.message;
+    } else {
+      ASSERT_EQ(o.code, 0);
+      EXPECT_TRUE(Saw(o, "Voulez-vous quitter ?") || Saw(o, kNoSummary) || Saw(o, kNoKey) ||
+                  Saw(o, "Le chapitre Sommaire ne peut pas être affiché."));
+      EXPECT_TRUE(Saw(o, "Merci d'avoir consulté ce document"));
+    }
+  }
+}
+
 // The keys of the suite on the sound document: its summary printed and
 // extracted, its script run.
 TEST(DamagedDocument, TheSoundSampleIsPrintedExtractedAndItsScriptRun) {
