@@ -30,13 +30,17 @@ struct Outcome {
 
 // Runs the reader over the plan's document with keys that visit its
 // chapters, answer any box, then ask to quit and confirm.
-Outcome Read(const DocumentPlan& plan, std::optional<size_t> memory = std::nullopt) {
+// With `key_set`, LISEZMOI_SCRAMBLE_KEY gives the key: no chapter is judged
+// first, each is read as it is opened.
+Outcome Read(const DocumentPlan& plan, std::optional<size_t> memory = std::nullopt,
+             bool key_set = false) {
   ReaderFixture r({});
   EXPECT_EQ(tools::SaveDocument(r.path, plan), "");
   auto output = std::make_unique<print::MemoryOutput>();
   print::MemoryOutput& printed = *output;
   r.pc.SetOutputDevices(std::move(output));
   if (memory) r.pc.dos.SetMemoryLimit(*memory);
+  if (key_set) r.pc.dos.SetEnvironment({"LISEZMOI_SCRAMBLE_KEY=" + std::to_string(plan.key)});
   Outcome o;
   int waits = 0;
   r.backend.SetWaitObserver([&](const platform::Machine& m) {
@@ -98,6 +102,14 @@ TEST(DamagedDocument, EachDamageGetsAClearBehaviourAndTheReaderEnds) {
     }
     EXPECT_EQ(o.code, 0);
     EXPECT_TRUE(Saw(o, "Merci d'avoir consulté ce document"));
+    // Its key given, the reader reads the damaged chapters themselves.
+    const Outcome keyed = Read(plan, std::nullopt, true);
+    ASSERT_FALSE(keyed.stuck) << "with the key given";
+    EXPECT_EQ(keyed.code, 0);
+    EXPECT_FALSE(Saw(keyed, kNoKey));
+    if (std::string_view(d.box) == kNoKey) {
+      EXPECT_TRUE(Saw(keyed, "Voulez-vous quitter ?"));
+    }
   }
 }
 
