@@ -1,8 +1,8 @@
 #include "platform/terminal/picture_presenter.h"
 
-#include <chafa.h>
-
 #include <algorithm>
+
+#include "platform/terminal/chafa_library.h"
 
 namespace platform::terminal {
 
@@ -16,9 +16,9 @@ constexpr int kDefaultCellWidth = 10, kDefaultCellHeight = 20;
 
 // A terminal description as libchafa's database has it for this TERM: only
 // its sequences are taken, to supplement what the environment gave.
-ChafaTermInfo* InfoForTerm(ChafaTermDb* db, const char* term) {
+ChafaTermInfo* InfoForTerm(const ChafaLibrary& chafa, ChafaTermDb* db, const char* term) {
   gchar* envp[] = {const_cast<gchar*>(term), nullptr};
-  return chafa_term_db_detect(db, envp);
+  return chafa.chafa_term_db_detect(db, envp);
 }
 
 void AppendCursorTo(std::string& out, int row, int column) {
@@ -39,31 +39,32 @@ PictureSetting PictureSettingFrom(const char* value) {
 // libchafa's terminal descriptions: the environment's, and that same one
 // completed with the sequences of each pixel protocol.
 struct PicturePresenter::Chafa {
+  const ChafaLibrary& chafa;
   ChafaTermInfo* symbols = nullptr;
   ChafaTermInfo* sixels = nullptr;
   ChafaTermInfo* kitty = nullptr;
 
-  Chafa() {
-    ChafaTermDb* db = chafa_term_db_get_default();
-    gchar** envp = g_get_environ();
-    symbols = chafa_term_db_detect(db, envp);
-    g_strfreev(envp);
-    ChafaTermInfo* basic = InfoForTerm(db, "TERM=xterm-256color");
-    chafa_term_info_supplement(symbols, basic);
-    chafa_term_info_unref(basic);
-    sixels = chafa_term_info_copy(symbols);
-    ChafaTermInfo* with_sixels = InfoForTerm(db, "TERM=foot");
-    chafa_term_info_supplement(sixels, with_sixels);
-    chafa_term_info_unref(with_sixels);
-    kitty = chafa_term_info_copy(symbols);
-    ChafaTermInfo* with_kitty = InfoForTerm(db, "TERM=xterm-kitty");
-    chafa_term_info_supplement(kitty, with_kitty);
-    chafa_term_info_unref(with_kitty);
+  explicit Chafa(const ChafaLibrary& library) : chafa(library) {
+    ChafaTermDb* db = chafa.chafa_term_db_get_default();
+    gchar** envp = chafa.g_get_environ();
+    symbols = chafa.chafa_term_db_detect(db, envp);
+    chafa.g_strfreev(envp);
+    ChafaTermInfo* basic = InfoForTerm(chafa, db, "TERM=xterm-256color");
+    chafa.chafa_term_info_supplement(symbols, basic);
+    chafa.chafa_term_info_unref(basic);
+    sixels = chafa.chafa_term_info_copy(symbols);
+    ChafaTermInfo* with_sixels = InfoForTerm(chafa, db, "TERM=foot");
+    chafa.chafa_term_info_supplement(sixels, with_sixels);
+    chafa.chafa_term_info_unref(with_sixels);
+    kitty = chafa.chafa_term_info_copy(symbols);
+    ChafaTermInfo* with_kitty = InfoForTerm(chafa, db, "TERM=xterm-kitty");
+    chafa.chafa_term_info_supplement(kitty, with_kitty);
+    chafa.chafa_term_info_unref(with_kitty);
   }
   ~Chafa() {
-    chafa_term_info_unref(symbols);
-    chafa_term_info_unref(sixels);
-    chafa_term_info_unref(kitty);
+    chafa.chafa_term_info_unref(symbols);
+    chafa.chafa_term_info_unref(sixels);
+    chafa.chafa_term_info_unref(kitty);
   }
 };
 
@@ -140,7 +141,12 @@ void PicturePresenter::Leave(std::string& out) {
 
 void PicturePresenter::DrawWithChafa(const Video& video, const PictureTerminal& terminal,
                                      PictureWay way, std::string& out) {
-  if (!chafa_) chafa_ = std::make_unique<Chafa>();
+  // Without the library, the picture is named in a box, as when pictures
+  // are off.
+  const ChafaLibrary* library = OpenChafa();
+  if (!library) return DrawLabel(video, terminal, out);
+  const ChafaLibrary& chafa = *library;
+  if (!chafa_) chafa_ = std::make_unique<Chafa>(chafa);
   const platform::GraphicsGeometry& g = video.Graphics().Geometry();
   video.Graphics().ToRgb(rgb_);
 
@@ -151,42 +157,42 @@ void PicturePresenter::DrawWithChafa(const Video& video, const PictureTerminal& 
   int columns = std::max(1, terminal.columns);
   int rows = std::max(1, pixels ? terminal.rows - 1 : terminal.rows);
   const int area_columns = columns, area_rows = rows;
-  chafa_calc_canvas_geometry(kMonitorWidth * 1000, kMonitorHeight * 1000, &columns, &rows,
-                             static_cast<gfloat>(cell_w) / static_cast<gfloat>(cell_h), TRUE,
-                             FALSE);
+  chafa.chafa_calc_canvas_geometry(kMonitorWidth * 1000, kMonitorHeight * 1000, &columns, &rows,
+                                   static_cast<gfloat>(cell_w) / static_cast<gfloat>(cell_h), TRUE,
+                                   FALSE);
   columns = std::clamp(columns, 1, area_columns);
   rows = std::clamp(rows, 1, area_rows);
 
-  ChafaCanvasConfig* config = chafa_canvas_config_new();
-  chafa_canvas_config_set_geometry(config, columns, rows);
-  chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
+  ChafaCanvasConfig* config = chafa.chafa_canvas_config_new();
+  chafa.chafa_canvas_config_set_geometry(config, columns, rows);
+  chafa.chafa_canvas_config_set_cell_geometry(config, cell_w, cell_h);
   ChafaTermInfo* info = chafa_->symbols;
   ChafaSymbolMap* symbols = nullptr;
   if (way == PictureWay::kSixels) {
-    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
+    chafa.chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS);
     info = chafa_->sixels;
   } else if (way == PictureWay::kKitty) {
-    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
+    chafa.chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
     info = chafa_->kitty;
   } else {
-    chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+    chafa.chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
     const ChafaCanvasMode mode = terminal.colors == ColorMode::kTrueColor
                                      ? CHAFA_CANVAS_MODE_TRUECOLOR
                                  : terminal.colors_256               ? CHAFA_CANVAS_MODE_INDEXED_240
                                  : terminal.colors == ColorMode::k16 ? CHAFA_CANVAS_MODE_INDEXED_16
                                                                      : CHAFA_CANVAS_MODE_INDEXED_8;
-    chafa_canvas_config_set_canvas_mode(config, mode);
-    symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(
+    chafa.chafa_canvas_config_set_canvas_mode(config, mode);
+    symbols = chafa.chafa_symbol_map_new();
+    chafa.chafa_symbol_map_add_by_tags(
         symbols, terminal.utf8
                      ? static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE)
                      : CHAFA_SYMBOL_TAG_ASCII);
-    chafa_canvas_config_set_symbol_map(config, symbols);
+    chafa.chafa_canvas_config_set_symbol_map(config, symbols);
   }
-  ChafaCanvas* canvas = chafa_canvas_new(config);
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), g.width, g.height,
-                               g.width * 3);
-  GString* printed = chafa_canvas_print(canvas, info);
+  ChafaCanvas* canvas = chafa.chafa_canvas_new(config);
+  chafa.chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), g.width, g.height,
+                                     g.width * 3);
+  GString* printed = chafa.chafa_canvas_print(canvas, info);
 
   const int top = (area_rows - rows) / 2 + 1;
   const int left = (area_columns - columns) / 2 + 1;
@@ -206,10 +212,10 @@ void PicturePresenter::DrawWithChafa(const Video& video, const PictureTerminal& 
       at = end + 1;
     }
   }
-  g_string_free(printed, TRUE);
-  chafa_canvas_unref(canvas);
-  chafa_canvas_config_unref(config);
-  if (symbols) chafa_symbol_map_unref(symbols);
+  chafa.g_string_free(printed, TRUE);
+  chafa.chafa_canvas_unref(canvas);
+  chafa.chafa_canvas_config_unref(config);
+  if (symbols) chafa.chafa_symbol_map_unref(symbols);
 }
 
 void PicturePresenter::DrawLabel(const Video& video, const PictureTerminal& terminal,
