@@ -2,7 +2,7 @@
 // documents of the reader's tests (each damage the writer makes) for the
 // document targets, and PCX pictures of each kind the decoder draws for the
 // picture target.
-//   write_seeds DIR    (DIR/document, DIR/chapter_reader, DIR/picture)
+//   write_seeds DIR    (DIR/document, DIR/chapter_reader, DIR/decompile, DIR/picture)
 #include <cstdio>
 #include <string>
 
@@ -35,8 +35,7 @@ ByteString Picture(int width, int height, uint8_t bits, uint8_t planes, uint8_t 
   for (int i = 0; i < 48; ++i) h.palette16[i] = static_cast<uint8_t>(i * 5);
   const ByteString raw(size_t{h.bytes_per_line} * planes * height, fill);
   const std::vector<uint8_t> palette(768, 0x15);
-  return graphics_test::Pcx(h, graphics_test::RunLengthCode(raw),
-                            bits == 8 ? &palette : nullptr);
+  return graphics_test::Pcx(h, graphics_test::RunLengthCode(raw), bits == 8 ? &palette : nullptr);
 }
 
 }  // namespace
@@ -56,6 +55,7 @@ int main(int argc, char** argv) {
     if (!doc.error.empty()) continue;
     const std::string name = "damaged." + std::to_string(n++);
     ok = Save(dir + "/chapter_reader/" + name, doc.bytes) && ok;
+    ok = Save(dir + "/decompile/" + name, doc.bytes) && ok;
     ok = Save(dir + "/document/" + name, ByteString{0} + doc.bytes) && ok;
   }
   ok = Save(dir + "/picture/vga256.pcx", Picture(320, 200, 8, 1, 0x37)) && ok;
