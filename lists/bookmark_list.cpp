@@ -107,17 +107,18 @@ void BookmarkList::ShowEntry(uint32_t i) {
 }
 
 uint32_t BookmarkList::Remove(uint32_t i) {
-  PlaceBook& b = bookmarks_.Book();
-  if (b.LastPlace && i == 1)
-    b.LastPlace.reset();
-  else
-    b.Marks.erase(b.Marks.begin() + (i - 1 - (b.LastPlace ? 1 : 0)));
+  if (bookmarks_.Book().LastPlace && i == 1) {
+    bookmarks_.ForgetLastPlace();
+  } else {
+    const Place gone = Entry(i);
+    bookmarks_.Remove(gone);
+  }
   bookmarks_.Save();
   return Count();
 }
 
 bool BookmarkList::BookmarkListBox() {
-  bookmarks_.Load();
+  bookmarks_.Reload();
   furniture_.SaveScreen();
   const int bar = window_.Geometry().width - 2;
   std::basic_string<uint8_t> title(
@@ -146,8 +147,7 @@ void BookmarkList::SaveLastPlace() {
     chapter = &saved->Chapter;
   }
   if (chapter->PageKind != state::kKindText || chapter->ChapterName.Empty()) return;
-  bookmarks_.Load();
-  bookmarks_.Book().LastPlace = PlaceOf(*view, *chapter);
+  bookmarks_.SetLastPlace(PlaceOf(*view, *chapter));
   bookmarks_.Save();
 }
 

@@ -212,6 +212,16 @@ void Bookmarks::Load() {
   const std::string directory = StateDirectory(dos_);
   if (directory.empty() || !document_.IsOpen()) return;
   path_ = directory + "/" + DocumentIdentity(dos_, document_) + ".signets";
+  Read();
+}
+
+void Bookmarks::Reload() {
+  if (!loaded_) return Load();
+  if (!path_.empty() && !own_book_) Read();
+}
+
+void Bookmarks::Read() {
+  book_ = {};
   const int f = dos_.Open(path_, platform::OpenMode::kRead);
   if (f == -platform::kFileNotFound || f == -platform::kPathNotFound) return;  // none yet
   if (f < 0) {
@@ -248,19 +258,35 @@ bool Bookmarks::Save() {
   dos_.Close(f);
   if (!written || dos_.Rename(temporary, path_) != 0) {
     dos_.Delete(temporary);
+    own_book_ = true;
     return false;
   }
   return true;
 }
 
 void Bookmarks::Add(const Place& place) {
-  Load();
+  Reload();
   std::vector<Place>& marks = book_.Marks;
   std::erase_if(marks, [&](const Place& p) {
     return p.Chapter.View() == place.Chapter.View() && p.StartLine == place.StartLine;
   });
   marks.insert(marks.begin(), place);
   if (marks.size() > kMostBookmarks) marks.resize(kMostBookmarks);
+}
+
+void Bookmarks::Remove(const Place& place) {
+  Reload();
+  std::erase(book_.Marks, place);
+}
+
+void Bookmarks::SetLastPlace(const Place& place) {
+  Reload();
+  book_.LastPlace = place;
+}
+
+void Bookmarks::ForgetLastPlace() {
+  Reload();
+  book_.LastPlace.reset();
 }
 
 }  // namespace lists

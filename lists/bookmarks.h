@@ -60,27 +60,37 @@ class Bookmarks {
   // cannot be read or understood is renamed with ".damaged" added and the
   // book starts empty.
   void Load();
+  // Reads the file again, as another reader of the same document may have
+  // changed it since; once a Save has failed, the book in memory is this
+  // run's own and stays as it is.
+  void Reload();
   // Writes the book: a temporary file beside it, committed to the disk,
   // then renamed over it. FALSE when it could not be written (the old file
   // is then as it was).
   bool Save();
 
-  PlaceBook& Book() { return book_; }
   const PlaceBook& Book() const { return book_; }
-  // Adds a bookmark at the front; the same place kept before moves there.
+  // The changes, each made to the book as the file holds it now (Reload):
+  // a bookmark added at the front (the same place kept before moves
+  // there), one removed, the place where this run ends.
   void Add(const Place& place);
+  void Remove(const Place& place);
+  void SetLastPlace(const Place& place);
+  void ForgetLastPlace();
   // The file, once Load has found the directory; empty without one.
   const std::string& Path() const { return path_; }
 
  private:
   void MakeDirectories(const std::string& directory);
   void SetAside();
+  void Read();
 
   platform::Dos& dos_;
   const state::DocumentFile& document_;
   PlaceBook book_;
   std::string path_;
   bool loaded_ = false;
+  bool own_book_ = false;  // a Save failed: the file is no longer read
 };
 
 }  // namespace lists

@@ -132,6 +132,33 @@ void KeepRows(ReaderFixture& r, std::vector<std::string>& rows) {
   });
 }
 
+// Two readers of one document at once: each change reads the file again
+// before it writes it, so neither loses what the other kept or brings back
+// what the other removed.
+TEST(Bookmarks, TwoReadersOfOneDocumentKeepEachOthersPlaces) {
+  StateDir state;
+  testdoc::OpenedDocument doc(testdoc::Plan(Lines(30)));
+  ASSERT_TRUE(doc.opened);
+  doc.dos.SetEnvironment({"XDG_STATE_HOME=" + state.path});
+  Bookmarks a(doc.dos, doc.vars.Document), b(doc.dos, doc.vars.Document);
+  a.Load();
+  b.Load();
+  a.Add(At("Sommaire", 1));
+  ASSERT_TRUE(a.Save());
+  b.Add(At("Autre", 1));
+  ASSERT_TRUE(b.Save());
+  b.Remove(At("Sommaire", 1));
+  ASSERT_TRUE(b.Save());
+  a.Add(At("Sommaire", 7));
+  ASSERT_TRUE(a.Save());
+  a.SetLastPlace(At("Sommaire", 9));
+  ASSERT_TRUE(a.Save());
+  Bookmarks later(doc.dos, doc.vars.Document);
+  later.Load();
+  EXPECT_EQ(later.Book().Marks, (std::vector<Place>{At("Sommaire", 7), At("Autre", 1)}));
+  EXPECT_EQ(later.Book().LastPlace, At("Sommaire", 9));
+}
+
 TEST(Bookmarks, KeptAcrossRunsOpenedExactlyAndRemoved) {
   StateDir state;
   std::string added, after_message;
