@@ -277,16 +277,21 @@ bool TerminalBackend::PassesWhileHidden(const KeyStroke& key) const {
   return quit_asked_ && (c == 'o' || c == 'O' || c == 'n' || c == 'N');
 }
 
+bool TerminalBackend::ScreenHidden(const Machine& machine) const {
+  return writer_.TooSmall() && machine.video.IsTextMode();
+}
+
 void TerminalBackend::Deliver(Machine& machine, const ParsedInput& input) {
+  const bool hidden = ScreenHidden(machine);
   if (input.kind == ParsedInput::Kind::kKey) {
     const KeyStroke key = input.key;
-    if (writer_.TooSmall() && !PassesWhileHidden(key)) return;
+    if (hidden && !PassesWhileHidden(key)) return;
     quit_asked_ = key.character == 0 && key.scan == kAltXScan;
     typed_ahead_.push_back(key);
   } else if (input.mouse.action == MouseReport::Action::kWheelUp) {
-    if (!writer_.TooSmall()) machine.mouse.Wheel(-1);
+    if (!hidden) machine.mouse.Wheel(-1);
   } else if (input.mouse.action == MouseReport::Action::kWheelDown) {
-    if (!writer_.TooSmall()) machine.mouse.Wheel(1);
+    if (!hidden) machine.mouse.Wheel(1);
   } else {
     DeliverMouse(machine, input.mouse);
   }
@@ -296,7 +301,7 @@ void TerminalBackend::Deliver(Machine& machine, const ParsedInput& input) {
 // dropped, releases still count so that no button stays down.
 void TerminalBackend::DeliverMouse(Machine& machine, const MouseReport& report) {
   const uint8_t held = terminal::HeldAfter(held_buttons_, report);
-  if (writer_.TooSmall() && (held & ~held_buttons_)) return;
+  if (ScreenHidden(machine) && (held & ~held_buttons_)) return;
   held_buttons_ = held;
   machine.MouseEvent(report.column, report.row, held, report.flags);
 }

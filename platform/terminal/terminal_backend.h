@@ -74,6 +74,9 @@ class TerminalBackend final : public Backend {
   bool DeliverInput(Machine& machine);
   bool DeliverTypedAhead(Machine& machine);
   bool PassesWhileHidden(const KeyStroke& key) const;
+  // The terminal is too small for the text screen, which is then not shown
+  // (a graphics screen always is, at any size).
+  bool ScreenHidden(const Machine& machine) const;
   void MarkReady(const Machine& machine);
   void Deliver(Machine& machine, const terminal::ParsedInput& input);
   void DeliverMouse(Machine& machine, const terminal::MouseReport& report);

@@ -332,6 +332,18 @@ TEST_F(TerminalBackendPty, ResizeRepaintsAndATooSmallTerminalShowsTheSizeNeeded)
   EXPECT_EQ(WaitForExit(), 0);
 }
 
+// A graphics screen is drawn whatever the terminal's size: what it shows
+// is what a key acts on, so keys reach the program then (here "q", which
+// ends it).
+TEST_F(TerminalBackendPty, KeysReachAGraphicsScreenInATooSmallTerminal) {
+  Send("G");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the mode set
+  Resize(70, 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Send("q");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
 TEST_F(TerminalBackendPty, AnArrowKeySplitByASlowLinkIsOneKey) {
   Send("\x1b");
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
