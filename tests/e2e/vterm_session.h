@@ -23,9 +23,11 @@
 
 namespace e2e {
 
-// Bound of a wait when the test gives none: generous, since a wait that
-// succeeds returns as soon as it can and only a failing one takes it all.
-inline constexpr int kDefaultTimeoutMs = 3000;
+// Bound of a wait when the test gives none: generous (a sanitizer build on
+// a busy two-core machine starts the reader in well over a second), since a
+// wait that succeeds returns as soon as it can and only a failing one takes
+// it all.
+inline constexpr int kDefaultTimeoutMs = 10000;
 
 struct WindowSize {
   int rows = 25;
