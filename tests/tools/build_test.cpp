@@ -189,6 +189,10 @@ TEST(Build, AuthorMistakesAreReportedWhereTheyAre) {
       {":: Sommaire\n@previous Un nom bien trop long\n",
        "doc/main.lzm:2: error: the name \"Un nom bien trop long\" is 21 bytes long; a chapter name "
        "holds at most 20"},
+      {":: Sommaire\n:: S\n@kind script\nCLS 7\n  bouton Entracte\n",
+       "doc/main.lzm:5: error: BOUTON leads to \"Entracte\", which is not a chapter"},
+      {":: Sommaire\n:: S\n@kind script\nEXTRAIT\n",
+       "doc/main.lzm:4: error: EXTRAIT names no chapter"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -201,11 +205,25 @@ TEST(Build, AuthorMistakesAreReportedWhereTheyAre) {
   }
 }
 
+// Only a space is a blank before a script's command: a line indented by a
+// tab runs as a program, which is said, though it is no mistake.
+TEST(Build, AScriptLineIndentedByATabIsWarnedOf) {
+  BuildResult r =
+      BuildMain(":: Sommaire\n:: S\n@kind script\n  CLS 7\n\tECRIT 1 1 7 x\n\tprog arg\n");
+  EXPECT_TRUE(r.ok) << Messages(r);
+  const std::string warning =
+      ": warning: a script line that starts with a tab runs as a program, even when a command "
+      "follows: only spaces may come before a command\n";
+  EXPECT_EQ(Messages(r), "doc/main.lzm:5" + warning + "doc/main.lzm:6" + warning);
+}
+
 TEST(Build, WhatIsRightIsNotAMistake) {
   // Long runs compress under the limit; an alias resolves a button; the
   // background chapter exists; a frame of style 0 may cover the screen.
   BuildResult r = BuildMain(":: Sommaire\n@alias Aide==Sommaire\n  " + std::string(600, '=') +
-                            " [Aide]\n:: Décor\n@background 12\n:: Fond012\n@frame none\n");
+                            " [Aide]\n:: Décor\n@background 12\n:: Fond012\n@frame none\n"
+                            ":: S\n@kind script\n@alias Ici==Sommaire\nBOUTON Ici\n"
+                            "imprime Décor\nBOUTONSommaire\n");
   EXPECT_TRUE(r.ok) << Messages(r);
   EXPECT_EQ(Messages(r), "");
 }

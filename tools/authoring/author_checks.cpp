@@ -198,6 +198,44 @@ class Checker {
     for (const Tags::Named& link : tags.links)
       Link(c, tags, link.line, "@" + std::string(link.directive) + " leads to", link.name);
     if (r.PageKind == state::kKindText) ButtonTargets(c, tags);
+    if (r.PageKind == state::kKindScript) ScriptLines(c, tags);
+  }
+
+  // Script lines as the interpreter reads them: the chapter a chapter
+  // command names must exist; and only a space is a blank there, so a line
+  // indented by a tab is no command but a program of that name.
+  void ScriptLines(const SourceChapter& c, const Tags& tags) {
+    static constexpr std::string_view kChapterCommands[] = {"IMPRIME", "EXTRAIT", "BOUTON",
+                                                            "CHARGE"};
+    for (const StoredLine& l : c.lines) {
+      if (!l.text) continue;
+      state::Bytes bytes(c.body.data() + l.offset, l.length);
+      const size_t start = bytes.find_first_not_of(' ');
+      if (start == state::Bytes::npos) continue;
+      bytes.remove_prefix(start);
+      if (bytes[0] == state::kTab) {
+        doc_.diagnostics.Warning(c.LineAt(l),
+                                 "a script line that starts with a tab runs as a program, even "
+                                 "when a command follows: only spaces may come before a command");
+        continue;
+      }
+      for (std::string_view word : kChapterCommands) {
+        if (bytes.size() < word.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < word.size() && same; ++i) {
+          const uint8_t b = bytes[i];
+          same = (b >= 'a' && b <= 'z' ? b - 32 : b) == static_cast<uint8_t>(word[i]);
+        }
+        if (!same) continue;
+        state::Bytes name = bytes.substr(word.size());
+        name.remove_prefix(std::min(name.size(), name.find_first_not_of(' ')));
+        if (name.empty())
+          doc_.diagnostics.Mistake(c.LineAt(l), std::string(word) + " names no chapter");
+        else
+          Link(c, tags, l.line, std::string(word) + " leads to", name);
+        break;
+      }
+    }
   }
 
   void ButtonTargets(const SourceChapter& c, const Tags& tags) {
