@@ -228,17 +228,20 @@ TEST(Build, WhatIsRightIsNotAMistake) {
   EXPECT_EQ(Messages(r), "");
 }
 
-TEST(Build, ASummaryOfAnotherKindThanTextIsWarnedOf) {
-  for (const char* kind : {"script", "popup", "picture", "Z"}) {
+// A summary that takes no commands (a script, a pop-up, an unknown kind) is
+// warned of; a text or a picture summary is not.
+TEST(Build, ASummaryThatTakesNoCommandsIsWarnedOf) {
+  for (const char* kind : {"script", "popup", "Z"}) {
     SCOPED_TRACE(kind);
-    const std::string source = std::string(":: Sommaire\n@kind ") + kind + "\n";
-    BuildResult r = BuildMain(std::string(kind) == "picture" ? source + "@picture-length 0\n"
-                                                             : source + "  x\n");
+    BuildResult r = BuildMain(std::string(":: Sommaire\n@kind ") + kind + "\n  x\n");
     EXPECT_NE(Messages(r).find("doc/main.lzm:2: warning: the summary is of kind "),
               std::string::npos)
         << Messages(r);
   }
   EXPECT_EQ(Messages(BuildMain(":: Sommaire\n@kind text\n  x\n")), "");
+  EXPECT_EQ(Messages(BuildMain(":: Sommaire\n@kind picture\n@picture-length 0\n"))
+                .find("the summary is of kind"),
+            std::string::npos);
 }
 
 // An include or a picture is read whole only from a regular file of at

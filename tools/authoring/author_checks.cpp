@@ -161,14 +161,16 @@ class Checker {
 
   void Chapter(const SourceChapter& c) {
     const state::ChapterRecord& r = c.record;
-    if (r.PageKind != state::kKindText &&
+    // A picture summary leaves an empty page under it that takes commands.
+    if (r.PageKind != state::kKindText && r.PageKind != state::kKindPicture &&
         Key(state::Bytes(c.name).substr(0, std::min(c.name.size(), state::kChapterNameLength))) ==
             Key(state::AsBytes(state::kSummaryName)))
       doc_.diagnostics.Warning(
           c.At("kind"), std::string("the summary is of kind ") + KindText(r.PageKind) +
                             ", not T: the reader goes back to it when its history is empty, and "
-                            "only a text summary stays there; a script summary must hand over "
-                            "to another chapter");
+                            "only a text or picture summary takes commands there; from this "
+                            "one the reader asks whether to quit, or ends; a script summary "
+                            "must hand over to another chapter");
     if (r.PageKind == state::kKindText || r.PageKind == state::kKindPopup) Frame(c);
     if (r.Background > 0) {
       state::FixedText<9> number;
