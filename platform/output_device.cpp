@@ -1,6 +1,7 @@
 #include "platform/output_device.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,13 +20,27 @@ bool SameName(ByteView name, std::string_view device) {
   return true;
 }
 
+// How long a full pipe may stay full before the print gives up on it: its
+// reader is slower than the print, or has stopped reading.
+constexpr int kStalledMs = 30000;
+
 // A descriptor written to with retries over interruptions and short
-// writes; the count actually taken.
+// writes; the count actually taken. The file is not blocking (a pipe with
+// no reader must not hang its opening): a full pipe is waited on until its
+// reader takes some, for a while.
 int WriteAll(int fd, ByteView bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      int ready = 0;
+      do ready = ::poll(&p, 1, kStalledMs);
+      while (ready < 0 && errno == EINTR);
+      if (ready > 0 && (p.revents & POLLOUT)) continue;
+      break;
+    }
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }

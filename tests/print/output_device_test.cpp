@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "document/line_store.h"
 #include "tests/print/print_fixture.h"
@@ -152,6 +154,33 @@ TEST(OutputFile, AReadOnlyFileFailsAtItsFirstWriteAndIsNotTouched) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A named pipe takes what its reader takes, at its pace: a reader slower
+// than the print fills the pipe for a while, which is no failure.
+TEST(OutputFile, APipeWhoseReaderIsSlowerTakesItAll) {
+  char pattern[] = "/tmp/lisezmoi_pipe_XXXXXX";
+  const std::string dir = ::mkdtemp(pattern);
+  const std::string path = dir + "/tube";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::unique_ptr<platform::OutputStream> out = platform::OpenOutputFile(path);
+  ASSERT_TRUE(out);
+  size_t got = 0;
+  std::thread slow([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::fcntl(reader, F_SETFL, 0);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got += static_cast<size_t>(n);
+  });
+  const std::basic_string<uint8_t> block(300000, 'x');
+  EXPECT_EQ(out->Write(block), 300000);
+  EXPECT_TRUE(out->Close());
+  slow.join();
+  ::close(reader);
+  EXPECT_EQ(got, 300000u);
+  [[maybe_unused]] int rc = std::system(("rm -rf " + dir).c_str());
 }
 
 TEST(SerialPort, TakesTheRawBytesOfTheChapter) {
