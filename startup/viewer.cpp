@@ -440,7 +440,8 @@ void Viewer::ShowFatalMessage(int code) {
       break;
     case kProgramNotFound: {
       state::FixedText<65> text(platform::Cp850(" Fichier :"));
-      text.Append(vars_.ProgramPath.View());
+      // The system's name, in UTF-8, as the screen's code page shows it.
+      text.Append(platform::Cp850(vars_.ProgramPath.Str()));
       text.Append(platform::Cp850(" Non-Trouvé!!!"));
       furniture_.MessageBox('H', text.View(), 65);
       break;

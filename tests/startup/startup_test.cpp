@@ -96,6 +96,20 @@ TEST(StartUp, MissingProgramFileShowsError101AndAClickEndsIt) {
   EXPECT_EQ(run.At(11, 40 - (n + 4) / 2, 1), "┌");
 }
 
+// The system names files in UTF-8, the screen shows code page 850: the
+// name in the box is the one typed, accents included, and a character the
+// code page lacks is a "?".
+TEST(StartUp, TheMissingFileIsNamedInTheScreensCodePage) {
+  HeadlessBackend backend;
+  ProgramRun run(backend);
+  run.pc.dos.SetEnvironment({"LISEZMOI_DOCUMENT=/tmp/été/日.doc"});
+  backend.Click(1, 1);
+  EXPECT_EQ(run.Start(), 101);
+  const std::string text = " Fichier :/tmp/été/?.doc Non-Trouvé!!!";
+  const int n = 38;
+  EXPECT_EQ(run.At(12, 40 - n / 2, n), text);
+}
+
 TEST(StartUp, EachStartUpErrorGivesOneFrenchLineWithTheWholeFileName) {
   const std::string long_path = "/nonexistent/" + std::string(80, 'x') + "/document.exe";
   HeadlessBackend missing_backend;
