@@ -16,6 +16,9 @@ namespace state {
 // A Linux path can be far longer than a DOS one; a cut path would name
 // another file, so the program path keeps room for any path.
 inline constexpr size_t kProgramPathCapacity = 4096;
+// The print destination, for the same reason: room for any name the file
+// name box (74 cells) or a script line (255 characters) can give.
+inline constexpr size_t kOutputDeviceCapacity = 256;
 inline constexpr size_t kChapterBufferSize = 12'291;
 
 // The scrambling key of chapter data when LISEZMOI_SCRAMBLE_KEY does not
@@ -122,7 +125,7 @@ struct MemvVars {
 
   // Where printing goes; empty: the print dialog asks. Written by scripts
   // and the device dialog, read by printing.
-  FixedText<65> OutputDevice;
+  FixedText<kOutputDeviceCapacity> OutputDevice;
 
   // The history of chapters left, most recent last. Written by lists/history
   // (push and pop from the main loop); read by the history list and the page

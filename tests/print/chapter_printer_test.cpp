@@ -183,10 +183,11 @@ TEST(PrintChapter, ToADeviceGivenByTheCaller) {
   EXPECT_EQ(f.out->opened, "Fichier.Txt");
   EXPECT_EQ(f.out->bytes, "un\r\n");
   EXPECT_EQ(f.vars.OutputDevice.Str(), "Fichier.Txt");
-  // A longer name is cut to the 65 characters OutputDevice holds.
-  const std::string longer(70, 'n');
+  // A name past DOS's 65 characters is kept whole: cut, it would name
+  // another file.
+  const std::string longer = "/tmp/" + std::string(200, 'n');
   f.printer.PrintChapter(state::AsBytes(longer), true);
-  EXPECT_EQ(f.out->opened, longer.substr(0, 65));
+  EXPECT_EQ(f.out->opened, longer);
   // None at all: the dialog asks, and Esc there prints nothing.
   f.Keys("\x1b");
   f.printer.PrintChapter(state::Bytes(), false);

@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "a"},
         Answer{"Esc in the name cancels", [](PrintFixture& f) { f.Keys("dname\x1b"); }, ""},
-        Answer{"a long name is cut to 65", [](PrintFixture& f) { f.Keys("d" + k70 + "\r"); },
-               k70.substr(0, 65)}));
+        Answer{"a name past 65 is kept whole", [](PrintFixture& f) { f.Keys("d" + k70 + "\r"); },
+               k70}));
 
 TEST(InputDialog, BoxPromptFieldAndModeA) {
   PrintFixture f;

@@ -89,6 +89,12 @@ TEST(Interpreter, DestinationsAndScreenFlagKeepWhatTheLineSays) {
   EXPECT_EQ(file.doc.vars.OutputDevice.Str(), "Sortie/Fichier.TXT");
   EXPECT_FALSE(file.doc.vars.ScreenOn);
 
+  // A path past DOS's 65 characters is kept whole.
+  const std::string path = "/home/marie/Documents/" + std::string(100, 'x') + "/extrait.txt";
+  ScriptRun long_path({"DESTPRN " + path});
+  long_path.From(1);
+  EXPECT_EQ(long_path.doc.vars.OutputDevice.Str(), path);
+
   ScriptRun empty({"DESTPRN"});
   empty.doc.vars.OutputDevice.Assign("PRN");
   empty.From(1);
