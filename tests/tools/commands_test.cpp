@@ -190,6 +190,31 @@ TEST(DumpCommand, GuessKeySaysTheKeyAndHowSure) {
   EXPECT_EQ(DumpCommand({"--guess-key", "--decompile", "d", "f"}).code, 2);
 }
 
+// With no key given, the dump reads a document as the reader does: with
+// the key its first chapters show when the default reads none of them, and
+// says so; a key given is used as it is.
+TEST(DumpCommand, WithoutAKeyReadsWithTheKeyTheReaderWouldTake) {
+  TempDir dir;
+  DocumentPlan plan;
+  plan.key = 0x5A;
+  plan.chapters = {Chapter::Text("Sommaire").Line("un").End(),
+                   Chapter::Text("Suite").Line("deux").End()};
+  ASSERT_EQ(SaveDocument(dir.path + "/doc", plan), "");
+  Outcome guessed = DumpCommand({dir.path + "/doc", "Suite"});
+  EXPECT_EQ(guessed.code, 0) << guessed.err;
+  EXPECT_NE(guessed.out.find("deux"), std::string::npos) << guessed.out;
+  EXPECT_NE(guessed.err.find("note: read with the key 0x5A (90)"), std::string::npos)
+      << guessed.err;
+  Outcome given = DumpCommand({"--key", "156", dir.path + "/doc", "Suite"});
+  EXPECT_EQ(given.code, 0) << given.err;
+  EXPECT_EQ(given.out.find("deux"), std::string::npos) << given.out;
+  EXPECT_EQ(given.err.find("note: read with"), std::string::npos) << given.err;
+  Outcome decompiled = DumpCommand({"--decompile", dir.path + "/src", dir.path + "/doc"});
+  EXPECT_EQ(decompiled.code, 0) << decompiled.err;
+  EXPECT_NE(Read(dir.path + "/src/document.lzm").find("\n:: Suite\ndeux\n"), std::string::npos)
+      << Read(dir.path + "/src/document.lzm");
+}
+
 DocumentPlan WithPicturesAndJunk() {
   DocumentPlan plan;
   plan.host = Host::kExecutable;

@@ -248,7 +248,8 @@ constexpr const char* kHelp =
     "  --guess-key FILE     the scrambling key the first chapters show, and how\n"
     "                       sure that is\n"
     "  --key N              the scrambling key (default: LISEZMOI_SCRAMBLE_KEY,\n"
-    "                       else 0x9C)\n"
+    "                       else the reader's: 0x9C unless the first chapters\n"
+    "                       show another key clearly)\n"
     "  -h, --help           this help\n"
     "      --version        the version\n";
 
@@ -369,6 +370,16 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     else
       err << "at byte " << s.vars.Document.DocumentStart << ")\n";
     return 1;
+  }
+  // Neither --key nor the setting: the key the reader would read with.
+  if (!a.key && !s.dos.GetEnv(document::kScrambleKeySetting)) {
+    const document::KeyDecision decision =
+        document::DecideKey(document::JudgeKeys(document::FirstChapters(s.dos, s.vars.Document)));
+    if (decision.outcome == document::KeyOutcome::kGuessed) {
+      s.vars.ScrambleKey = decision.key;
+      err << "note: read with the key " << KeyText(decision.key)
+          << ", which its first chapters show, as the reader does; --key N reads with another\n";
+    }
   }
   if (!a.pictures.empty())
     return ExtractPictures(file, s.vars.ScrambleKey, a.pictures, a.force, out, err);
