@@ -146,15 +146,25 @@ void PageView::PicturePass() {
   }
   d_.text_screen.CopyScreen(save, true);
   pending_ = shown ? kGoBack : 0;
-  if (!shown) Jump(kPictureErrorName, false);
+  // A refused picture opens the error page, unless the error page is that
+  // very picture (by its name or an alias of it): refused again, it would
+  // open itself for ever without a key read.
+  uint32_t error_page = 0;
+  const bool error_page_refused =
+      !shown && lookup_.FindChapter(kPictureErrorName, false, error_page) && error_page == position;
+  if (!shown && !error_page_refused) Jump(kPictureErrorName, false);
+  // What is now on screen is a picture when there was no page under it, or
+  // when the refused error page had been opened over another picture.
+  const bool on_picture =
+      !page_under || (error_page_refused && vars_.CurrentChapter.PageKind == state::kKindPicture);
   // Going back from the summary shown as a picture would show it again,
   // with no key left to leave by: the empty page under it takes commands,
   // until one of them leaves it.
-  if (!page_under && pending_ != kOpenFound && vars_.HistoryCount == 0 &&
+  if (on_picture && pending_ != kOpenFound && vars_.HistoryCount == 0 &&
       IsSummary(vars_.CurrentChapter)) {
     summary_page_ = true;
     TextPass();
-  } else if (!page_under && pending_ == 0) {
+  } else if (on_picture && pending_ == 0) {
     pending_ = kGoBack;
   }
 }

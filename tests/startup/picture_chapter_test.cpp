@@ -158,5 +158,45 @@ TEST(PictureChapter, ARefusedFirstPictureGoesBackFromErreurImageToTheSummary) {
   EXPECT_EQ(back, "le sommaire");
 }
 
+// An error page that is itself a refused picture is not opened from
+// itself: the reader goes back, or stays on the summary's empty page,
+// instead of opening pictures for ever without a key read, and the quit
+// prompt stays reachable. Cases: a damaged picture opened from a page, a
+// damaged summary picture, and a summary whose record and ErreurImage's
+// name the same damaged data.
+TEST(PictureChapter, AnErreurImageThatIsARefusedPictureIsNotOpenedFromItself) {
+  ReaderFixture from_page({Page("Sommaire", {"voir [Image]"}),
+                           tools::Chapter::Picture("Image", DamagedPicture()),
+                           tools::Chapter::Picture("ErreurImage", DamagedPicture())});
+  std::string page;
+  from_page.backend.Char('\t').Char('\r');
+  from_page.Keep(page, kTop, kLeft, 12);
+  from_page.Quit();
+  EXPECT_EQ(from_page.Run(), 0);
+  EXPECT_EQ(page, "voir [Image]");
+
+  for (const bool same_data : {false, true}) {
+    SCOPED_TRACE(same_data ? "the same data" : "two pictures");
+    tools::DocumentPlan plan;
+    plan.chapters = {tools::Chapter::Picture("Sommaire", DamagedPicture()),
+                     tools::Chapter::Picture("ErreurImage", DamagedPicture())};
+    if (same_data) {
+      for (const state::ChapterRecord& r : tools::WriteDocument(plan).directory)
+        if (r.ChapterName.View().starts_with(state::AsBytes("Sommaire")))
+          plan.chapters[1].position = r.ChapterPosition;
+    }
+    ReaderFixture summary({});
+    ASSERT_EQ(tools::SaveDocument(summary.path, plan), "");
+    summary.backend.SetWaitObserver([&summary](const platform::Machine&) {
+      if (summary.backend.clock().NowNs() > 600'000'000'000) throw std::runtime_error("lock-up");
+    });
+    summary.backend.Char(27);
+    summary.Quit();
+    EXPECT_EQ(summary.Run(), 0);
+    EXPECT_NE(platform::ScreenText(summary.pc).find("Merci d'avoir consulté ce document"),
+              std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace startup
