@@ -43,6 +43,12 @@ class Keyboard {
   }
   uint64_t Flushes() const { return flushes_; }
   bool Empty() const { return queue_.empty(); }
+  // TRUE when a keystroke with this character and scan code waits.
+  bool Holds(uint8_t character, uint8_t scan) const {
+    for (const KeyStroke& k : queue_)
+      if (k.character == character && k.scan == scan) return true;
+    return false;
+  }
   bool Full() const { return queue_.size() >= kCapacity; }
   // How many keystrokes have been taken from the queue so far.
   uint64_t Taken() const { return taken_; }

@@ -4,10 +4,12 @@ namespace screen {
 
 namespace {
 constexpr uint8_t kCtrlC = 3;
-}
+constexpr uint8_t kAltXScan = 0x2D;
+}  // namespace
 
 void Waits::FlushKeyboard() {
   pc_.Poll();
+  if (pc_.keyboard.Holds(0, kAltXScan)) quit_asked_ = true;
   pc_.keyboard.Flush();
 }
 

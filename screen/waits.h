@@ -2,6 +2,7 @@
 // Waits and keyboard helpers: flush, key test, waits, the two-letter choice, tick
 // delays, upper-casing.
 #include <cstdint>
+#include <utility>
 
 #include "platform/machine.h"
 #include "screen/boxes.h"
@@ -17,7 +18,12 @@ class Waits {
   Waits(platform::Machine& pc, TextScreen& text_screen, Boxes& boxes, Mouse& mouse, Ticker& ticker)
       : pc_(pc), text_screen_(text_screen), boxes_(boxes), mouse_(mouse), ticker_(ticker) {}
 
+  // Empties the keyboard. An Alt-X among the keys thrown away is
+  // remembered, so that a reader changing chapters without reading a key
+  // (scripts that open each other) can still be left by the quit prompt.
   void FlushKeyboard();
+  // TRUE once after a flush threw an Alt-X away.
+  bool TakeQuitAsked() { return std::exchange(quit_asked_, false); }
   // TRUE when a keystroke waits (it stays waiting); a waiting Ctrl-C is
   // thrown away first.
   bool KeyPressed();
@@ -48,6 +54,7 @@ class Waits {
   Boxes& boxes_;
   Mouse& mouse_;
   Ticker& ticker_;
+  bool quit_asked_ = false;
 };
 
 }  // namespace screen

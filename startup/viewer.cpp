@@ -240,6 +240,9 @@ void Viewer::MainLoop() {
         break;
     }
     d_.waits.FlushKeyboard();
+    // An Alt-X the chapter change threw away still asks: chapters that open
+    // each other without reading a key would otherwise never be left.
+    if (d_.waits.TakeQuitAsked() && ConfirmQuit()) return;
   }
 }
 
@@ -411,6 +414,7 @@ bool Viewer::ConfirmQuit() {
   const uint8_t answer = d_.waits.ChooseOneOfTwo({.row = 14, .column = 32},
                                                  {.row = 14, .column = 44}, 0x7F, 0x70, 'O', 'N');
   const bool leave = answer == 'O';
+  d_.waits.TakeQuitAsked();  // an Alt-X the prompt threw away is answered by it
   if (leave) {
     bookmark_list_.SaveLastPlace();
     d_.waits.FlushKeyboard();

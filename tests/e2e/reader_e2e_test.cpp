@@ -427,6 +427,33 @@ TEST(ReaderScript, KeysAndCtrlCReachTheProgramAndItsOutputStays) {
   ::unlink(doc.c_str());
 }
 
+// Two script chapters that open each other read no key and empty the
+// keyboard at every change: the Alt-X a change throws away still opens the
+// quit prompt.
+TEST(ReaderScript, ScriptsOpeningEachOtherForEverStillLetAltXQuit) {
+  tools::DocumentPlan plan;
+  for (auto [name, kind, line] :
+       std::initializer_list<std::tuple<const char*, uint8_t, const char*>>{
+           {"Sommaire", 'T', "le sommaire"},
+           {"Aller", 'E', "BOUTON Retour"},
+           {"Retour", 'E', "BOUTON Aller"}}) {
+    tools::Chapter c = tools::Chapter::Text(name, kind);
+    c.Line(line);
+    c.End();
+    plan.chapters.push_back(std::move(c));
+  }
+  const std::string doc = WriteTempFile("lisezmoi_e2e_script_loop", "");
+  ASSERT_EQ(tools::SaveDocument(doc, plan), "");
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {"Aller"}, ReaderEnv({{"LISEZMOI_DOCUMENT", doc}})));
+  ::usleep(300'000);  // a few changes
+  AltX(s);
+  ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+  s.SendText("o");
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+  ::unlink(doc.c_str());
+}
+
 TEST(ReaderSample, AHangUpEndsTheRunAndKeepsTheLastPlace) {
   const std::filesystem::path state =
       std::filesystem::path(testing::TempDir()) / ("hangup." + std::to_string(::getpid()));

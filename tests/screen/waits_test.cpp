@@ -58,6 +58,20 @@ TEST_F(Input, KeyPressedDropsAWaitingCtrlCButKeepsTheNextKey) {
   EXPECT_FALSE(d.waits.KeyPressed());
 }
 
+TEST_F(Input, AFlushRemembersAnAltXItThrewAwayOnce) {
+  pc.keyboard.Push({'x', 0x2D, platform::kAlt});  // Alt-x with its letter is another key
+  pc.keyboard.Push({'A', scan_codes::kScanA, 0});
+  d.waits.FlushKeyboard();
+  EXPECT_TRUE(pc.keyboard.Empty());
+  EXPECT_FALSE(d.waits.TakeQuitAsked());
+  pc.keyboard.Push({'A', scan_codes::kScanA, 0});
+  pc.keyboard.Push({0, scan_codes::kAltX, platform::kAlt});
+  d.waits.FlushKeyboard();
+  EXPECT_TRUE(pc.keyboard.Empty());
+  EXPECT_TRUE(d.waits.TakeQuitAsked());
+  EXPECT_FALSE(d.waits.TakeQuitAsked()) << "once";
+}
+
 TEST_F(Input, WaitKeyOrClickEndsOnAKeyOrAClickAndDiscardsIt) {
   backend.Pause(500).Char('z');
   d.waits.WaitKeyOrClick();
