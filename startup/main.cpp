@@ -30,13 +30,13 @@ int main(int argc, char** argv) {
   if (const auto key =
           document::ScrambleKeyFrom(platform::Dos().GetEnv(document::kScrambleKeySetting));
       !key.ok) {
-    std::fprintf(stderr, "lisezmoi: %s\n", key.error.c_str());
+    std::fprintf(stderr, "lisezmoi : %s\n", key.error.c_str());
     return 2;
   }
   std::string error;
   auto backend = platform::TerminalBackend::Open(&error);
   if (!backend) {
-    std::fprintf(stderr, "lisezmoi: %s\n", error.c_str());
+    std::fprintf(stderr, "lisezmoi : %s\n", error.c_str());
     return 1;
   }
   platform::Machine pc(*backend);
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     code = startup::RunProgram(pc, arguments, &message);
   } catch (const std::exception& e) {
     backend->Shutdown();
-    std::fprintf(stderr, "lisezmoi: %s\n", e.what());
+    std::fprintf(stderr, "lisezmoi : %s\n", e.what());
     return 70;
   }
   backend->Shutdown();
