@@ -26,6 +26,30 @@ bool EndsAtItsExtent(std::span<const uint8_t> tail, uint8_t key) {
   return end_line_at(0) || end_line_at(2);
 }
 
+// Whether the lines `key` cuts at the start of the chapters are text: at
+// least 4 of 5 of their bytes letters, digits, blanks, punctuation or the
+// accented letters of the code page. Random bytes give about half.
+bool ReadsAsText(std::span<const StoredChapter> chapters, uint8_t key) {
+  constexpr size_t kLooked = 4096;
+  size_t looked = 0, text = 0;
+  for (const StoredChapter& c : chapters) {
+    const state::Bytes all(c.bytes.data(), std::min(c.bytes.size(), kLooked));
+    for (size_t at = 0; at < all.size();) {
+      const std::optional<LineCut> cut = CutLine(all.substr(at), key);
+      if (!cut) break;
+      for (size_t i = at; i + 1 < at + cut->stored; ++i) {
+        const uint8_t b = all[i] ^ key;
+        ++looked;
+        if ((b >= 0x20 && b <= 0x7E) || b == 0x09 || b == 0x0D || (b >= 0x80 && b <= 0x9A) ||
+            (b >= 0xA0 && b <= 0xA5))
+          ++text;
+      }
+      at += cut->stored;
+    }
+  }
+  return looked > 0 && 5 * text >= 4 * looked;
+}
+
 }  // namespace
 
 bool ReadsToItsEnd(const StoredChapter& chapter, uint8_t key) {
@@ -54,6 +78,7 @@ KeyGuess JudgeKeys(std::span<const StoredChapter> chapters) {
       if (ReadsToItsEnd(c, static_cast<uint8_t>(key))) ++guess.ended[key];
   for (int key = 0; key < 256; ++key)
     if (guess.ended[key] > guess.ended[guess.best]) guess.best = static_cast<uint8_t>(key);
+  guess.default_reads_text = ReadsAsText(chapters, state::kDefaultScrambleKey);
   guess.runner_up = guess.best == 0 ? 1 : 0;
   for (int key = 0; key < 256; ++key)
     if (key != guess.best && guess.ended[key] > guess.ended[guess.runner_up])
@@ -109,7 +134,9 @@ std::vector<StoredChapter> FirstChapters(platform::Dos& dos, const state::Docume
 KeyDecision DecideKey(const KeyGuess& guess) {
   constexpr uint8_t kDefault = state::kDefaultScrambleKey;
   if (guess.judged == 0 || guess.ended[kDefault] > 0) return {};
-  if (guess.NoneReads()) return {KeyOutcome::kUnreadable, kDefault};
+  if (guess.NoneReads())
+    return guess.default_reads_text ? KeyDecision{}
+                                    : KeyDecision{KeyOutcome::kUnreadable, kDefault};
   if (guess.Sure()) return {KeyOutcome::kGuessed, guess.best};
   return {};
 }

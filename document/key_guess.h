@@ -45,6 +45,10 @@ struct KeyGuess {
     return judged > 0 && 2 * ended[best] >= judged && ended[best] > 2 * ended[runner_up];
   }
   bool NoneReads() const { return judged > 0 && ended[best] == 0; }
+  // The default key's first lines read as text (letters, digits, blanks,
+  // punctuation, accented letters): a damaged document scrambled with it
+  // is still read with it, though no chapter reaches its end.
+  bool default_reads_text = false;
 };
 
 // Every key over the chapters given.

@@ -92,6 +92,15 @@ TEST(KeyGuess, TheDefaultStaysForADamagedDocumentOrNothingToJudge) {
   EXPECT_EQ(guess.ended[state::kDefaultScrambleKey], 1);
   EXPECT_EQ(DecideKey(guess).outcome, KeyOutcome::kDefault);
 
+  // Every chapter cut short: no key reads one to its end, but the default
+  // reads text, so the document is read with it as before.
+  Chapter cut = Chapter::Text("Sommaire"), cut2 = Chapter::Text("Suite");
+  cut.Line("le début d'un sommaire coupé").Line("une deuxième ligne");
+  cut2.Line("une suite sans fin de chapitre");
+  const KeyGuess cut_guess = GuessOf(testdoc::Plan({cut, cut2}));
+  EXPECT_TRUE(cut_guess.NoneReads());
+  EXPECT_EQ(DecideKey(cut_guess).outcome, KeyOutcome::kDefault);
+
   // Pictures only, or no chapter at all: nothing tells another key.
   EXPECT_EQ(
       DecideKey(GuessOf(testdoc::Plan({Chapter::Picture("Image", RandomBytes(900, 5))}))).outcome,

@@ -146,7 +146,7 @@ inline const Damage kDamages[] = {
        for (Chapter& c : p.chapters)
          if (c.record.PageKind != state::kKindPicture) c.body.resize(c.body.size() - 2);
      },
-     Behaviour::kEnds, kNoKey},
+     Behaviour::kShown},  // no key reads a chapter to its end, but the default reads text
     {"lines without NUL",
      [](DocumentPlan& p) {
        for (Chapter& c : p.chapters)
