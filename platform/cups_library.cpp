@@ -1,18 +1,8 @@
 #include "platform/cups_library.h"
 
-#include <dlfcn.h>
+#include "platform/shared_library.h"
 
 namespace platform {
-
-namespace {
-
-template <typename F>
-void Find(void* handle, const char* name, F& function, bool& found) {
-  function = reinterpret_cast<F>(::dlsym(handle, name));
-  found = found && function != nullptr;
-}
-
-}  // namespace
 
 const CupsLibrary* OpenCups() {
   static const CupsLibrary* const opened = []() -> const CupsLibrary* {
@@ -20,21 +10,21 @@ const CupsLibrary* OpenCups() {
     if (!handle) return nullptr;
     static CupsLibrary library;
     bool found = true;
-    Find(handle, "httpConnect2", library.httpConnect2, found);
-    Find(handle, "cupsServer", library.cupsServer, found);
-    Find(handle, "ippPort", library.ippPort, found);
-    Find(handle, "cupsEncryption", library.cupsEncryption, found);
-    Find(handle, "cupsAddOption", library.cupsAddOption, found);
-    Find(handle, "cupsWriteRequestData", library.cupsWriteRequestData, found);
-    Find(handle, "cupsFinishDocument", library.cupsFinishDocument, found);
-    Find(handle, "httpClose", library.httpClose, found);
-    Find(handle, "cupsCancelJob2", library.cupsCancelJob2, found);
-    Find(handle, "cupsGetDests2", library.cupsGetDests2, found);
-    Find(handle, "cupsGetDest", library.cupsGetDest, found);
-    Find(handle, "cupsFreeDests", library.cupsFreeDests, found);
-    Find(handle, "cupsCreateJob", library.cupsCreateJob, found);
-    Find(handle, "cupsFreeOptions", library.cupsFreeOptions, found);
-    Find(handle, "cupsStartDocument", library.cupsStartDocument, found);
+    FindSymbol(handle, "httpConnect2", library.httpConnect2, found);
+    FindSymbol(handle, "cupsServer", library.cupsServer, found);
+    FindSymbol(handle, "ippPort", library.ippPort, found);
+    FindSymbol(handle, "cupsEncryption", library.cupsEncryption, found);
+    FindSymbol(handle, "cupsAddOption", library.cupsAddOption, found);
+    FindSymbol(handle, "cupsWriteRequestData", library.cupsWriteRequestData, found);
+    FindSymbol(handle, "cupsFinishDocument", library.cupsFinishDocument, found);
+    FindSymbol(handle, "httpClose", library.httpClose, found);
+    FindSymbol(handle, "cupsCancelJob2", library.cupsCancelJob2, found);
+    FindSymbol(handle, "cupsGetDests2", library.cupsGetDests2, found);
+    FindSymbol(handle, "cupsGetDest", library.cupsGetDest, found);
+    FindSymbol(handle, "cupsFreeDests", library.cupsFreeDests, found);
+    FindSymbol(handle, "cupsCreateJob", library.cupsCreateJob, found);
+    FindSymbol(handle, "cupsFreeOptions", library.cupsFreeOptions, found);
+    FindSymbol(handle, "cupsStartDocument", library.cupsStartDocument, found);
     return found ? &library : nullptr;
   }();
   return opened;
