@@ -11,7 +11,7 @@
 #include "document/chapter_lookup.h"
 #include "document/container.h"
 #include "document/line_store.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "tools/docwriter/docwriter.h"
 
 namespace {

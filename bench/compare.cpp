@@ -33,8 +33,8 @@
 #include "document/chapter_lookup.h"
 #include "document/container.h"
 #include "document/line_store.h"
-#include "platform/codepage.h"
-#include "platform/dos.h"
+#include "platform/pc/codepage.h"
+#include "platform/pc/dos.h"
 #include "tools/docwriter/docwriter.h"
 #include "varied_text.h"
 

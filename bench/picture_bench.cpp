@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/terminal/picture_presenter.h"
 #include "startup/program.h"
 #include "tests/graphics/pcx_builder.h"

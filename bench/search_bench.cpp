@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "document/container.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "search/document_search.h"
 #include "tools/docwriter/docwriter.h"
 #include "varied_text.h"

@@ -11,7 +11,7 @@
 #include "document/chapter_reader.h"
 #include "document/container.h"
 #include "document/reader_ui.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "state/shared_state.h"
 
 namespace document {

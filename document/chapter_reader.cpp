@@ -9,7 +9,7 @@
 #include "document/scramble.h"
 #include "document/tag_line.h"
 #include "document/tag_table.h"
-#include "script/lexer.h"
+#include "text/lexer.h"
 
 namespace document {
 

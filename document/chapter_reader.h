@@ -6,7 +6,7 @@
 
 #include "document/chapter_lines.h"
 #include "document/reader_ui.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "state/shared_state.h"
 
 namespace document {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "state/fixed_text.h"
 #include "state/shared_state.h"
 

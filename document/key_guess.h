@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "state/fixed_text.h"
 #include "state/shared_state.h"
 

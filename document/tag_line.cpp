@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/tag_table.h"
-#include "script/lexer.h"
+#include "text/lexer.h"
 
 namespace document {
 

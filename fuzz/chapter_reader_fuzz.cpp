@@ -10,7 +10,7 @@
 #include "document/container.h"
 #include "document/line_store.h"
 #include "fuzz/memory_file.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "tools/dump/chapter_dump.h"
 
 namespace {

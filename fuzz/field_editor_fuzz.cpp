@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "print/field_editor.h"
 #include "screen/devices.h"
 

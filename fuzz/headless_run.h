@@ -11,7 +11,7 @@
 #include "fuzz/memory_file.h"
 #include "fuzz/memory_output.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "startup/program.h"
 
 namespace fuzz {

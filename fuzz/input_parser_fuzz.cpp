@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "platform/terminal/input_parser.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // for the targets that print and extract chapters.
 #include <memory>
 
-#include "platform/output_device.h"
+#include "platform/output/output_device.h"
 
 namespace fuzz {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "graphics/video_modes.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/waits.h"
 
 namespace graphics {

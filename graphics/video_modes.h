@@ -2,7 +2,7 @@
 // Video modes and the class of the display adapter.
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/mouse.h"
 
 namespace graphics {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "state/line_codes.h"
 
 namespace lists {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "state/shared_state.h"
 
 namespace lists {

@@ -1,6 +1,6 @@
 #include "lists/chapter_info.h"
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 
 namespace lists {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "document/container.h"
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "screen/waits.h"
 
 namespace lists {

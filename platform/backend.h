@@ -2,14 +2,15 @@
 // What presents the virtual PC and feeds it input: the terminal for people,
 // the headless backend for tests. One place (the program's entry or a test)
 // chooses it.
+// It names the machine's parts it hands over and includes none of them:
+// the PC (platform/pc/) and its backends all build on this interface.
 #include <cstdint>
-
-#include "platform/clock.h"
-#include "platform/video.h"
 
 namespace platform {
 
+class Clock;
 class Machine;
+enum class AdapterKind : uint8_t;
 
 class Backend {
  public:
@@ -27,11 +28,8 @@ class Backend {
   // Presents the screen now, whatever the frame rate cap says.
   virtual void Flush(Machine& machine) = 0;
   // A wait of a program that runs meanwhile (its terminal is `fd`): as a
-  // waiting Pump, but it also ends as soon as `fd` is readable. This one,
-  // for a backend whose clock is not the real one, waits for `fd` a short
-  // real time and lets its own clock reach the deadline; input stays for
-  // the reader, not for the program.
-  virtual void PumpWatching(Machine& machine, int fd, int64_t deadline_ns);
+  // waiting Pump, but it also ends as soon as `fd` is readable.
+  virtual void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) = 0;
 };
 
 }  // namespace platform

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/codepage.h"
-#include "script/lexer.h"
+#include "platform/pc/codepage.h"
+#include "text/lexer.h"
 
 namespace print {
 
@@ -145,7 +145,7 @@ void ChapterPrinter::PrintChapter(bool without_layout) {
     // form feed.
     job.page_lines = without_layout ? 0 : body_limit + 4;
     std::unique_ptr<platform::OutputStream> out =
-        d_.pc.Output().Open(vars_.OutputDevice.View(), job);
+        platform::MachineOutput(d_.pc).Open(vars_.OutputDevice.View(), job);
     if (!out) {
       vars_.PrintFailed = true;
       furniture_.MessageBox('E', state::Bytes(not_ready));

@@ -6,7 +6,7 @@
 // interrupts.
 #include <cstdint>
 
-#include "platform/output_device.h"
+#include "platform/output/output_device.h"
 #include "print/device_dialog.h"
 #include "screen/devices.h"
 #include "state/shared_state.h"

@@ -1,6 +1,6 @@
 #include "print/device_dialog.h"
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 
 namespace print {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/geometry.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The input and screen modules of one viewer, built in their set-up order
 // over one machine.
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/boxes.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"

@@ -3,7 +3,7 @@
 // state it keeps of the last read (buttons, position, text cell).
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace screen {
 

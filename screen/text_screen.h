@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/geometry.h"
 #include "screen/mouse.h"
 

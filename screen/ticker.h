@@ -2,7 +2,7 @@
 // The 18.2 Hz tick counter every delay of the viewer rests on.
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace screen {
 

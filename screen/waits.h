@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/boxes.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"

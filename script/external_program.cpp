@@ -2,7 +2,7 @@
 
 #include "script/file_search.h"
 #include "script/interpreter.h"
-#include "script/lexer.h"
+#include "text/lexer.h"
 #include "view/furniture.h"
 
 namespace script {

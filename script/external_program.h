@@ -2,14 +2,14 @@
 // The lines of a script that are not commands: each names a program to run
 // with its arguments, or, after "*", a command for the shell. The program
 // is found in the current directory first, then along PATH; it runs inside
-// the PC screen (platform/program_runner.h) once the reader consents.
+// the PC screen (platform/terminal/program_runner.h) once the reader consents.
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "platform/codepage.h"
-#include "platform/dos.h"
-#include "platform/program_runner.h"
+#include "platform/pc/codepage.h"
+#include "platform/pc/dos.h"
+#include "platform/terminal/program_runner.h"
 #include "screen/devices.h"
 #include "script/consent.h"
 #include "state/shared_state.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/program_runner.h"
+#include "platform/terminal/program_runner.h"
 
 namespace script {
 

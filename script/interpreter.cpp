@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/codepage.h"
-#include "script/lexer.h"
+#include "platform/pc/codepage.h"
+#include "text/lexer.h"
 
 namespace script {
 

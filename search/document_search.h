@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "document/container.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "state/shared_state.h"
 
 namespace search {

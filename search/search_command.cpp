@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 
 namespace search {
 

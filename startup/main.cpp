@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/scramble.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "platform/terminal/terminal_backend.h"
 #include "startup/command_line.h"
 #include "startup/program.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "graphics/video_modes.h"
-#include "platform/codepage.h"
-#include "platform/program_exit.h"
+#include "platform/pc/codepage.h"
+#include "platform/pc/program_exit.h"
 #include "screen/devices.h"
 #include "startup/command_line.h"
 #include "startup/viewer.h"

@@ -6,8 +6,8 @@
 #include "document/key_guess.h"
 #include "document/line_store.h"
 #include "document/scramble.h"
-#include "platform/codepage.h"
-#include "platform/program_exit.h"
+#include "platform/pc/codepage.h"
+#include "platform/pc/program_exit.h"
 #include "script/file_search.h"
 
 namespace startup {

@@ -1,9 +1,15 @@
 #include "platform/headless/headless_backend.h"
 
-#include "platform/machine.h"
-#include "platform/program_exit.h"
+#include <poll.h>
+
+#include "platform/pc/machine.h"
+#include "platform/pc/program_exit.h"
 
 namespace platform {
+
+namespace {
+constexpr int kWatchMs = 10;
+}
 
 HeadlessBackend::HeadlessBackend(AdapterKind adapter, uint8_t initial_mode)
     : adapter_(adapter), initial_mode_(initial_mode) {}
@@ -139,6 +145,13 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
 }
 
 void HeadlessBackend::Flush(Machine& machine) { machine.video.ClearDirty(); }
+
+void HeadlessBackend::PumpWatching(Machine& machine, int fd, int64_t deadline_ns) {
+  pollfd p{fd, POLLIN, 0};
+  ::poll(&p, 1, kWatchMs);
+  machine.IdleForTick();
+  (void)deadline_ns;  // the tick wait of IdleForTick is the same deadline
+}
 
 std::string ScreenSpan(const Machine& machine, int row, int column, int count, CodePage page) {
   std::string out;

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/codepage.h"
-#include "platform/keyboard.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/codepage.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/video.h"
 
 namespace platform {
 
@@ -61,6 +63,10 @@ class HeadlessBackend final : public Backend {
   uint8_t InitialMode() const override { return initial_mode_; }
   void Pump(Machine& machine, bool wait, int64_t deadline_ns) override;
   void Flush(Machine& machine) override;
+  // The clock here is not the real one: waits for `fd` a short real time
+  // and lets this clock reach the deadline; input stays for the reader,
+  // not for the program.
+  void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) override;
 
  private:
   struct Event {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "platform/terminal/colors.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace platform::terminal {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/mouse_driver.h"
+#include "platform/pc/mouse_driver.h"
 #include "platform/terminal/key_table.h"
 
 namespace platform::terminal {

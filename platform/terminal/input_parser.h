@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/keyboard.h"
+#include "platform/pc/codepage.h"
+#include "platform/pc/keyboard.h"
 
 namespace platform::terminal {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace platform::terminal {
 

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "platform/terminal/colors.h"
 #include "platform/terminal/input_parser.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 namespace platform::terminal {
 

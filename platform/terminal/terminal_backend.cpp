@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/machine.h"
-#include "platform/program_exit.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/program_exit.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/codepage.h"
-#include "platform/program_exit.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/codepage.h"
+#include "platform/pc/program_exit.h"
+#include "platform/pc/video.h"
 #include "platform/terminal/ansi_writer.h"
 #include "platform/terminal/input_parser.h"
 #include "platform/terminal/picture_presenter.h"

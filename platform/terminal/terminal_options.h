@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "platform/terminal/colors.h"
 
 namespace platform::terminal {

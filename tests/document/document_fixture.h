@@ -14,7 +14,7 @@
 #include "document/container.h"
 #include "document/line_store.h"
 #include "document/reader_ui.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "state/shared_state.h"
 #include "tools/docwriter/docwriter.h"
 

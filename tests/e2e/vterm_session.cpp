@@ -17,7 +17,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "platform/terminal/terminal_options.h"
 
 namespace e2e {

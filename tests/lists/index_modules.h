@@ -9,7 +9,7 @@
 #include "lists/keyword_list.h"
 #include "lists/list_window.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/devices.h"
 #include "view/buttons.h"
 #include "view/chapter_show.h"

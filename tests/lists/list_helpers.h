@@ -9,7 +9,7 @@
 
 #include "lists/list_window.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "tests/scan_codes.h"
 #include "tests/startup/reader_fixture.h"
 

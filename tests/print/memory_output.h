@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/output_device.h"
+#include "platform/output/output_device.h"
 
 namespace print {
 

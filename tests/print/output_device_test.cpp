@@ -1,7 +1,7 @@
 // This system's print outputs: which names are devices, files appended to
 // and never truncated, files that cannot be written, and a serial port (a
 // pseudo-terminal standing in for it) taking raw bytes.
-#include "platform/output_device.h"
+#include "platform/output/output_device.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

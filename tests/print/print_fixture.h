@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "print/chapter_printer.h"
 #include "print/device_dialog.h"
 #include "print/field_editor.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/devices.h"
 
 namespace screen {

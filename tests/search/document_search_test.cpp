@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "tests/document/document_fixture.h"
 #include "tests/startup/reader_fixture.h"
 

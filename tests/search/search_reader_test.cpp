@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "tests/startup/reader_fixture.h"
 
 namespace search {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "startup/program.h"
 #include "tests/scan_codes.h"
 #include "tools/docwriter/docwriter.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "startup/program.h"
 
 namespace startup {

@@ -10,7 +10,7 @@
 #include "document/chapter_lookup.h"
 #include "document/container.h"
 #include "document/line_store.h"
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "tests/document/document_fixture.h"
 #include "tools/authoring/document_compiler.h"
 

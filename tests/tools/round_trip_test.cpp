@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "tools/authoring/document_compiler.h"
 #include "tools/docwriter/docwriter.h"
 #include "tools/dump/decompiler.h"

@@ -7,7 +7,7 @@
 
 #include "document/line_store.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "screen/devices.h"
 #include "view/buttons.h"
 #include "view/furniture.h"

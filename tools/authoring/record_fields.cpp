@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "tools/authoring/source_chars.h"
 #include "tools/authoring/values.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "state/line_codes.h"
 #include "tools/authoring/values.h"
 

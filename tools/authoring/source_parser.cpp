@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "tools/authoring/record_fields.h"
 #include "tools/authoring/source_chars.h"
 #include "tools/authoring/tag_directives.h"

@@ -1,7 +1,7 @@
 #include "tools/authoring/text_compiler.h"
 
 #include "document/chapter_reader.h"
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "tools/authoring/source_chars.h"
 #include "tools/authoring/values.h"
 

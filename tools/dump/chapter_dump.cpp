@@ -10,7 +10,7 @@
 #include "document/line_store.h"
 #include "document/scramble.h"
 #include "document/tag_table.h"
-#include "platform/dos.h"
+#include "platform/pc/dos.h"
 #include "state/shared_state.h"
 #include "tools/authoring/line_scanner.h"
 #include "tools/authoring/source_chars.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "state/chapter.h"
 
 namespace tools {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/pc/codepage.h"
 #include "tools/docwriter/docwriter.h"
 #include "tools/dump/chapter_dump.h"
 #include "tools/dump/data_layout.h"

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/mouse_driver.h"
+#include "platform/pc/mouse_driver.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {

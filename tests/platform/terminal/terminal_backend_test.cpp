@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "tests/platform/terminal/emulator.h"
 
 namespace platform {

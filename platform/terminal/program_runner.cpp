@@ -1,0 +1,455 @@
+#include "platform/terminal/program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "platform/terminal/colors.h"
+
+namespace platform {
+
+namespace {
+
+// The terminal the program sees is the emulator's.
+constexpr std::string_view kTerm = "TERM=xterm-256color";
+
+// The signals a program must not inherit as the reader set them.
+constexpr int kResetSignals[] = {SIGINT,  SIGQUIT, SIGPIPE, SIGTERM,  SIGHUP,
+                                 SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH, SIGCHLD};
+
+struct ExtendedKey {
+  uint8_t scan;
+  VTermKey key;
+  int mod;
+};
+
+// The extended keys by DOS scan code, with their modifiers.
+constexpr ExtendedKey kExtendedKeys[] = {
+    {0x48, VTERM_KEY_UP, 0},
+    {0x50, VTERM_KEY_DOWN, 0},
+    {0x4D, VTERM_KEY_RIGHT, 0},
+    {0x4B, VTERM_KEY_LEFT, 0},
+    {0x47, VTERM_KEY_HOME, 0},
+    {0x4F, VTERM_KEY_END, 0},
+    {0x49, VTERM_KEY_PAGEUP, 0},
+    {0x51, VTERM_KEY_PAGEDOWN, 0},
+    {0x52, VTERM_KEY_INS, 0},
+    {0x53, VTERM_KEY_DEL, 0},
+    {0x8D, VTERM_KEY_UP, VTERM_MOD_CTRL},
+    {0x91, VTERM_KEY_DOWN, VTERM_MOD_CTRL},
+    {0x74, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},
+    {0x73, VTERM_KEY_LEFT, VTERM_MOD_CTRL},
+    {0x77, VTERM_KEY_HOME, VTERM_MOD_CTRL},
+    {0x75, VTERM_KEY_END, VTERM_MOD_CTRL},
+    {0x84, VTERM_KEY_PAGEUP, VTERM_MOD_CTRL},
+    {0x76, VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL},
+    {0x92, VTERM_KEY_INS, VTERM_MOD_CTRL},
+    {0x93, VTERM_KEY_DEL, VTERM_MOD_CTRL},
+    {0x98, VTERM_KEY_UP, VTERM_MOD_ALT},
+    {0xA0, VTERM_KEY_DOWN, VTERM_MOD_ALT},
+    {0x9D, VTERM_KEY_RIGHT, VTERM_MOD_ALT},
+    {0x9B, VTERM_KEY_LEFT, VTERM_MOD_ALT},
+    {0x97, VTERM_KEY_HOME, VTERM_MOD_ALT},
+    {0x9F, VTERM_KEY_END, VTERM_MOD_ALT},
+    {0x99, VTERM_KEY_PAGEUP, VTERM_MOD_ALT},
+    {0xA1, VTERM_KEY_PAGEDOWN, VTERM_MOD_ALT},
+    {0xA2, VTERM_KEY_INS, VTERM_MOD_ALT},
+    {0xA3, VTERM_KEY_DEL, VTERM_MOD_ALT},
+    {0x0F, VTERM_KEY_TAB, VTERM_MOD_SHIFT},
+    {0x94, VTERM_KEY_TAB, VTERM_MOD_CTRL},
+    {0xA5, VTERM_KEY_TAB, VTERM_MOD_ALT},
+    {0x01, VTERM_KEY_ESCAPE, VTERM_MOD_ALT},
+    {0x0E, VTERM_KEY_BACKSPACE, VTERM_MOD_ALT},
+    {0x1C, VTERM_KEY_ENTER, VTERM_MOD_ALT},
+};
+
+// The scan codes of the letters a to z, for Alt with a letter.
+constexpr uint8_t kLetterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+VTermModifier Modifier(int mod) { return static_cast<VTermModifier>(mod); }
+
+// F1 to F12 with each modifier: plain, Shift, Ctrl, Alt.
+bool FunctionKey(uint8_t scan, int& number, int& mod) {
+  struct Range {
+    uint8_t first;
+    int mod;
+  };
+  constexpr Range kRanges[] = {
+      {0x3B, 0}, {0x54, VTERM_MOD_SHIFT}, {0x5E, VTERM_MOD_CTRL}, {0x68, VTERM_MOD_ALT}};
+  for (const Range& r : kRanges) {
+    if (scan >= r.first && scan < r.first + 10) {
+      number = scan - r.first + 1;
+      mod = r.mod;
+      return true;
+    }
+  }
+  constexpr uint8_t kF11[] = {0x85, 0x87, 0x89, 0x8B};
+  constexpr int kMods[] = {0, VTERM_MOD_SHIFT, VTERM_MOD_CTRL, VTERM_MOD_ALT};
+  for (int i = 0; i < 4; ++i) {
+    if (scan == kF11[i] || scan == kF11[i] + 1) {
+      number = 11 + (scan - kF11[i]);
+      mod = kMods[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+// Sends one keystroke of the PC keyboard to the program, encoded as the
+// emulated terminal sends it.
+void SendKey(VTerm* vt, const KeyStroke& key, CodePage page) {
+  const int shift = (key.shift & (kLeftShift | kRightShift)) ? VTERM_MOD_SHIFT : 0;
+  if (key.character != 0) {
+    switch (key.character) {
+      case '\r':
+        return vterm_keyboard_key(vt, VTERM_KEY_ENTER, VTERM_MOD_NONE);
+      case '\t':
+        return vterm_keyboard_key(vt, VTERM_KEY_TAB, VTERM_MOD_NONE);
+      case 0x08:
+        return vterm_keyboard_key(vt, VTERM_KEY_BACKSPACE, VTERM_MOD_NONE);
+      case 0x1B:
+        return vterm_keyboard_key(vt, VTERM_KEY_ESCAPE, VTERM_MOD_NONE);
+      default:
+        break;
+    }
+    // Control bytes (Ctrl-C among them) go as they are: the program's
+    // terminal turns them into its signals.
+    const char32_t c = key.character < 0x20 || key.character == 0x7F
+                           ? key.character
+                           : ToUnicode(page, key.character);
+    return vterm_keyboard_unichar(vt, c, VTERM_MOD_NONE);
+  }
+  for (const ExtendedKey& e : kExtendedKeys)
+    if (e.scan == key.scan) return vterm_keyboard_key(vt, e.key, Modifier(e.mod | shift));
+  int number = 0, mod = 0;
+  if (FunctionKey(key.scan, number, mod))
+    return vterm_keyboard_key(vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)), Modifier(mod));
+  for (int i = 0; i < 26; ++i)
+    if (kLetterScans[i] == key.scan)
+      return vterm_keyboard_unichar(vt, static_cast<uint32_t>('a' + i), VTERM_MOD_ALT);
+  if (key.scan >= 0x78 && key.scan <= 0x80)
+    return vterm_keyboard_unichar(vt, static_cast<uint32_t>('1' + key.scan - 0x78), VTERM_MOD_ALT);
+  if (key.scan == 0x81) return vterm_keyboard_unichar(vt, '0', VTERM_MOD_ALT);
+}
+
+// The PC colour nearest to a terminal colour.
+int NearestPcColor(const VTermScreen* screen, VTermColor color, int count) {
+  if (VTERM_COLOR_IS_INDEXED(&color) && color.indexed.idx < 16) {
+    const int ansi = color.indexed.idx;
+    const int pc = terminal::AnsiColor(ansi);  // the swap is its own inverse
+    if (pc < count) return pc;
+  }
+  vterm_screen_convert_color_to_rgb(screen, &color);
+  int best = 0;
+  long best_distance = LONG_MAX;
+  for (int pc = 0; pc < count; ++pc) {
+    const terminal::Rgb v = terminal::VgaColor(pc);
+    const long dr = v.r - color.rgb.red, dg = v.g - color.rgb.green, db = v.b - color.rgb.blue;
+    const long d = dr * dr + dg * dg + db * db;
+    if (d < best_distance) best_distance = d, best = pc;
+  }
+  return best;
+}
+
+class Emulator {
+ public:
+  Emulator(Machine& pc, CodePage page, int master)
+      : pc_(pc), page_(page), glyphs_(page, false), master_(master) {
+    vt_ = vterm_new(kRows, kColumns);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, &Emulator::Output, this);
+    VTermState* state = vterm_obtain_state(vt_);
+    vterm_state_set_bold_highbright(state, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+    Seed();
+    callbacks_.damage = &Emulator::Damage;
+    callbacks_.movecursor = &Emulator::MoveCursor;
+    callbacks_.settermprop = &Emulator::SetTermProp;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void Input(const char* bytes, size_t n) {
+    vterm_input_write(vt_, bytes, n);
+    vterm_screen_flush_damage(screen_);
+  }
+
+  // Keys and, once the program asked for them, clicks.
+  void ForwardInput() {
+    while (auto key = pc_.keyboard.Take()) SendKey(vt_, *key, page_);
+    if (mouse_mode_ == VTERM_PROP_MOUSE_NONE) return;
+    const MouseState now = pc_.mouse.Peek();
+    const int row = now.y / 8, column = now.x / 8;
+    if (now.x != last_mouse_.x || now.y != last_mouse_.y)
+      vterm_mouse_move(vt_, row, column, VTERM_MOD_NONE);
+    constexpr uint8_t kButtons[] = {kLeftButton, kMiddleButton, kRightButton};
+    for (int i = 0; i < 3; ++i) {
+      const bool was = last_mouse_.buttons & kButtons[i], is = now.buttons & kButtons[i];
+      if (was != is) vterm_mouse_button(vt_, i + 1, is, VTERM_MOD_NONE);
+    }
+    last_mouse_ = now;
+  }
+
+ private:
+  // The PC screen as it is, written into the emulator: the program starts
+  // over what the script drew.
+  void Seed() {
+    std::string out = "\x1b[H";
+    for (int r = 0; r < kRows; ++r) {
+      out += "\x1b[" + std::to_string(r + 1) + ";1H";
+      for (int c = 0; c < kColumns; ++c) {
+        const uint8_t attr = pc_.video.AttrAt(r, c);
+        const int fg = terminal::AnsiColor(attr & 0x0F), bg = terminal::AnsiColor((attr >> 4) & 7);
+        out += "\x1b[0;38;5;" + std::to_string(fg) + ";48;5;" + std::to_string(bg) +
+               (attr & 0x80 ? ";5m" : "m");
+        out += glyphs_.Utf8(pc_.video.CharAt(r, c));
+      }
+    }
+    out += "\x1b[0m\x1b[" + std::to_string(pc_.video.CursorRow() + 1) + ";" +
+           std::to_string(pc_.video.CursorColumn() + 1) + "H";
+    vterm_input_write(vt_, out.data(), out.size());
+    vterm_screen_flush_damage(screen_);
+    const MouseState m = pc_.mouse.Peek();
+    last_mouse_ = m;
+  }
+
+  void CopyCell(int row, int column) {
+    VTermScreenCell cell{};
+    if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell)) return;
+    uint8_t ch = ' ';
+    const uint32_t cp = cell.chars[0];
+    if (cp != 0 && cp != static_cast<uint32_t>(-1)) ch = FromUnicode(page_, cp).value_or('?');
+    // The program's default colours are those of the cell, as the PC's
+    // teletype output keeps a cell's attribute.
+    const uint8_t old = pc_.video.AttrAt(row, column);
+    VTermColor fg = cell.fg, bg = cell.bg;
+    int f = VTERM_COLOR_IS_DEFAULT_FG(&fg) ? old & 0x0F : NearestPcColor(screen_, fg, 16);
+    int b = VTERM_COLOR_IS_DEFAULT_BG(&bg) ? (old >> 4) & 7 : NearestPcColor(screen_, bg, 8);
+    if (cell.attrs.reverse) {
+      std::swap(f, b);
+      b &= 7;
+    }
+    const uint8_t attr = static_cast<uint8_t>((cell.attrs.blink ? 0x80 : 0) | (b << 4) | f);
+    pc_.video.PokeCell(row * kColumns + column, ch, attr);
+  }
+
+  static int Damage(VTermRect rect, void* user) {
+    auto* self = static_cast<Emulator*>(user);
+    for (int r = std::max(rect.start_row, 0); r < std::min(rect.end_row, kRows); ++r)
+      for (int c = std::max(rect.start_col, 0); c < std::min(rect.end_col, kColumns); ++c)
+        self->CopyCell(r, c);
+    return 1;
+  }
+
+  static int MoveCursor(VTermPos pos, VTermPos, int, void* user) {
+    static_cast<Emulator*>(user)->pc_.video.SetCursorPosition(pos.row, pos.col);
+    return 1;
+  }
+
+  static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<Emulator*>(user);
+    if (prop == VTERM_PROP_MOUSE) self->mouse_mode_ = value->number;
+    if (prop == VTERM_PROP_CURSORVISIBLE) {
+      if (value->boolean)
+        self->pc_.video.SetCursorShape(6, 7);
+      else
+        self->pc_.video.SetCursorShape(0x20, 0);
+    }
+    return 1;
+  }
+
+  // What the emulator answers or encodes goes to the program; a program
+  // that reads nothing loses the keys rather than stopping the reader.
+  static void Output(const char* s, size_t len, void* user) {
+    auto* self = static_cast<Emulator*>(user);
+    while (len > 0) {
+      const ssize_t n = ::write(self->master_, s, len);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      s += n;
+      len -= static_cast<size_t>(n);
+    }
+  }
+
+  Machine& pc_;
+  CodePage page_;
+  Glyphs glyphs_;
+  int master_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  int mouse_mode_ = VTERM_PROP_MOUSE_NONE;
+  MouseState last_mouse_{};
+};
+
+// The child's side, after the fork: default signals, an empty mask, the
+// program in place of the reader. On failure the errno goes up the pipe.
+[[noreturn]] void StartChild(const ProgramCall& call, char* const* argv, char* const* envp,
+                             int error_pipe) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kResetSignals) sigaction(sig, &action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(call.path.c_str(), argv, envp);
+  const int err = errno;
+  ssize_t ignored = ::write(error_pipe, &err, sizeof err);
+  (void)ignored;
+  ::_exit(127);
+}
+
+// The program's end in the DOS form: 0x8000, how it ended, its exit code.
+uint16_t RanStatus(int wait_status) {
+  if (WIFEXITED(wait_status))
+    return static_cast<uint16_t>(kProgramRan | (WEXITSTATUS(wait_status) & 0xFF));
+  return static_cast<uint16_t>(kProgramRan | 0x0100);  // ended by a signal, as by Ctrl-C
+}
+
+// Ends a child the reader can no longer wait for (the reader itself is
+// ending): its terminal hangs up.
+struct ChildGuard {
+  pid_t pid;
+  int master;
+  bool reaped = false;
+  ~ChildGuard() {
+    if (master >= 0) ::close(master);
+    if (!reaped && pid > 0) {
+      ::kill(-pid, SIGHUP);
+      ::waitpid(pid, nullptr, WNOHANG);
+    }
+  }
+};
+
+bool ReadAll(int master, Emulator& emulator) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      emulator.Input(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    return false;  // end of file, or EIO: every writer has gone
+  }
+}
+
+}  // namespace
+
+bool IsProgramFile(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::access(path.c_str(), X_OK) == 0;
+}
+
+uint16_t DosErrorForStart(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return 2;
+    case ENOMEM:
+    case E2BIG:
+    case EAGAIN:
+      return kNotEnoughMemory;
+    case ENOEXEC:
+    case ELIBBAD:
+      return kBadFormat;
+    default:
+      return 5;  // access denied
+  }
+}
+
+uint16_t ExecuteProgram(Machine& pc, const ProgramCall& call, CodePage page) {
+  // Everything the child needs is built before the fork.
+  std::vector<char*> argv;
+  for (const std::string& a : call.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env_strings;
+  for (const std::string& e : pc.dos.Environment())
+    if (e.compare(0, 5, "TERM=") != 0) env_strings.push_back(e);
+  env_strings.emplace_back(kTerm);
+  std::vector<char*> envp;
+  for (std::string& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  int error_pipe[2];
+  if (::pipe2(error_pipe, O_CLOEXEC) != 0) return DosErrorForStart(errno);
+  winsize size{};
+  size.ws_row = kRows;
+  size.ws_col = kColumns;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) {
+    const int err = errno;
+    ::close(error_pipe[0]);
+    ::close(error_pipe[1]);
+    return DosErrorForStart(err);
+  }
+  if (pid == 0) {
+    ::close(error_pipe[0]);
+    StartChild(call, argv.data(), envp.data(), error_pipe[1]);
+  }
+  ::close(error_pipe[1]);
+  ChildGuard guard{pid, master};
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+  int start_error = 0;
+  ssize_t got;
+  do got = ::read(error_pipe[0], &start_error, sizeof start_error);
+  while (got < 0 && errno == EINTR);
+  ::close(error_pipe[0]);
+  if (got == static_cast<ssize_t>(sizeof start_error)) {
+    int ignored;
+    ::waitpid(pid, &ignored, 0);
+    guard.reaped = true;
+    return DosErrorForStart(start_error);
+  }
+
+  const CursorShape shape = pc.video.GetCursorShape();
+  Emulator emulator(pc, page, master);
+  int wait_status = 0;
+  bool open = true;  // the program's terminal still has a writer
+  for (;;) {
+    emulator.ForwardInput();
+    if (open) open = ReadAll(master, emulator);
+    if (::waitpid(pid, &wait_status, WNOHANG) == pid) break;
+    // A program that closed its terminal is waited for tick by tick.
+    if (open)
+      pc.IdleOrReadable(master);
+    else
+      pc.IdleForTick();
+  }
+  guard.reaped = true;
+  // What the program wrote just before it ended.
+  ReadAll(master, emulator);
+  pc.video.SetCursorShape(shape.start, shape.end);
+  // A click made for the program is not one for the reader.
+  pc.mouse.Read();
+  pc.keyboard.Flush();
+  return RanStatus(wait_status);
+}
+
+}  // namespace platform
