@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "screen/key_requests.h"
 #include "view/commands.h"
 #include "view/furniture.h"
 
@@ -14,13 +15,6 @@ constexpr int kFrameTop = 4, kFrameHeight = 19;
 constexpr int kTitleRow = 5;
 constexpr uint8_t kBarAttr = 0x0F, kMarkerAttr = 0x7F;
 constexpr int kPageSteps = 29;  // PgUp and PgDn move this many entries
-
-// Extended keys of the list, by scan code; ordinary keys by character.
-constexpr uint16_t kHome = view::kKeyHome.code, kUp = view::kKeyUp.code,
-                   kPgUp = view::kKeyPgUp.code, kEnd = view::kKeyEnd.code,
-                   kDown = view::kKeyDown.code, kPgDn = view::kKeyPgDn.code;
-constexpr uint16_t kEnter = view::kKeyEnter.code, kEsc = view::kKeyEsc.code,
-                   kBackspace = view::kKeyBackspace.code, kDel = view::kKeyDel.code;
 
 }  // namespace
 
@@ -111,32 +105,42 @@ void ListWindow::StepUp(int steps, const ShowEntry& show) {
   }
 }
 
-void ListWindow::Move(uint16_t scan, uint32_t count, const ShowEntry& show) {
-  if (scan != kHome && scan != kEnd && scan != kUp && scan != kPgUp && scan != kDown &&
-      scan != kPgDn)
-    return;
+bool ListWindow::Move(screen::Request request, uint32_t count, const ShowEntry& show) {
+  using screen::Request;
+  switch (request) {
+    case Request::kTop:
+    case Request::kBottom:
+    case Request::kScrollUp:
+    case Request::kScrollDown:
+    case Request::kPageUp:
+    case Request::kPageDown:
+      break;
+    default:
+      return false;
+  }
   Marker(' ');
-  switch (scan) {
-    case kHome:
+  switch (request) {
+    case Request::kTop:
       Fill(count, show);
       break;
-    case kEnd:
+    case Request::kBottom:
       if (count > 0) ShowLast(count, show);
       break;
-    case kDown:
+    case Request::kScrollDown:
       StepDown(1, count, show);
       break;
-    case kPgDn:
+    case Request::kPageDown:
       StepDown(kPageSteps, count, show);
       break;
-    case kUp:
+    case Request::kScrollUp:
       StepUp(1, show);
       break;
-    case kPgUp:
+    default:
       StepUp(kPageSteps, show);
       break;
   }
   Marker(kListMarker);
+  return true;
 }
 
 void ListWindow::MoveTo(uint32_t i, uint32_t count, const ShowEntry& show) {
@@ -161,15 +165,15 @@ void ListWindow::MoveTo(uint32_t i, uint32_t count, const ShowEntry& show) {
 // A character that no entry begins with, with those typed before, is
 // dropped; Backspace goes back to the entry of the shorter text, the first
 // entry when nothing is left.
+void ListWindow::Erase(uint32_t count, const ShowEntry& show, const Keys& keys) {
+  if (typed_.empty()) return;
+  typed_.pop_back();
+  const uint32_t i = typed_.empty() ? 1 : keys.find(state::Bytes(typed_));
+  if (i >= 1 && i <= count) MoveTo(i, count, show);
+}
+
 void ListWindow::Type(uint16_t ch, uint32_t count, const ShowEntry& show, const Keys& keys) {
-  if (ch == kBackspace) {
-    if (typed_.empty()) return;
-    typed_.pop_back();
-    const uint32_t i = typed_.empty() ? 1 : keys.find(state::Bytes(typed_));
-    if (i >= 1 && i <= count) MoveTo(i, count, show);
-    return;
-  }
-  if (ch < ' ' || ch > 0xFF) return;
+  if (ch > 0xFF) return;
   std::basic_string<uint8_t> longer = typed_ + static_cast<uint8_t>(ch);
   const uint32_t i = keys.find(state::Bytes(longer));
   if (i < 1 || i > count) return;
@@ -207,29 +211,39 @@ void ListWindow::Remove(uint32_t& count, const ShowEntry& show, const Keys& keys
   Marker(kListMarker);
 }
 
+// Any extended key ends the typing, a move or not.
 uint32_t ListWindow::Choose(uint32_t count, const ShowEntry& show, const Keys& keys) {
+  using screen::Request;
   typed_.clear();
   Fill(count, show);
   Marker(kListMarker);
   for (;;) {
     // Clicks map to the list's own bar only while the list reads.
     vars_.ListMode = true;
-    bool extended = false;
-    uint16_t code = 0;
-    input_.GetKeyOrMouse(extended, code);
+    screen::Key key;
+    input_.GetKeyOrMouse(key.extended, key.code);
     vars_.ListMode = false;
-    if (extended && code == kDel && keys.remove && count > 0) {
-      typed_.clear();
-      Remove(count, show, keys);
-    } else if (extended) {
-      typed_.clear();
-      Move(code, count, show);
-    } else if (code == kEnter && count > 0) {
-      return current_;
-    } else if (code == kEsc) {
-      return 0;
-    } else if (keys.find && count > 0) {
-      Type(code, count, show, keys);
+    if (key.extended) typed_.clear();
+    const Request request = screen::RequestOf(key);
+    if (Move(request, count, show)) continue;
+    const bool finds = keys.find && count > 0;
+    switch (request) {
+      case Request::kRemove:
+        if (keys.remove && count > 0) Remove(count, show, keys);
+        break;
+      case Request::kFollowButton:
+        if (count > 0) return current_;
+        break;
+      case Request::kBack:
+        return 0;
+      case Request::kErase:
+        if (finds) Erase(count, show, keys);
+        break;
+      case Request::kCharacter:
+        if (finds) Type(key.code, count, show, keys);
+        break;
+      default:
+        break;
     }
   }
 }

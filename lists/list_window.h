@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screen/devices.h"
+#include "screen/key_requests.h"
 #include "state/shared_state.h"
 #include "view/viewer_input.h"
 
@@ -76,8 +77,9 @@ class ListWindow {
   const ListGeometry& Geometry() const { return g_; }
 
  private:
-  // An extended key: Home, End, Up, Down, PgUp, PgDn move; others do nothing.
-  void Move(uint16_t scan, uint32_t count, const ShowEntry& show);
+  // Home, End, Up, Down, PgUp and PgDn move the mark; FALSE for another
+  // request, which does nothing here.
+  bool Move(screen::Request request, uint32_t count, const ShowEntry& show);
   void Fill(uint32_t count, const ShowEntry& show);
   void ShowLast(uint32_t count, const ShowEntry& show);
   void StepDown(int steps, uint32_t count, const ShowEntry& show);
@@ -87,6 +89,7 @@ class ListWindow {
   // first row and the entries after it below.
   void MoveTo(uint32_t i, uint32_t count, const ShowEntry& show);
   void Type(uint16_t ch, uint32_t count, const ShowEntry& show, const Keys& keys);
+  void Erase(uint32_t count, const ShowEntry& show, const Keys& keys);
   // Entry i removed: the rows from the mark's down drawn again.
   void Remove(uint32_t& count, const ShowEntry& show, const Keys& keys);
 

@@ -1,6 +1,8 @@
 #include "print/field_editor.h"
 
-#include <optional>
+#include <algorithm>
+
+#include "platform/pc/scan_codes.h"
 
 namespace print {
 
@@ -24,27 +26,14 @@ constexpr KeyName kKeyPositions[] = {
     {62, EditKey::kDelete},
 };
 
-constexpr uint8_t kEnter = 0x0D, kEsc = 0x1B, kBackspaceChar = 0x08;
-// Scan codes of the extended keys.
-constexpr uint16_t kHomeScan = 0x47, kUpScan = 0x48, kPgUpScan = 0x49, kLeftScan = 0x4B,
-                   kRightScan = 0x4D, kEndScan = 0x4F, kDownScan = 0x50, kPgDnScan = 0x51,
-                   kInsertScan = 0x52, kDeleteScan = 0x53;
+constexpr uint8_t kEnter = 0x0D, kEsc = 0x1B;
 
-// The function key (0 for F1 ... 11 for F12) of a scan code, alone or with
-// Shift, Ctrl or Alt.
-std::optional<int> FunctionKey(uint16_t scan) {
-  if (scan >= 0x3B && scan <= 0x44) return scan - 0x3B;
-  for (uint16_t base : {0x54, 0x5E, 0x68})
-    if (scan >= base && scan < base + 10) return scan - base;
-  if (scan >= 0x85 && scan <= 0x8C) return 10 + (scan - 0x85) % 2;
-  return std::nullopt;
-}
-
-// Alt with a letter or one of the keys among them: it leaves the field
-// whatever keys are on.
-bool AltLeaves(uint16_t scan) {
-  return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) || scan == 0x28 ||
-         (scan >= 0x2D && scan <= 0x32);
+// Alt with a key of the three rows of letters (Q to P, A to L, X to M) or
+// the apostrophe's: it leaves the field whatever keys are on.
+bool AltLeaves(uint16_t code) {
+  namespace scan = platform::scan;
+  return (code >= scan::kQ && code <= scan::kP) || (code >= scan::kA && code <= scan::kL) ||
+         code == scan::kApostrophe || (code >= scan::kX && code <= scan::kM);
 }
 
 bool HasBackspace(char mode) {
@@ -99,147 +88,172 @@ void FieldEditor::ShowCursorShape() {
     d_.text_screen.SetCursorShape(1, 7);
 }
 
-void FieldEditor::Edit(uint16_t field_count, uint16_t field_number, uint16_t width, screen::Cell at,
-                       uint16_t attribute, state::Bytes initial, char mode, WorkText& text,
-                       int16_t& field_index, int16_t& exit_key) {
-  const int row = at.row, column = at.column;
-  screen::Boxes& g = d_.boxes;
+namespace {
+
+bool On(const FieldRules& r, EditKey key) { return r.keys[static_cast<size_t>(key)]; }
+int Length(const FieldState& s) { return static_cast<int>(s.text.Length()); }
+
+// Removes the character at index i; the rest moves left.
+void RemoveAt(WorkText& text, int i) {
+  const int n = static_cast<int>(text.Length());
+  for (int k = i; k < n; ++k) text[k] = k + 1 < n ? text[k + 1] : 0;
+}
+
+void Leave(FieldState& s, const FieldRules& r) { s.position = r.width + 1; }
+
+// A character typed: inserted inside the text (a full field loses its last
+// character), or put over the cursor's cell, which also appends it.
+void Type(FieldState& s, uint8_t ch, const FieldRules& r) {
+  if (!AcceptsCharacter(r.mode, ch)) return;
+  const uint8_t c = r.mode == 'A' || r.mode == 'H' ? Upper(ch) : ch;
+  const int n = Length(s), w = r.width;
+  if (s.insert && s.position <= n && s.position < w) {
+    const int last = std::min(n, w - 1);
+    for (int k = last; k > s.position - 1; --k) s.text[k] = s.text[k - 1];
+    s.text[s.position - 1] = c;
+    ++s.position;
+  } else {
+    s.text[s.position - 1] = c;
+    if (s.position < w) ++s.position;
+  }
+}
+
+// A function key that is on, or Alt with a letter, leaves the field
+// keeping its index, and gives its code.
+void LeaveByKey(FieldState& s, uint16_t code, const FieldRules& r) {
+  const auto f = platform::scan::FunctionKeyOf(static_cast<uint8_t>(code));
+  const bool leaves = f ? On(r, static_cast<EditKey>(f->number - 1)) : AltLeaves(code);
+  if (!leaves) return;
+  --s.field_index;
+  s.exit_key = static_cast<int16_t>(code);
+  Leave(s, r);
+}
+
+// The moves between the fields of a form: Up and PgUp when there is a
+// field before, Down and PgDn when there is one after.
+void MoveToField(FieldState& s, screen::Request request, const FieldRules& r) {
+  using screen::Request;
+  const bool before = s.field_index > 1, after = s.field_index < static_cast<int>(r.field_count);
+  if (request == Request::kScrollUp && On(r, EditKey::kUp) && before)
+    s.field_index -= 2;
+  else if (request == Request::kPageUp && On(r, EditKey::kPageUp) && before)
+    s.field_index = 0;
+  else if (request == Request::kPageDown && On(r, EditKey::kPageDown) && after)
+    s.field_index = static_cast<int16_t>(r.field_count - 1);
+  else if (request != Request::kScrollDown || !On(r, EditKey::kDown) || !after)
+    return;
+  Leave(s, r);
+}
+
+}  // namespace
+
+FieldState FieldStep(FieldState s, screen::Key key, const FieldRules& r) {
+  using screen::Request;
+  const Request request = screen::RequestOf(key);
+  const int n = Length(s);
+  switch (request) {
+    case Request::kFollowButton:
+      s.exit_key = kEnter;
+      Leave(s, r);
+      break;
+    case Request::kBack:
+      s.text.Assign(r.initial);
+      s.field_index = static_cast<int16_t>(r.field_count);
+      s.exit_key = kEsc;
+      Leave(s, r);
+      break;
+    case Request::kCharacter:
+      Type(s, static_cast<uint8_t>(key.code), r);
+      break;
+    case Request::kErase:
+      if (On(r, EditKey::kBackspace) && HasBackspace(r.mode) && s.position > 1) {
+        RemoveAt(s.text, s.position - 2);
+        --s.position;
+      }
+      break;
+    case Request::kRemove:
+      if (On(r, EditKey::kDelete) && s.position <= n) RemoveAt(s.text, s.position - 1);
+      break;
+    case Request::kScrollLeft:
+      if (On(r, EditKey::kLeft) && s.position > 1) --s.position;
+      break;
+    case Request::kScrollRight:
+      if (On(r, EditKey::kRight) && s.position < r.width && s.position <= n) ++s.position;
+      break;
+    case Request::kTop:
+      if (On(r, EditKey::kHome)) s.position = 1;
+      break;
+    case Request::kBottom:
+      if (On(r, EditKey::kEnd)) s.position = n + 1;
+      break;
+    case Request::kInsertMode:
+      s.insert = !s.insert;
+      break;
+    case Request::kScrollUp:
+    case Request::kScrollDown:
+    case Request::kPageUp:
+    case Request::kPageDown:
+      MoveToField(s, request, r);
+      break;
+    default:
+      if (key.extended) LeaveByKey(s, key.code, r);
+      break;
+  }
+  // Once left, the index names the field to edit next.
+  if (s.position > r.width) ++s.field_index;
+  return s;
+}
+
+FieldRules FieldEditor::Rules(uint16_t field_count, uint16_t width, state::Bytes initial,
+                              char mode) const {
   const int w = std::min<int>(width, kWorkCapacity);
+  const size_t shown = std::min(initial.size(), static_cast<size_t>(std::max(w, 0)));
+  return {.width = w,
+          .mode = mode,
+          .field_count = field_count,
+          .initial = initial.substr(0, shown),
+          .keys = keys_};
+}
+
+void FieldEditor::DrawField(const WorkText& text, screen::Cell at, uint16_t attribute, int width) {
+  d_.boxes.RepeatAt(' ', at, attribute, width);
+  if (!text.Empty()) d_.boxes.WriteAt(text, at, attribute);
+}
+
+FieldState FieldEditor::Edit(const FieldRules& r, uint16_t field_number, screen::Cell at,
+                             uint16_t attribute) {
+  FieldState s;
+  s.field_index = static_cast<int16_t>(field_number);
   insert_ = true;
-  field_index = static_cast<int16_t>(field_number);
-  exit_key = 0;
-  if (w < 1) {
+  if (r.width < 1) {
     // A field of no width holds nothing and is left at once, as by Enter:
     // there is no cell to type in.
-    text.Assign(state::Bytes());
-    exit_key = kEnter;
-    ++field_index;
+    s.exit_key = kEnter;
+    ++s.field_index;
     d_.text_screen.HideCursor();
-    return;
+    return s;
   }
-  g.RepeatAt(' ', at, attribute, w);
-  // The field shows at most its width: a longer initial text is cut there.
-  const state::Bytes start = initial.substr(0, std::min(initial.size(), static_cast<size_t>(w)));
-  text.Assign(start);
-  if (!text.Empty()) g.WriteAt(text, at, attribute);
+  s.text.Assign(r.initial);
+  DrawField(s.text, at, attribute, r.width);
   ShowCursorShape();
-
-  auto length = [&text] { return static_cast<int>(text.Length()); };
-  auto redraw = [&] {
-    g.RepeatAt(' ', at, attribute, w);
-    g.WriteAt(text, at, attribute);
-    ShowCursorShape();
-  };
-  // Removes the character at index i; the rest moves left.
-  auto remove_at = [&text, &length](int i) {
-    const int n = length();
-    for (int k = i; k < n; ++k) text[k] = k + 1 < n ? text[k + 1] : 0;
-  };
-
-  int position = length() + 1;
-  if (length() >= w) position = length();
-  while (position <= w) {
-    d_.text_screen.SetCursor({.row = row, .column = column + position - 1});
-    uint16_t code = 0;
-    const bool extended = d_.text_screen.ReadKey(code);
-    const int n = length();
-    if (!extended) {
-      const uint8_t ch = static_cast<uint8_t>(code);
-      if (ch == kEnter) {
-        exit_key = kEnter;
-        position = w + 1;
-      } else if (ch == kEsc) {
-        text.Assign(start);
-        field_index = static_cast<int16_t>(field_count);
-        exit_key = kEsc;
-        position = w + 1;
-      } else if (AcceptsCharacter(mode, ch)) {
-        const uint8_t c = mode == 'A' || mode == 'H' ? Upper(ch) : ch;
-        if (insert_ && position <= n && position < w) {
-          const int last = std::min(n, w - 1);  // a full field loses its last character
-          for (int k = last; k > position - 1; --k) text[k] = text[k - 1];
-          text[position - 1] = c;
-          redraw();
-          ++position;
-        } else {
-          text[position - 1] = c;
-          const uint8_t cell[1] = {c};
-          g.WriteAt(state::Bytes(cell, 1), {.row = row, .column = column + position - 1},
-                    attribute);
-          ShowCursorShape();
-          if (position < w) ++position;
-        }
-      } else if (ch == kBackspaceChar && KeyEnabled(EditKey::kBackspace) && HasBackspace(mode)) {
-        if (position > 1) {
-          remove_at(position - 2);
-          redraw();
-          --position;
-        }
-      }
-      continue;
-    }
-    switch (code) {
-      case kDeleteScan:
-        if (KeyEnabled(EditKey::kDelete) && position <= n) {
-          remove_at(position - 1);
-          redraw();
-        }
-        break;
-      case kLeftScan:
-        if (KeyEnabled(EditKey::kLeft) && position > 1) --position;
-        break;
-      case kRightScan:
-        if (KeyEnabled(EditKey::kRight) && position < w && position <= n) ++position;
-        break;
-      case kHomeScan:
-        if (KeyEnabled(EditKey::kHome)) position = 1;
-        break;
-      case kEndScan:
-        if (KeyEnabled(EditKey::kEnd)) position = n + 1;
-        break;
-      case kInsertScan:
-        insert_ = !insert_;
-        ShowCursorShape();
-        break;
-      case kUpScan:
-        if (KeyEnabled(EditKey::kUp) && field_index > 1) field_index -= 2, position = w + 1;
-        break;
-      case kDownScan:
-        if (KeyEnabled(EditKey::kDown) && field_index < static_cast<int>(field_count))
-          position = w + 1;
-        break;
-      case kPgUpScan:
-        if (KeyEnabled(EditKey::kPageUp) && field_index > 1) field_index = 0, position = w + 1;
-        break;
-      case kPgDnScan:
-        if (KeyEnabled(EditKey::kPageDown) && field_index < static_cast<int>(field_count)) {
-          field_index = static_cast<int16_t>(field_count - 1);
-          position = w + 1;
-        }
-        break;
-      default:
-        if (auto f = FunctionKey(code)) {
-          if (KeyEnabled(static_cast<EditKey>(*f))) {
-            --field_index;
-            exit_key = static_cast<int16_t>(code);
-            position = w + 1;
-          }
-        } else if (AltLeaves(code)) {
-          --field_index;
-          exit_key = static_cast<int16_t>(code);
-          position = w + 1;
-        }
-        break;
-    }
+  s.position = std::min(Length(s) + 1, r.width);
+  while (s.position <= r.width) {
+    d_.text_screen.SetCursor({.row = at.row, .column = at.column + s.position - 1});
+    screen::Key key;
+    key.extended = d_.text_screen.ReadKey(key.code);
+    const FieldState before = s;
+    s = FieldStep(s, key, r);
+    insert_ = s.insert;
+    if (s.position > r.width) break;
+    if (s.text != before.text) DrawField(s.text, at, attribute, r.width);
+    if (s.text != before.text || s.insert != before.insert) ShowCursorShape();
   }
-
   // The field shows the text it gives back, also after Esc over a longer
   // one, and the cursor waits at its start.
-  g.RepeatAt(' ', at, attribute, w);
-  if (!text.Empty()) g.WriteAt(text, at, attribute);
+  DrawField(s.text, at, attribute, r.width);
   d_.text_screen.SetCursor(at);
-  ++field_index;
   d_.text_screen.HideCursor();
+  return s;
 }
 
 }  // namespace print

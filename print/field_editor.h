@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screen/devices.h"
+#include "screen/key_requests.h"
 #include "state/fixed_text.h"
 
 namespace print {
@@ -37,6 +38,8 @@ enum class EditKey : uint8_t {
   kDelete,
 };
 inline constexpr size_t kEditKeyCount = 22;
+// The keys switched on, by EditKey.
+using EditKeys = std::array<bool, kEditKeyCount>;
 
 // What typed text a field takes, by mode letter: "A" and "a" every byte from
 // 20h up ("A" upper-cases a to z), "N"/"n" signed decimal numbers, "H" and
@@ -44,11 +47,40 @@ inline constexpr size_t kEditKeyCount = 22;
 // a yes-or-no answer. Any other letter takes no typed character.
 bool AcceptsCharacter(char mode, uint8_t ch);
 
+// The longest text a field holds; a wider field is cut to it.
+inline constexpr size_t kWorkCapacity = 84;
+using WorkText = state::FixedText<kWorkCapacity>;
+
+// What one field's editing holds between two keys.
+struct FieldState {
+  WorkText text;
+  int position = 1;  // the cursor's cell, from 1; past the width once the field is left
+  bool insert = true;
+  // The field to edit next and how the field was left (Edit's field_index
+  // and exit_key): final once the position is past the width.
+  int16_t field_index = 0;
+  int16_t exit_key = 0;
+  bool operator==(const FieldState&) const = default;
+};
+
+// What stays the same while a field is edited.
+struct FieldRules {
+  int width = 1;  // 1 to kWorkCapacity
+  char mode = 'a';
+  uint16_t field_count = 1;
+  state::Bytes initial;  // the text Esc gives back
+  EditKeys keys{};
+};
+
+// The state after one key: the key's request (screen/key_requests.h)
+// applied to the field, the key itself giving the character typed and the
+// code of a function or Alt key that leaves.
+FieldState FieldStep(FieldState state, screen::Key key, const FieldRules& rules);
+
 class FieldEditor {
  public:
-  // The longest text a field holds; a wider field is cut to it.
-  static constexpr size_t kWorkCapacity = 84;
-  using WorkText = state::FixedText<kWorkCapacity>;
+  static constexpr size_t kWorkCapacity = print::kWorkCapacity;
+  using WorkText = print::WorkText;
 
   explicit FieldEditor(screen::Devices& devices) : d_(devices) {}
 
@@ -70,26 +102,31 @@ class FieldEditor {
   void EditField(uint16_t field_count, uint16_t field_number, uint16_t width, screen::Cell at,
                  uint16_t attribute, state::Bytes initial, char mode, state::FixedText<N>& result,
                  int16_t& field_index, int16_t& exit_key) {
-    WorkText text;
-    Edit(field_count, field_number, width, at, attribute, initial, mode, text, field_index,
-         exit_key);
-    result.Assign(text.View());
+    const FieldState s = Edit(Rules(field_count, width, initial, mode), field_number, at, attribute);
+    result.Assign(s.text.View());
+    field_index = s.field_index;
+    exit_key = s.exit_key;
   }
 
   bool InsertMode() const { return insert_; }
 
  private:
-  void Edit(uint16_t field_count, uint16_t field_number, uint16_t width, screen::Cell at,
-            uint16_t attribute, state::Bytes initial, char mode, WorkText& text,
-            int16_t& field_index, int16_t& exit_key);
+  // The rules of a field of `width` cells (cut to the capacity), which
+  // shows at most its width of the initial text.
+  FieldRules Rules(uint16_t field_count, uint16_t width, state::Bytes initial, char mode) const;
+  // Reads keys and draws the field until a key leaves it.
+  FieldState Edit(const FieldRules& rules, uint16_t field_number, screen::Cell at,
+                  uint16_t attribute);
+  // The field's cells: blanks, then the text.
+  void DrawField(const WorkText& text, screen::Cell at, uint16_t attribute, int width);
   // The cursor shape of the typing mode: underline to insert, block to
   // overwrite. Every text write hides the cursor, so it is shown again after
   // each one.
   void ShowCursorShape();
 
   screen::Devices& d_;
-  std::array<bool, kEditKeyCount> keys_{};
-  std::array<bool, kEditKeyCount> saved_{};
+  EditKeys keys_{};
+  EditKeys saved_{};
   bool insert_ = true;
 };
 

@@ -1,15 +1,18 @@
 #include "screen/waits.h"
 
+#include "screen/key_requests.h"
+
 namespace screen {
 
 namespace {
 constexpr uint8_t kCtrlC = 3;
-constexpr uint8_t kAltXScan = 0x2D;
+constexpr Key kQuitKey = KeyOf(Request::kQuit);
+static_assert(kQuitKey.extended);
 }  // namespace
 
 void Waits::FlushKeyboard() {
   pc_.Poll();
-  if (pc_.keyboard.Holds(0, kAltXScan)) quit_asked_ = true;
+  if (pc_.keyboard.Holds(0, static_cast<uint8_t>(kQuitKey.code))) quit_asked_ = true;
   pc_.keyboard.Flush();
 }
 

@@ -78,9 +78,7 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
   page_.BookmarkList = [this] { return bookmark_list_.BookmarkListBox(); };
   page_.SearchBox = [this] { return search_.Search(); };
   page_.NextMatch = [this] { return search_.NextMatch(); };
-  const auto print = [this](bool without_layout) { printer_.PrintChapter(without_layout); };
-  scrolling_.SetPrintChapter(print);
-  page_.PrintChapter = print;
+  page_.PrintChapter = [this](bool without_layout) { printer_.PrintChapter(without_layout); };
   page_.RunPageScript = [this] { return interpreter_.RunPageScript(); };
   page_.ShowPicture = [this](uint32_t position, uint32_t length) {
     return picture_.ShowPicture(vars_.Document.handle, position, length,

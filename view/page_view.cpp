@@ -120,10 +120,39 @@ void PageView::Search(ListBox& box) {
   if (box && box()) pending_ = kOpenMatch;
 }
 
+// Printing is the chapter's own choice: a chapter that is not printable
+// prints nothing.
+void PageView::Print(bool without_layout) {
+  if ((vars_.CurrentChapter.Printable & 0xFF) != 1) return;
+  vars_.OutputDevice.Clear();
+  if (PrintChapter) PrintChapter(without_layout);
+  image_.ShowImage();
+}
+
+// The requests of a note window, which a page takes too: back, printing
+// and the moves.
+void PageView::NoteCommand(Request request) {
+  switch (request) {
+    case Request::kBack:
+      pending_ = kGoBack;
+      return;
+    case Request::kPrint:
+      Print(false);
+      return;
+    case Request::kExtract:
+      Print(true);
+      return;
+    default:
+      scrolling_.ScrollCommand(request);
+  }
+}
+
+// A note window reads Shift with the arrows as the arrows alone: only a
+// page moves between chapters by them.
 void PageView::PopupPass() {
   ShowWindow();
   pending_ = 0;
-  scrolling_.ScrollCommand(input_.GetCommand(vars_.View.CursorRow, unmark_), pending_);
+  NoteCommand(screen::RequestOf(input_.GetCommand(vars_.View.CursorRow, unmark_).key));
 }
 
 // The picture covers the whole screen, which comes back as it was. The
@@ -172,84 +201,89 @@ void PageView::PicturePass() {
 void PageView::TextPass() {
   ShowWindow();
   pending_ = 0;
-  int event = input_.GetCommand(vars_.View.CursorRow, unmark_);
-  if (vars_.ShiftHeld && event == kEventUp) event = kEventPrevious;
-  if (vars_.ShiftHeld && event == kEventDown) event = kEventNext;
-  Dispatch(event);
+  Dispatch(input_.GetCommand(vars_.View.CursorRow, unmark_));
 }
 
-void PageView::Dispatch(int event) {
+void PageView::Dispatch(const Command& command) {
   const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  switch (event) {
-    case kEventAltX:
+  switch (command.request) {
+    case Request::kQuit:
       pending_ = kQuit;
       return;
-    case kEventEnter:
+    case Request::kFollowButton:
       buttons_.ActivateButton();
       return;
-    case kEventTab:
+    case Request::kNextButton:
       buttons_.SelectButton(false);
       return;
-    case kEventShiftTab:
+    case Request::kPreviousButton:
+    case Request::kErase:
       buttons_.SelectButton(true);
       return;
-    case kEventF1:
+    case Request::kHelp:
       Jump(kHelpName, true);
       return;
-    case kEventPrevious:
+    case Request::kFunctionChapter:
+      FunctionChapter(command.key);
+      return;
+    case Request::kCharacter:
+      LetterChapter(static_cast<uint8_t>(command.key.code));
+      return;
+    case Request::kPreviousChapter:
       Jump(c.PrevChapter.View(), true);
       return;
-    case kEventNext:
+    case Request::kNextChapter:
       Jump(c.NextChapter.View(), true);
       return;
-    case kEventCtrlHome:
+    case Request::kSummary:
       Jump(state::kSummaryName, true);
       if (pending_ == kOpenFound) pending_ = kOpenSummary;
       return;
-    case kEventCtrlPgDn:
+    case Request::kKeywordIndex:
       if (KeywordIndex && KeywordIndex()) pending_ = kOpenFound;
       image_.RedrawWindow();
       return;
-    case kEventCtrlPgUp:
+    case Request::kHistory:
       if (vars_.HistoryCount == 0) return;
       if (HistoryList && HistoryList()) pending_ = kGoBack;
       image_.RedrawWindow();
       return;
-    case kEventBookmark:
+    case Request::kBookmark:
       if (AddBookmark) AddBookmark();
       return;
-    case kEventBookmarkList:
+    case Request::kBookmarkList:
       if (BookmarkList && BookmarkList()) pending_ = kOpenPlace;
       image_.RedrawWindow();
       return;
-    case kEventAltI:
+    case Request::kChapterInfo:
       if (ChapterInfoBox && ChapterInfoBox()) Jump(c.NoteChapter.View(), false);
       return;
-    case kEventSearch:
+    case Request::kSearch:
       Search(SearchBox);
       return;
-    case kEventNextMatch:
+    case Request::kNextMatch:
       Search(NextMatch);
       return;
     default:
-      break;
+      NoteCommand(command.request);
   }
-  if (event > kEventF1 && event <= kEventF10) {
-    // F2 to F10 open the chapters of their names.
-    static constexpr std::string_view kNames[] = {"F2", "F3", "F4", "F5", "F6",
-                                                  "F7", "F8", "F9", "F10"};
-    Jump(kNames[event - kEventF1 - 1], false);
-  } else if (event >= 33 && event <= 166) {
-    // A character opens the chapter of that one-letter name; "/" searches
-    // when there is none.
-    const uint8_t name[1] = {static_cast<uint8_t>(event)};
-    Jump(state::Bytes(name, 1), false);
-    // "q" leaves, as in other readers, unless the document has its chapter.
-    if (pending_ == 0 && event == kQuitLetter) pending_ = kQuit;
-    if (event == kEventSlash && pending_ == 0) Search(SearchBox);
-  } else {
-    scrolling_.ScrollCommand(event, pending_);
-  }
+}
+
+// F2 to F10 open the chapters of their names.
+void PageView::FunctionChapter(Key key) {
+  static constexpr std::string_view kNames[] = {"F2", "F3", "F4", "F5", "F6",
+                                                "F7", "F8", "F9", "F10"};
+  const auto f = platform::scan::FunctionKeyOf(static_cast<uint8_t>(key.code));
+  if (f && f->number >= 2 && f->number <= 10) Jump(kNames[f->number - 2], false);
+}
+
+// A character opens the chapter of that one-letter name; "/" searches
+// when there is none, and "q" leaves, as in other readers.
+void PageView::LetterChapter(uint8_t letter) {
+  const uint8_t name[1] = {letter};
+  Jump(state::Bytes(name, 1), false);
+  if (pending_ == 0 && letter == kQuitLetter) pending_ = kQuit;
+  if (letter == kSearchLetter && pending_ == 0) Search(SearchBox);
 }
 
 }  // namespace view

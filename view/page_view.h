@@ -54,9 +54,9 @@ class PageView {
   // The search and the next match of the last one: TRUE when a match is
   // to be opened (its chapter found, as for a button).
   ListBox SearchBox, NextMatch;
-  // Printing the chapter loaded for a script's print or extraction, with
-  // page layout or without it (TRUE).
-  Scrolling::PrintChapter PrintChapter;
+  // Printing the current chapter, or the one loaded for a script's print
+  // or extraction, with page layout or without it (TRUE).
+  std::function<void(bool without_layout)> PrintChapter;
   // Runs the script of the current chapter: 0, or 300, 397, 398 or 399 for
   // a command that hands over to another chapter.
   std::function<uint32_t()> RunPageScript;
@@ -68,9 +68,15 @@ class PageView {
   void TextPass();
   void PopupPass();
   void PicturePass();
-  void Dispatch(int event);
+  // The requests of a page, and of a note window (NoteCommand).
+  void Dispatch(const Command& command);
+  void NoteCommand(Request request);
+  void FunctionChapter(Key key);
+  void LetterChapter(uint8_t letter);
   int ScriptPass();
   void Search(ListBox& box);
+  // Alt-P and Alt-E: the chapter printed, or its text extracted.
+  void Print(bool without_layout);
   // ShowImage, with the match marked the first time after MarkMatch.
   void ShowWindow();
 

@@ -146,50 +146,34 @@ void Scrolling::GoBottom() {
   buttons_.SelectButton(false);
 }
 
-void Scrolling::Print(bool without_layout) {
-  if ((vars_.CurrentChapter.Printable & 0xFF) != 1) return;
-  vars_.OutputDevice.Clear();
-  if (print_) print_(without_layout);
-  image_.ShowImage();
-}
-
-void Scrolling::ScrollCommand(int event, int& pending) {
+void Scrolling::ScrollCommand(Request request) {
   state::ViewState& v = vars_.View;
-  switch (event) {
-    case kEventEsc:
-      pending = kGoBack;
-      break;
-    case kEventAltP:
-      Print(false);
-      break;
-    case kEventAltE:
-      Print(true);
-      break;
-    case kEventHome:
+  switch (request) {
+    case Request::kTop:
       GoTop();
       break;
-    case kEventEnd:
+    case Request::kBottom:
       GoBottom();
       break;
-    case kEventDown:
+    case Request::kScrollDown:
       LineDown(true, true);
       break;
-    case kEventPgDn:
+    case Request::kPageDown:
       PageDown();
       break;
-    case kEventUp:
+    case Request::kScrollUp:
       LineUp(true);
       break;
-    case kEventPgUp:
+    case Request::kPageUp:
       PageUp();
       break;
-    case kEventLeft:
+    case Request::kScrollLeft:
       if (v.HorizontalOffset > 0) {
         --v.HorizontalOffset;
         image_.ShowImage();
       }
       break;
-    case kEventRight:
+    case Request::kScrollRight:
       if (v.HorizontalOffset + vars_.Window.Width < state::kImageCells) {
         ++v.HorizontalOffset;
         image_.ShowImage();

@@ -1,10 +1,9 @@
 #pragma once
 // Moving inside the chapter: lines, pages, first and last lines, sideways
-// scrolling of wide lines, and the print keys. The current line is the one
-// on the hidden cursor's row; the window scrolls only when the cursor is
-// already on its last row (going down) or first row (going up).
+// scrolling of wide lines. The current line is the one on the hidden
+// cursor's row; the window scrolls only when the cursor is already on its
+// last row (going down) or first row (going up).
 #include <cstdint>
-#include <functional>
 
 #include "state/shared_state.h"
 #include "view/buttons.h"
@@ -15,16 +14,12 @@ namespace view {
 
 class Scrolling {
  public:
-  // Printing a chapter: with or without page layout (extract when TRUE).
-  using PrintChapter = std::function<void(bool without_layout)>;
-
   Scrolling(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
             Buttons& buttons)
       : d_(devices), vars_(vars), furniture_(more), image_(image), buttons_(buttons) {}
-  void SetPrintChapter(PrintChapter print) { print_ = std::move(print); }
 
-  // Handles one command event; Esc sets `pending` to kGoBack.
-  void ScrollCommand(int event, int& pending);
+  // Carries out a move request; any other request does nothing.
+  void ScrollCommand(Request request);
   void LineDown(bool show, bool render);
   void LineUp(bool show);
   void PageDown();
@@ -34,7 +29,6 @@ class Scrolling {
 
  private:
   void EndMove(int x, int y, bool show, bool backward);
-  void Print(bool without_layout);
   int Bottom() const;
 
   screen::Devices& d_;
@@ -42,7 +36,6 @@ class Scrolling {
   Furniture& furniture_;
   WindowImage& image_;
   Buttons& buttons_;
-  PrintChapter print_;
 };
 
 }  // namespace view

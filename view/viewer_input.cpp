@@ -34,13 +34,13 @@ bool ViewerInput::EdgeHit(bool left, bool right, MouseKey& key) {
     const bool bottom = row == w.Bottom, top = row == w.Top;
     Key edge;
     if (bottom && left && !right)
-      edge = kKeyDown;
+      edge = screen::kKeyDown;
     else if (bottom && right && !left)
-      edge = kKeyPgDn;
+      edge = screen::kKeyPgDn;
     else if (top && left && !right)
-      edge = kKeyUp;
+      edge = screen::kKeyUp;
     else if (top && right && !left)
-      edge = kKeyPgUp;
+      edge = screen::kKeyPgUp;
     else
       return false;
     key = {edge, MouseKey::After::kDelay, kHeldRepeatTicks};
@@ -55,7 +55,7 @@ bool ViewerInput::EdgeHit(bool left, bool right, MouseKey& key) {
     return true;
   }
   if (right) {
-    key = {kKeyEsc, MouseKey::After::kRelease};
+    key = {screen::kKeyEsc, MouseKey::After::kRelease};
     return true;
   }
   return false;
@@ -67,7 +67,7 @@ bool ViewerInput::FromMouse(bool left, bool right, MouseKey& key) {
   if (vars_.ShiftHeld) {
     if (!left && !right) return false;
     // No wait for the release: a held button repeats.
-    key = {right ? kKeyMouseNext : kKeyMousePrevious, MouseKey::After::kNone};
+    key = {right ? screen::kKeyMouseNext : screen::kKeyMousePrevious, MouseKey::After::kNone};
     return true;
   }
   if (row == kBottomBarAt.row && left && w.Bottom < kBottomBarAt.row) {
@@ -78,14 +78,14 @@ bool ViewerInput::FromMouse(bool left, bool right, MouseKey& key) {
     return true;
   }
   if (right && row != w.Top && row != w.Bottom) {
-    key = {kKeyEsc, MouseKey::After::kRelease};
+    key = {screen::kKeyEsc, MouseKey::After::kRelease};
     return true;
   }
   if (right) return EdgeHit(left, right, key);
   if (left && !vars_.ListMode && row >= w.Top && row <= w.Bottom && column >= w.Left &&
       column <= w.Right) {
     if (buttons_.ClickButton(row, column)) {
-      key = {kKeyEnter, MouseKey::After::kRelease};
+      key = {screen::kKeyEnter, MouseKey::After::kRelease};
       return true;
     }
   }
@@ -112,7 +112,7 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
     for (;;) {
       if (wheel_steps_ != 0) {
         // A notch is the cursor key, without Shift.
-        const Key step = wheel_steps_ > 0 ? kKeyDown : kKeyUp;
+        const Key step = wheel_steps_ > 0 ? screen::kKeyDown : screen::kKeyUp;
         wheel_steps_ += wheel_steps_ > 0 ? -1 : 1;
         vars_.ShiftHeld = false;
         extended = step.extended;
@@ -140,7 +140,7 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
     }
   }
   extended = d_.text_screen.ReadKey(code);
-  const Key key = StoodFor({extended, code});
+  const Key key = screen::StoodFor({extended, code});
   if (key != Key{extended, code}) {
     // The key stood for carries no Shift.
     extended = key.extended;
@@ -151,30 +151,38 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
   ReadShiftState();
 }
 
-int ViewerInput::GetCommand(int cursor_row, const std::function<void()>& on_input) {
-  int event = kNoEvent;
+namespace {
+
+// A request the page view acts on: a character only from 33 to 166.
+bool PageTakes(const Command& c) {
+  if (c.request == Request::kCharacter) return c.key.code >= 33 && c.key.code <= 166;
+  return c.request != Request::kNone;
+}
+
+}  // namespace
+
+Command ViewerInput::GetCommand(int cursor_row, const std::function<void()>& on_input) {
+  Command command;
   d_.text_screen.SetCursor({.row = cursor_row, .column = vars_.Window.Left});
   furniture_.ShowLineNumber(vars_.View.CurrentLineNumber);
   d_.text_screen.HideCursor();
-  while (event == kNoEvent) {
+  while (!PageTakes(command)) {
     vars_.ListMode = false;
-    bool extended;
-    uint16_t code;
-    GetKeyOrMouse(extended, code);
+    GetKeyOrMouse(command.key.extended, command.key.code);
     if (on_input) on_input();
-    event = EventOf({extended, code});
-    if (event == kEventAltF1) {
+    command.request = screen::RequestOf(command.key, vars_.ShiftHeld);
+    if (command.request == Request::kMonochrome) {
       vars_.MonoDisplay = !vars_.MonoDisplay;
       image_.RedrawFrame();
       image_.RedrawWindow();
       // The frame covered the title and the counters: written again, in
       // their own attributes in both modes.
       furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
-      event = kNoEvent;
+      command.request = Request::kNone;
     }
     d_.text_screen.HideCursor();
   }
-  return event;
+  return command;
 }
 
 }  // namespace view

@@ -2,7 +2,7 @@
 // The viewer's input: clicks become keys according to where they land (the
 // bottom bar, the list bar, the window's edges, a button), the wheel
 // becomes the cursor keys, stand-in keys become the keys they stand for,
-// and keys become the page view's command events.
+// and keys become the page view's requests.
 #include <cstdint>
 #include <functional>
 
@@ -12,6 +12,12 @@
 #include "view/window_image.h"
 
 namespace view {
+
+// A key read by the page view and the request it makes.
+struct Command {
+  Key key;
+  Request request = Request::kNone;
+};
 
 class ViewerInput {
  public:
@@ -23,10 +29,11 @@ class ViewerInput {
   // the keyboard, a stand-in given as the key it stands for.
   void GetKeyOrMouse(bool& extended, uint16_t& code);
   void ReadShiftState();
-  // Waits for a command of the page view, the cursor on `cursor_row`;
-  // `on_input` runs after each key or click read, those that give no
-  // command included.
-  int GetCommand(int cursor_row, const std::function<void()>& on_input = {});
+  // Waits for a key or click that makes a request of the page view, the
+  // cursor on `cursor_row`, and reads it with the Shift held; `on_input`
+  // runs after each key or click read, those that make no request
+  // included. Alt-F1 is handled here: it makes none.
+  Command GetCommand(int cursor_row, const std::function<void()>& on_input = {});
 
  private:
   struct MouseKey {

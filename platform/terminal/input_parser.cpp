@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/pc/mouse_driver.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/terminal/key_table.h"
 
 namespace platform::terminal {
@@ -156,7 +157,7 @@ ParseResult InputParser::Parse(std::string_view bytes, bool expired) const {
 // when the sequence came after a second ESC).
 ParseResult InputParser::ParseEscape(std::string_view bytes, bool expired,
                                      uint8_t extra_flags) const {
-  if (bytes.size() == 1) return expired ? KeyEvent(1, KeyStroke{0x1B, 0x01, 0}) : NeedMore();
+  if (bytes.size() == 1) return expired ? KeyEvent(1, KeyStroke{0x1B, scan::kEsc, 0}) : NeedMore();
   switch (bytes[1]) {
     case '[':
       return ParseExtraKey(bytes, ParseCsi(bytes, expired, extra_flags));
@@ -175,8 +176,8 @@ ParseResult InputParser::ParseEscape(std::string_view bytes, bool expired,
 // ESC before the key's own sequence.
 ParseResult InputParser::ParseAltPrefix(std::string_view bytes, bool expired) const {
   std::string_view inner = bytes.substr(1);
-  if (inner.size() == 1) return expired ? KeyEvent(1, KeyStroke{0x1B, 0x01, 0}) : NeedMore();
-  if (inner[1] != '[' && inner[1] != 'O') return KeyEvent(1, KeyStroke{0x1B, 0x01, 0});
+  if (inner.size() == 1) return expired ? KeyEvent(1, KeyStroke{0x1B, scan::kEsc, 0}) : NeedMore();
+  if (inner[1] != '[' && inner[1] != 'O') return KeyEvent(1, KeyStroke{0x1B, scan::kEsc, 0});
   ParseResult r = ParseEscape(inner, expired, kAlt);
   if (r.status == Status::kEvent) ++r.used;
   return r;
@@ -192,7 +193,7 @@ ParseResult InputParser::ParseAltCharacter(std::string_view bytes, bool expired)
   if (b == '\r' || b == 0x7F || b == 0x08) return KeyEvent(2, CharacterKey(b, kAlt));
   if (b >= 0x01 && b <= 0x1A)  // Ctrl-Alt-letter: the BIOS gives the Alt key
     return KeyEvent(2, KeyStroke{0, LetterScan(static_cast<char>('a' + b - 1)), kAlt | kCtrl});
-  if (b < 0x20) return KeyEvent(1, KeyStroke{0x1B, 0x01, 0});
+  if (b < 0x20) return KeyEvent(1, KeyStroke{0x1B, scan::kEsc, 0});
   uint8_t flags = b >= 'A' && b <= 'Z' ? kAlt | kLeftShift : kAlt;
   return KeyEvent(2, CharacterKey(b, flags));
 }

@@ -1,5 +1,7 @@
 #include "platform/terminal/key_table.h"
 
+#include "platform/pc/scan_codes.h"
+
 namespace platform::terminal {
 
 namespace {
@@ -12,32 +14,40 @@ struct ScanCodes {
 
 constexpr uint8_t kShiftCtrl = kLeftShift | kCtrl;
 
+using scan::Modifier;
+
+// The codes of function key n, as ScanCodes.
+constexpr ScanCodes FunctionKeyScans(int n) {
+  return {scan::FunctionKeyCode(n, Modifier::kNone), scan::FunctionKeyCode(n, Modifier::kShift),
+          scan::FunctionKeyCode(n, Modifier::kCtrl), scan::FunctionKeyCode(n, Modifier::kAlt)};
+}
+
 // Indexed by NamedKey.
 constexpr ScanCodes kScanCodes[] = {
-    {0x48, 0x48, 0x8D, 0x98},  // Up
-    {0x50, 0x50, 0x91, 0xA0},  // Down
-    {0x4D, 0x4D, 0x74, 0x9D},  // Right
-    {0x4B, 0x4B, 0x73, 0x9B},  // Left
-    {0x47, 0x47, 0x77, 0x97},  // Home
-    {0x4F, 0x4F, 0x75, 0x9F},  // End
-    {0x49, 0x49, 0x84, 0x99},  // PgUp
-    {0x51, 0x51, 0x76, 0xA1},  // PgDn
-    {0x52, 0x52, 0x92, 0xA2},  // Insert
-    {0x53, 0x53, 0x93, 0xA3},  // Delete
-    {0x3B, 0x54, 0x5E, 0x68},  // F1
-    {0x3C, 0x55, 0x5F, 0x69},  // F2
-    {0x3D, 0x56, 0x60, 0x6A},  // F3
-    {0x3E, 0x57, 0x61, 0x6B},  // F4
-    {0x3F, 0x58, 0x62, 0x6C},  // F5
-    {0x40, 0x59, 0x63, 0x6D},  // F6
-    {0x41, 0x5A, 0x64, 0x6E},  // F7
-    {0x42, 0x5B, 0x65, 0x6F},  // F8
-    {0x43, 0x5C, 0x66, 0x70},  // F9
-    {0x44, 0x5D, 0x67, 0x71},  // F10
-    {0x85, 0x87, 0x89, 0x8B},  // F11
-    {0x86, 0x88, 0x8A, 0x8C},  // F12
-    {0x0F, 0x0F, 0x94, 0xA5},  // Shift-Tab (Ctrl-Tab, Alt-Tab)
-    {0x00, 0x00, 0x00, 0x00},  // keypad centre
+    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
+    {scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
+    {scan::kInsert, scan::kInsert, scan::kCtrlInsert, scan::kAltInsert},
+    {scan::kDelete, scan::kDelete, scan::kCtrlDelete, scan::kAltDelete},
+    FunctionKeyScans(1),
+    FunctionKeyScans(2),
+    FunctionKeyScans(3),
+    FunctionKeyScans(4),
+    FunctionKeyScans(5),
+    FunctionKeyScans(6),
+    FunctionKeyScans(7),
+    FunctionKeyScans(8),
+    FunctionKeyScans(9),
+    FunctionKeyScans(10),
+    FunctionKeyScans(11),
+    FunctionKeyScans(12),
+    {scan::kTab, scan::kTab, scan::kCtrlTab, scan::kAltTab},  // Shift-Tab (Ctrl-Tab, Alt-Tab)
+    {0, 0, 0, 0},                                              // keypad centre
 };
 
 constexpr FinalKey kCsiFinals[] = {
@@ -126,30 +136,28 @@ constexpr KeypadKey kKeypadKeys[] = {
     {'x', '8'}, {'y', '9'}, {'X', '='}, {'M', '\r'}, {'I', '\t'},
 };
 
-// Scan codes of the letter keys, a to z.
-constexpr uint8_t kLetterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 // Alt with the punctuation keys of the main block (enhanced keyboard).
 struct AltPunctuation {
   char character;
   uint8_t scan;
 };
-constexpr AltPunctuation kAltPunctuation[] = {{'-', 0x82}, {'=', 0x83},  {'[', 0x1A}, {']', 0x1B},
-                                              {';', 0x27}, {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B},
-                                              {',', 0x33}, {'.', 0x34},  {'/', 0x35}};
+constexpr AltPunctuation kAltPunctuation[] = {
+    {'-', scan::kAltMinus},     {'=', scan::kAltEquals},    {'[', scan::kLeftBracket},
+    {']', scan::kRightBracket}, {';', scan::kSemicolon},    {'\'', scan::kApostrophe},
+    {'`', scan::kBackquote},    {'\\', scan::kBackslash}, {',', scan::kComma},
+    {'.', scan::kPeriod},       {'/', scan::kSlash}};
 
 // Ctrl with the non-letter keys that give a control character.
 struct CtrlSymbol {
   char character;
   KeyStroke key;
 };
-constexpr CtrlSymbol kCtrlSymbols[] = {{'@', {0x00, 0x03, kCtrl}},  {' ', {0x00, 0x03, kCtrl}},
-                                       {'2', {0x00, 0x03, kCtrl}},  {'[', {0x1B, 0x1A, kCtrl}},
-                                       {'\\', {0x1C, 0x2B, kCtrl}}, {']', {0x1D, 0x1B, kCtrl}},
-                                       {'^', {0x1E, 0x07, kCtrl}},  {'6', {0x1E, 0x07, kCtrl}},
-                                       {'_', {0x1F, 0x0C, kCtrl}},  {'-', {0x1F, 0x0C, kCtrl}}};
+constexpr CtrlSymbol kCtrlSymbols[] = {
+    {'@', {0x00, scan::kKey2, kCtrl}},         {' ', {0x00, scan::kKey2, kCtrl}},
+    {'2', {0x00, scan::kKey2, kCtrl}},         {'[', {0x1B, scan::kLeftBracket, kCtrl}},
+    {'\\', {0x1C, scan::kBackslash, kCtrl}},  {']', {0x1D, scan::kRightBracket, kCtrl}},
+    {'^', {0x1E, scan::kKey6, kCtrl}},         {'6', {0x1E, scan::kKey6, kCtrl}},
+    {'_', {0x1F, scan::kMinus, kCtrl}},        {'-', {0x1F, scan::kMinus, kCtrl}}};
 
 bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char Lower(char32_t c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
@@ -159,16 +167,16 @@ std::optional<KeyStroke> EditingKey(char32_t c, uint8_t flags) {
   const bool alt = flags & kAlt, ctrl = flags & kCtrl, shift = flags & (kLeftShift | kRightShift);
   switch (c) {
     case '\r':
-      return KeyStroke{static_cast<uint8_t>(alt ? 0 : ctrl ? '\n' : '\r'), 0x1C, flags};
+      return KeyStroke{static_cast<uint8_t>(alt ? 0 : ctrl ? '\n' : '\r'), scan::kEnter, flags};
     case '\t':
-      if (alt) return KeyStroke{0, 0xA5, flags};
-      if (ctrl) return KeyStroke{0, 0x94, flags};
-      return KeyStroke{static_cast<uint8_t>(shift ? 0 : '\t'), 0x0F, flags};
+      if (alt) return KeyStroke{0, scan::kAltTab, flags};
+      if (ctrl) return KeyStroke{0, scan::kCtrlTab, flags};
+      return KeyStroke{static_cast<uint8_t>(shift ? 0 : '\t'), scan::kTab, flags};
     case 0x1B:
-      return KeyStroke{static_cast<uint8_t>(alt ? 0 : 0x1B), 0x01, flags};
+      return KeyStroke{static_cast<uint8_t>(alt ? 0 : 0x1B), scan::kEsc, flags};
     case 0x08:
     case 0x7F:
-      return KeyStroke{static_cast<uint8_t>(alt ? 0 : ctrl ? 0x7F : 0x08), 0x0E, flags};
+      return KeyStroke{static_cast<uint8_t>(alt ? 0 : ctrl ? 0x7F : 0x08), scan::kBackspace, flags};
     default:
       return std::nullopt;
   }
@@ -221,13 +229,13 @@ uint8_t FlagsFromModifierParameter(int parameter) {
 
 uint8_t LetterScan(char letter) {
   const char lower = Lower(static_cast<unsigned char>(letter));
-  return lower >= 'a' && lower <= 'z' ? kLetterScans[lower - 'a'] : 0;
+  return lower >= 'a' && lower <= 'z' ? scan::kLetters[lower - 'a'] : 0;
 }
 
 std::optional<uint8_t> AltScan(char c) {
   if (IsLetter(static_cast<unsigned char>(c))) return LetterScan(c);
-  if (c >= '1' && c <= '9') return static_cast<uint8_t>(0x78 + (c - '1'));
-  if (c == '0') return uint8_t{0x81};
+  if (c >= '1' && c <= '9') return static_cast<uint8_t>(scan::kAlt1 + (c - '1'));
+  if (c == '0') return scan::kAlt0;
   for (const AltPunctuation& p : kAltPunctuation)
     if (p.character == c) return p.scan;
   return std::nullopt;
@@ -236,7 +244,7 @@ std::optional<uint8_t> AltScan(char c) {
 std::optional<KeyStroke> ControlByteKey(uint8_t byte) {
   if (byte == 0x1B || (byte >= 0x20 && byte != 0x7F)) return std::nullopt;
   if (auto key = EditingKey(byte, 0)) return key;
-  if (byte >= 0x01 && byte <= 0x1A) return KeyStroke{byte, kLetterScans[byte - 1], kCtrl};
+  if (byte >= 0x01 && byte <= 0x1A) return KeyStroke{byte, scan::kLetters[byte - 1], kCtrl};
   for (const CtrlSymbol& s : kCtrlSymbols)
     if (s.key.character == byte) return s.key;
   return std::nullopt;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/pc/scan_codes.h"
 #include "platform/terminal/colors.h"
 
 namespace platform {
@@ -37,77 +38,48 @@ struct ExtendedKey {
 
 // The extended keys by DOS scan code, with their modifiers.
 constexpr ExtendedKey kExtendedKeys[] = {
-    {0x48, VTERM_KEY_UP, 0},
-    {0x50, VTERM_KEY_DOWN, 0},
-    {0x4D, VTERM_KEY_RIGHT, 0},
-    {0x4B, VTERM_KEY_LEFT, 0},
-    {0x47, VTERM_KEY_HOME, 0},
-    {0x4F, VTERM_KEY_END, 0},
-    {0x49, VTERM_KEY_PAGEUP, 0},
-    {0x51, VTERM_KEY_PAGEDOWN, 0},
-    {0x52, VTERM_KEY_INS, 0},
-    {0x53, VTERM_KEY_DEL, 0},
-    {0x8D, VTERM_KEY_UP, VTERM_MOD_CTRL},
-    {0x91, VTERM_KEY_DOWN, VTERM_MOD_CTRL},
-    {0x74, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},
-    {0x73, VTERM_KEY_LEFT, VTERM_MOD_CTRL},
-    {0x77, VTERM_KEY_HOME, VTERM_MOD_CTRL},
-    {0x75, VTERM_KEY_END, VTERM_MOD_CTRL},
-    {0x84, VTERM_KEY_PAGEUP, VTERM_MOD_CTRL},
-    {0x76, VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL},
-    {0x92, VTERM_KEY_INS, VTERM_MOD_CTRL},
-    {0x93, VTERM_KEY_DEL, VTERM_MOD_CTRL},
-    {0x98, VTERM_KEY_UP, VTERM_MOD_ALT},
-    {0xA0, VTERM_KEY_DOWN, VTERM_MOD_ALT},
-    {0x9D, VTERM_KEY_RIGHT, VTERM_MOD_ALT},
-    {0x9B, VTERM_KEY_LEFT, VTERM_MOD_ALT},
-    {0x97, VTERM_KEY_HOME, VTERM_MOD_ALT},
-    {0x9F, VTERM_KEY_END, VTERM_MOD_ALT},
-    {0x99, VTERM_KEY_PAGEUP, VTERM_MOD_ALT},
-    {0xA1, VTERM_KEY_PAGEDOWN, VTERM_MOD_ALT},
-    {0xA2, VTERM_KEY_INS, VTERM_MOD_ALT},
-    {0xA3, VTERM_KEY_DEL, VTERM_MOD_ALT},
-    {0x0F, VTERM_KEY_TAB, VTERM_MOD_SHIFT},
-    {0x94, VTERM_KEY_TAB, VTERM_MOD_CTRL},
-    {0xA5, VTERM_KEY_TAB, VTERM_MOD_ALT},
-    {0x01, VTERM_KEY_ESCAPE, VTERM_MOD_ALT},
-    {0x0E, VTERM_KEY_BACKSPACE, VTERM_MOD_ALT},
-    {0x1C, VTERM_KEY_ENTER, VTERM_MOD_ALT},
+    {scan::kUp, VTERM_KEY_UP, 0},
+    {scan::kDown, VTERM_KEY_DOWN, 0},
+    {scan::kRight, VTERM_KEY_RIGHT, 0},
+    {scan::kLeft, VTERM_KEY_LEFT, 0},
+    {scan::kHome, VTERM_KEY_HOME, 0},
+    {scan::kEnd, VTERM_KEY_END, 0},
+    {scan::kPgUp, VTERM_KEY_PAGEUP, 0},
+    {scan::kPgDn, VTERM_KEY_PAGEDOWN, 0},
+    {scan::kInsert, VTERM_KEY_INS, 0},
+    {scan::kDelete, VTERM_KEY_DEL, 0},
+    {scan::kCtrlUp, VTERM_KEY_UP, VTERM_MOD_CTRL},
+    {scan::kCtrlDown, VTERM_KEY_DOWN, VTERM_MOD_CTRL},
+    {scan::kCtrlRight, VTERM_KEY_RIGHT, VTERM_MOD_CTRL},
+    {scan::kCtrlLeft, VTERM_KEY_LEFT, VTERM_MOD_CTRL},
+    {scan::kCtrlHome, VTERM_KEY_HOME, VTERM_MOD_CTRL},
+    {scan::kCtrlEnd, VTERM_KEY_END, VTERM_MOD_CTRL},
+    {scan::kCtrlPgUp, VTERM_KEY_PAGEUP, VTERM_MOD_CTRL},
+    {scan::kCtrlPgDn, VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL},
+    {scan::kCtrlInsert, VTERM_KEY_INS, VTERM_MOD_CTRL},
+    {scan::kCtrlDelete, VTERM_KEY_DEL, VTERM_MOD_CTRL},
+    {scan::kAltUp, VTERM_KEY_UP, VTERM_MOD_ALT},
+    {scan::kAltDown, VTERM_KEY_DOWN, VTERM_MOD_ALT},
+    {scan::kAltRight, VTERM_KEY_RIGHT, VTERM_MOD_ALT},
+    {scan::kAltLeft, VTERM_KEY_LEFT, VTERM_MOD_ALT},
+    {scan::kAltHome, VTERM_KEY_HOME, VTERM_MOD_ALT},
+    {scan::kAltEnd, VTERM_KEY_END, VTERM_MOD_ALT},
+    {scan::kAltPgUp, VTERM_KEY_PAGEUP, VTERM_MOD_ALT},
+    {scan::kAltPgDn, VTERM_KEY_PAGEDOWN, VTERM_MOD_ALT},
+    {scan::kAltInsert, VTERM_KEY_INS, VTERM_MOD_ALT},
+    {scan::kAltDelete, VTERM_KEY_DEL, VTERM_MOD_ALT},
+    {scan::kTab, VTERM_KEY_TAB, VTERM_MOD_SHIFT},
+    {scan::kCtrlTab, VTERM_KEY_TAB, VTERM_MOD_CTRL},
+    {scan::kAltTab, VTERM_KEY_TAB, VTERM_MOD_ALT},
+    {scan::kEsc, VTERM_KEY_ESCAPE, VTERM_MOD_ALT},
+    {scan::kBackspace, VTERM_KEY_BACKSPACE, VTERM_MOD_ALT},
+    {scan::kEnter, VTERM_KEY_ENTER, VTERM_MOD_ALT},
 };
-
-// The scan codes of the letters a to z, for Alt with a letter.
-constexpr uint8_t kLetterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 VTermModifier Modifier(int mod) { return static_cast<VTermModifier>(mod); }
 
-// F1 to F12 with each modifier: plain, Shift, Ctrl, Alt.
-bool FunctionKey(uint8_t scan, int& number, int& mod) {
-  struct Range {
-    uint8_t first;
-    int mod;
-  };
-  constexpr Range kRanges[] = {
-      {0x3B, 0}, {0x54, VTERM_MOD_SHIFT}, {0x5E, VTERM_MOD_CTRL}, {0x68, VTERM_MOD_ALT}};
-  for (const Range& r : kRanges) {
-    if (scan >= r.first && scan < r.first + 10) {
-      number = scan - r.first + 1;
-      mod = r.mod;
-      return true;
-    }
-  }
-  constexpr uint8_t kF11[] = {0x85, 0x87, 0x89, 0x8B};
-  constexpr int kMods[] = {0, VTERM_MOD_SHIFT, VTERM_MOD_CTRL, VTERM_MOD_ALT};
-  for (int i = 0; i < 4; ++i) {
-    if (scan == kF11[i] || scan == kF11[i] + 1) {
-      number = 11 + (scan - kF11[i]);
-      mod = kMods[i];
-      return true;
-    }
-  }
-  return false;
-}
+// The emulator's modifier of each function key modifier.
+constexpr int kFunctionKeyMods[] = {0, VTERM_MOD_SHIFT, VTERM_MOD_CTRL, VTERM_MOD_ALT};
 
 // Sends one keystroke of the PC keyboard to the program, encoded as the
 // emulated terminal sends it.
@@ -135,15 +107,16 @@ void SendKey(VTerm* vt, const KeyStroke& key, CodePage page) {
   }
   for (const ExtendedKey& e : kExtendedKeys)
     if (e.scan == key.scan) return vterm_keyboard_key(vt, e.key, Modifier(e.mod | shift));
-  int number = 0, mod = 0;
-  if (FunctionKey(key.scan, number, mod))
-    return vterm_keyboard_key(vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(number)), Modifier(mod));
+  if (auto f = scan::FunctionKeyOf(key.scan))
+    return vterm_keyboard_key(vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(f->number)),
+                              Modifier(kFunctionKeyMods[static_cast<int>(f->modifier)]));
   for (int i = 0; i < 26; ++i)
-    if (kLetterScans[i] == key.scan)
+    if (scan::kLetters[i] == key.scan)
       return vterm_keyboard_unichar(vt, static_cast<uint32_t>('a' + i), VTERM_MOD_ALT);
-  if (key.scan >= 0x78 && key.scan <= 0x80)
-    return vterm_keyboard_unichar(vt, static_cast<uint32_t>('1' + key.scan - 0x78), VTERM_MOD_ALT);
-  if (key.scan == 0x81) return vterm_keyboard_unichar(vt, '0', VTERM_MOD_ALT);
+  if (key.scan >= scan::kAlt1 && key.scan < scan::kAlt1 + 9)
+    return vterm_keyboard_unichar(vt, static_cast<uint32_t>('1' + key.scan - scan::kAlt1),
+                                  VTERM_MOD_ALT);
+  if (key.scan == scan::kAlt0) return vterm_keyboard_unichar(vt, '0', VTERM_MOD_ALT);
 }
 
 // The PC colour nearest to a terminal colour.

@@ -7,6 +7,7 @@
 
 #include "platform/pc/machine.h"
 #include "platform/pc/program_exit.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {
@@ -22,7 +23,6 @@ constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kFrameIntervalNs = 16 * kMs;
 // How long the exit waits for the terminal to answer its position query.
 constexpr int kLateInputMs = 200;
-constexpr uint8_t kAltXScan = 0x2D;
 
 // Alternate screen; Alt sends ESC (xterm's metaSendsEscape, saved first so
 // that the user's own setting comes back); button presses, drags and
@@ -272,7 +272,7 @@ bool TerminalBackend::DeliverTypedAhead(Machine& machine) {
 // would act unseen. Only Alt-X, and the O or N that answers its prompt, get
 // through, so that a user stuck in a small window can still leave.
 bool TerminalBackend::PassesWhileHidden(const KeyStroke& key) const {
-  if (key.character == 0 && key.scan == kAltXScan) return true;
+  if (key.character == 0 && key.scan == scan::kX) return true;
   const uint8_t c = key.character;
   return quit_asked_ && (c == 'o' || c == 'O' || c == 'n' || c == 'N');
 }
@@ -286,7 +286,7 @@ void TerminalBackend::Deliver(Machine& machine, const ParsedInput& input) {
   if (input.kind == ParsedInput::Kind::kKey) {
     const KeyStroke key = input.key;
     if (hidden && !PassesWhileHidden(key)) return;
-    quit_asked_ = key.character == 0 && key.scan == kAltXScan;
+    quit_asked_ = key.character == 0 && key.scan == scan::kX;
     typed_ahead_.push_back(key);
   } else if (input.mouse.action == MouseReport::Action::kWheelUp) {
     if (!hidden) machine.mouse.Wheel(-1);

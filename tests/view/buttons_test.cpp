@@ -105,7 +105,7 @@ TEST_F(ButtonsTest, ClicksOnTheTextOrOpeningMarkerSelectOnTheClosingOneNot) {
 
 TEST_F(ButtonsTest, AClickWorksWithTheWindowScrolledRight) {
   Load({std::string(100, '.') + "[Loin]"});
-  for (int k = 0; k < 50; ++k) Press(kEventRight);
+  for (int k = 0; k < 50; ++k) Press(Request::kScrollRight);
   // Image cell 101 is at screen column 2 + 100 - 50.
   EXPECT_TRUE(buttons.ClickButton(3, 53));
   EXPECT_EQ(vars.View.TargetName.Str(), "Loin");

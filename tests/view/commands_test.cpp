@@ -20,19 +20,19 @@ TEST(StandIns, UnusedKeysStandForKeysTerminalsKeep) {
     Key in, out;
   };
   const Row rows[] = {
-      {Extended(scan_codes::kF11), kKeyCtrlPgDn},      // F11
-      {Extended(scan_codes::kAltPgDn), kKeyCtrlPgDn},  // Alt-PgDn
-      {Extended(scan_codes::kF12), kKeyCtrlPgUp},      // F12
-      {Extended(scan_codes::kAltPgUp), kKeyCtrlPgUp},  // Alt-PgUp
-      {Extended(scan_codes::kCtrlF1), kKeyAltF1},      // Ctrl-F1
-      {Extended(scan_codes::kShiftF1), kKeyAltF1},     // Shift-F1
-      {kKeyCtrlPgDn, kKeyCtrlPgDn},                    // the keys themselves still work
-      {kKeyAltF1, kKeyAltF1},
-      {Extended(scan_codes::kF10), Extended(scan_codes::kF10)},  // F10
-      {Character(0x85), Character(0x85)},                        // the character à, not F11
+      {screen::Extended(scan_codes::kF11), screen::kKeyCtrlPgDn},      // F11
+      {screen::Extended(scan_codes::kAltPgDn), screen::kKeyCtrlPgDn},  // Alt-PgDn
+      {screen::Extended(scan_codes::kF12), screen::kKeyCtrlPgUp},      // F12
+      {screen::Extended(scan_codes::kAltPgUp), screen::kKeyCtrlPgUp},  // Alt-PgUp
+      {screen::Extended(scan_codes::kCtrlF1), screen::kKeyAltF1},      // Ctrl-F1
+      {screen::Extended(scan_codes::kShiftF1), screen::kKeyAltF1},     // Shift-F1
+      {screen::kKeyCtrlPgDn, screen::kKeyCtrlPgDn},                    // the keys themselves still work
+      {screen::kKeyAltF1, screen::kKeyAltF1},
+      {screen::Extended(scan_codes::kF10), screen::Extended(scan_codes::kF10)},  // F10
+      {screen::Character(0x85), screen::Character(0x85)},                        // the character à, not F11
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(StoodFor(r.in), r.out)
+    EXPECT_EQ(screen::StoodFor(r.in), r.out)
         << "code " << std::hex << r.in.code << " extended " << r.in.extended;
   }
 }
@@ -52,10 +52,10 @@ TEST(ViewerKeys, StandInsAreReadAsTheirKeysAndThePlainReaderSeesThemAsTyped) {
   r.backend.Extended(scan_codes::kF11)
       .Extended(scan_codes::kShiftF1, kLeftShift)
       .Extended(scan_codes::kAltPgUp, kAlt);
-  EXPECT_EQ(r.Next(), kKeyCtrlPgDn);
-  EXPECT_EQ(r.Next(), kKeyAltF1);
+  EXPECT_EQ(r.Next(), screen::kKeyCtrlPgDn);
+  EXPECT_EQ(r.Next(), screen::kKeyAltF1);
   EXPECT_FALSE(r.vars.ShiftHeld) << "Shift-F1 is Alt-F1, without Shift";
-  EXPECT_EQ(r.Next(), kKeyCtrlPgUp);
+  EXPECT_EQ(r.Next(), screen::kKeyCtrlPgUp);
 
   r.backend.Extended(scan_codes::kF11).Extended(scan_codes::kF12, kCtrl);
   uint16_t code = 0;
@@ -70,16 +70,16 @@ TEST(ViewerKeys, TheWheelGivesThreeCursorKeysANotch) {
   // Shift held from the last key does not make the wheel's Up the
   // previous chapter.
   r.backend.Char('a', kLeftShift).Wheel(2).Wheel(-1).Char('b');
-  EXPECT_EQ(r.Next(), Character('a'));
-  EXPECT_EQ(r.Next(), kKeyDown);
+  EXPECT_EQ(r.Next(), screen::Character('a'));
+  EXPECT_EQ(r.Next(), screen::kKeyDown);
   EXPECT_FALSE(r.vars.ShiftHeld);
-  for (int i = 2; i <= 6; ++i) EXPECT_EQ(r.Next(), kKeyDown) << i;
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(r.Next(), kKeyUp) << i;
-  EXPECT_EQ(r.Next(), Character('b'));
+  for (int i = 2; i <= 6; ++i) EXPECT_EQ(r.Next(), screen::kKeyDown) << i;
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(r.Next(), screen::kKeyUp) << i;
+  EXPECT_EQ(r.Next(), screen::Character('b'));
 
   r.backend.Wheel(100).Char('c');
   int downs = 0;
-  for (Key k = r.Next(); k == kKeyDown; k = r.Next()) ++downs;
+  for (Key k = r.Next(); k == screen::kKeyDown; k = r.Next()) ++downs;
   EXPECT_EQ(downs, 15) << "no more notches wait than keys would";
 }
 

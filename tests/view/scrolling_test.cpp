@@ -26,15 +26,15 @@ class Paging : public ::testing::Test, public ViewFixture {
 // scrolls by one line; Up does the same towards the first row.
 TEST_F(Paging, DownWalksToTheLastRowThenScrollsOneLine) {
   LoadNumbered(50);
-  Press(kEventDown);
+  Press(Request::kScrollDown);
   EXPECT_EQ(vars.View.CursorRow, vars.Window.Bottom);
   EXPECT_EQ(vars.View.StartLine, 2u);
   EXPECT_EQ(vars.View.CurrentLineNumber, 22u);
   EXPECT_EQ(Top(), "Ligne 2  ");
   EXPECT_EQ(Bottom(), "Ligne 22 ");
-  Press(kEventDown);
+  Press(Request::kScrollDown);
   EXPECT_EQ(Top(), "Ligne 3  ");
-  Press(kEventUp);
+  Press(Request::kScrollUp);
   EXPECT_EQ(vars.View.CursorRow, vars.Window.Top);
   EXPECT_EQ(vars.View.StartLine, 2u);
   EXPECT_EQ(vars.View.CurrentLineNumber, 2u);
@@ -47,55 +47,55 @@ TEST_F(Paging, DownWalksToTheLastRowThenScrollsOneLine) {
 TEST_F(Paging, AFrameBelowTheScreenScrollsLikeAnyOther) {
   Frame(300, 1, 310, 80);
   LoadNumbered(30);
-  Press(kEventDown);
-  Press(kEventDown);
+  Press(Request::kScrollDown);
+  Press(Request::kScrollDown);
   EXPECT_EQ(vars.View.CursorRow, vars.Window.Bottom);
   EXPECT_EQ(vars.View.StartLine, 3u);
-  for (int k = 0; k < 4; ++k) Press(kEventUp);
+  for (int k = 0; k < 4; ++k) Press(Request::kScrollUp);
   EXPECT_EQ(vars.View.StartLine, 1u);
   EXPECT_EQ(vars.View.CurrentLineNumber, 1u);
   EXPECT_EQ(vars.View.CursorRow, vars.Window.Top);
-  Press(kEventEnd);
-  Press(kEventPgUp);
-  Press(kEventHome);
+  Press(Request::kBottom);
+  Press(Request::kPageUp);
+  Press(Request::kTop);
   EXPECT_EQ(vars.View.StartLine, 1u);
 }
 
 TEST_F(Paging, ShortChapterNeverScrolls) {
   LoadNumbered(5);
-  for (int k = 0; k < 10; ++k) Press(kEventDown);
+  for (int k = 0; k < 10; ++k) Press(Request::kScrollDown);
   EXPECT_EQ(vars.View.StartLine, 1u);
   EXPECT_EQ(vars.View.CurrentLineNumber, 5u);
-  Press(kEventEnd);
+  Press(Request::kBottom);
   EXPECT_EQ(Top(), "Ligne 1  ");
-  Press(kEventUp);
-  Press(kEventHome);
-  Press(kEventUp);
+  Press(Request::kScrollUp);
+  Press(Request::kTop);
+  Press(Request::kScrollUp);
   EXPECT_EQ(vars.View.CurrentLineNumber, 1u);
 }
 
 TEST_F(Paging, PageDownNearTheEndStopsAtTheLastLine) {
   LoadNumbered(50);
-  Press(kEventPgDn);
+  Press(Request::kPageDown);
   EXPECT_EQ(vars.View.StartLine, 22u);
   EXPECT_EQ(Bottom(), "Ligne 42 ");
-  Press(kEventPgDn);
+  Press(Request::kPageDown);
   EXPECT_EQ(Bottom(), "Ligne 50 ") << "moved by fewer than a window";
   EXPECT_EQ(vars.View.StartLine, 30u);
-  Press(kEventPgDn);
+  Press(Request::kPageDown);
   EXPECT_EQ(vars.View.StartLine, 30u);
-  Press(kEventPgUp);
-  Press(kEventPgUp);
+  Press(Request::kPageUp);
+  Press(Request::kPageUp);
   EXPECT_EQ(Top(), "Ligne 1  ");
 }
 
 TEST_F(Paging, EndShowsTheLastLineOnTheLastRowAndHomeComesBack) {
   LoadNumbered(100, {95});
-  Press(kEventEnd);
+  Press(Request::kBottom);
   EXPECT_EQ(Bottom(), "Ligne 100");
   EXPECT_EQ(vars.View.StartLine, 80u);
   EXPECT_EQ(vars.View.SelectedRow, 16) << "the first button in the window is selected";
-  Press(kEventHome);
+  Press(Request::kTop);
   EXPECT_EQ(Top(), "Ligne 1  ");
   EXPECT_EQ(vars.View.CursorRow, vars.Window.Top);
   EXPECT_EQ(vars.View.SelectedRow, 0);
@@ -120,12 +120,12 @@ TEST_F(Paging, EndLandsWhereDownsStop) {
     };
     auto reach = [&](bool end) {
       LoadNumbered(c.lines, {c.lines / 2});
-      for (int k = 0; k < c.downs; ++k) Press(kEventDown);
-      for (int k = 0; k < c.ups; ++k) Press(kEventUp);
+      for (int k = 0; k < c.downs; ++k) Press(Request::kScrollDown);
+      for (int k = 0; k < c.ups; ++k) Press(Request::kScrollUp);
       if (end) {
-        Press(kEventEnd);
+        Press(Request::kBottom);
       } else {
-        for (int k = 0; k < c.lines; ++k) Press(kEventDown);
+        for (int k = 0; k < c.lines; ++k) Press(Request::kScrollDown);
       }
       return View{vars.View.StartLine, vars.View.CurrentLineNumber, vars.View.CursorRow, Top(),
                   Bottom()};
@@ -144,13 +144,13 @@ TEST_F(Paging, ScrollingKeepsASelectionInTheWindowAndDropsItAtTheTop) {
   LoadNumbered(40, {2, 30});
   buttons.SelectButton(false);
   ASSERT_EQ(vars.View.SelectedRow, 2);
-  Press(kEventDown);  // to the last row, and one line of scrolling
+  Press(Request::kScrollDown);  // to the last row, and one line of scrolling
   EXPECT_EQ(vars.View.SelectedRow, 1) << "kept, one row higher";
   EXPECT_EQ(vars.View.TargetName.Str(), "B2");
-  Press(kEventDown);
+  Press(Request::kScrollDown);
   EXPECT_EQ(vars.View.TargetName.Str(), "")
       << "dropped when it leaves row 1; no other button in view";
-  for (int k = 0; k < 8; ++k) Press(kEventDown);
+  for (int k = 0; k < 8; ++k) Press(Request::kScrollDown);
   EXPECT_EQ(vars.View.TargetName.Str(), "B30") << "the button coming into view is selected";
 }
 
@@ -186,18 +186,11 @@ TEST_F(Paging, TheCounterGroupMovesLeftForLongNumbers) {
 
 TEST_F(Paging, RightStopsAtCell132AndLeftAtZero) {
   Load({std::string(132, 'a') + "zz"});
-  for (int k = 0; k < 100; ++k) Press(kEventRight);
+  for (int k = 0; k < 100; ++k) Press(Request::kScrollRight);
   EXPECT_EQ(vars.View.HorizontalOffset, 132 - 78);
   EXPECT_EQ(Screen(3, 79, 1), "a");
-  for (int k = 0; k < 100; ++k) Press(kEventLeft);
+  for (int k = 0; k < 100; ++k) Press(Request::kScrollLeft);
   EXPECT_EQ(vars.View.HorizontalOffset, 0);
-}
-
-TEST_F(Paging, EscAsksToGoBack) {
-  LoadNumbered(3);
-  int pending = 0;
-  scrolling.ScrollCommand(kEventEsc, pending);
-  EXPECT_EQ(pending, 10);
 }
 
 }  // namespace

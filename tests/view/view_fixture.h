@@ -78,10 +78,7 @@ struct ViewFixture {
   std::string Screen(int row, int column, int count) const {
     return platform::ScreenSpan(pc, row, column, count);
   }
-  void Press(int event) {
-    int pending = 0;
-    scrolling.ScrollCommand(event, pending);
-  }
+  void Press(Request request) { scrolling.ScrollCommand(request); }
 };
 
 }  // namespace view

@@ -96,14 +96,14 @@ TEST_F(Render, OddFramesAreClamped) {
     std::vector<std::string> lines(60, std::string(150, 'x') + "[b]");
     Load(lines);
     for (int k = 0; k < 5; ++k) {
-      Press(kEventDown);
-      Press(kEventPgDn);
-      Press(kEventRight);
+      Press(Request::kScrollDown);
+      Press(Request::kPageDown);
+      Press(Request::kScrollRight);
       buttons.SelectButton(false);
     }
-    Press(kEventEnd);
-    Press(kEventHome);
-    Press(kEventPgUp);
+    Press(Request::kBottom);
+    Press(Request::kTop);
+    Press(Request::kPageUp);
     buttons.ClickButton(5, 5);
   }
   Frame(0, 0, 26, 81);
@@ -127,9 +127,9 @@ TEST_F(Render, RandomLinesRenderSafely) {
     vars.CurrentChapter.ButtonOpen = open;
     Load(lines);
     for (int k = 0; k < 30; ++k) {
-      Press(kEventPgDn);
+      Press(Request::kPageDown);
       buttons.SelectButton(k % 2 == 0);
-      Press(kEventRight);
+      Press(Request::kScrollRight);
     }
     buttons.ActivateButton();
   }
