@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/pc/scan_codes.h"
 #include "tests/lists/index_modules.h"
 #include "tools/docwriter/docwriter.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr uint32_t kChapters = 65'000;
 constexpr uint32_t kPageSteps = 29;
-constexpr uint8_t kPgDn = 0x51, kEsc = 27;
+constexpr uint8_t kPgDn = platform::scan::kPgDn, kEsc = 27;
 
 struct Document {
   Document() {

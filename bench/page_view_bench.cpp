@@ -10,6 +10,7 @@
 #include "platform/pc/codepage.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/terminal/ansi_writer.h"
 #include "startup/program.h"
 #include "tools/docwriter/docwriter.h"
@@ -56,11 +57,11 @@ int main() {
     writer.Frame(m.video, frame);
     marks.push_back({Clock::now(), frame.size()});
   };
-  backend.Inspect(mark).Extended(0x50).Inspect(mark);  // Down: to the last row
-  backend.Extended(0x50).Inspect(mark);                // Down at the last row
-  backend.Extended(0x51).Inspect(mark);                // PgDn
-  backend.Extended(0x4F).Inspect(mark);                // End
-  backend.Extended(0x2D).Char('o');
+  backend.Inspect(mark).Extended(platform::scan::kDown).Inspect(mark);  // Down: to the last row
+  backend.Extended(platform::scan::kDown).Inspect(mark);                // Down at the last row
+  backend.Extended(platform::scan::kPgDn).Inspect(mark);                // PgDn
+  backend.Extended(platform::scan::kEnd).Inspect(mark);                 // End
+  backend.Extended(platform::scan::kX).Char('o');
 
   const Clock::time_point start = Clock::now();
   int code = startup::RunProgram(pc, {});

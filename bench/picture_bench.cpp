@@ -12,6 +12,7 @@
 #include "platform/pc/codepage.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/scan_codes.h"
 #include "platform/terminal/picture_presenter.h"
 #include "startup/program.h"
 #include "tests/graphics/pcx_builder.h"
@@ -117,7 +118,7 @@ int main() {
       figures[i] = {Ms(start, Clock::now()), out.size()};
     }
   });
-  backend.Char(' ').Extended(0x2D).Char('o');
+  backend.Char(' ').Extended(platform::scan::kX).Char('o');
   const int code = startup::RunProgram(pc, {});
   ::unlink(path.c_str());
   if (code != 0 || mode != 0x12) {

@@ -8,13 +8,17 @@
 #include <cstdint>
 
 #include "fuzz/headless_run.h"
+#include "platform/pc/scan_codes.h"
 
 namespace {
 
 constexpr uint8_t kEnter = 13, kEsc = 27, kTab = 9;
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kPageUp = 0x49, kPageDown = 0x51, kEnd = 0x4F,
-                  kHome = 0x47, kLeft = 0x4B, kRight = 0x4D, kCtrlPageDown = 0x76, kCtrlHome = 0x77,
-                  kAltI = 0x17, kAltP = 0x19, kAltE = 0x12, kAltX = 0x2D, kF11 = 0x85;
+namespace scan = platform::scan;
+constexpr uint8_t kUp = scan::kUp, kDown = scan::kDown, kPageUp = scan::kPgUp,
+                  kPageDown = scan::kPgDn, kEnd = scan::kEnd, kHome = scan::kHome,
+                  kLeft = scan::kLeft, kRight = scan::kRight, kCtrlPageDown = scan::kCtrlPgDn,
+                  kCtrlHome = scan::kCtrlHome, kAltI = scan::kI, kAltP = scan::kP, kAltE = scan::kE,
+                  kAltX = scan::kX, kF11 = scan::kF11;
 
 // The keys a chosen byte stands for.
 void Key(platform::HeadlessBackend& b, uint8_t k) {
@@ -77,7 +81,7 @@ void Key(platform::HeadlessBackend& b, uint8_t k) {
       b.Char('a' + (k >> 5));
       break;
     default:
-      b.Extended(0x0F, platform::kLeftShift);
+      b.Extended(scan::kTab, platform::kLeftShift);
       break;  // Shift-Tab
   }
 }

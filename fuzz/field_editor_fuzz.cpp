@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/scan_codes.h"
 #include "print/field_editor.h"
 #include "screen/devices.h"
 
@@ -18,11 +19,13 @@ constexpr char kModes[] = {'A', 'a', 'N', 'n', 'H', 'h', 'O', 'o', 'X'};
 constexpr std::string_view kKeyNames[] = {
     "F1",  "F2",   "F3",  "F4",   "F5",   "F6",   "F7",  "F8",     "F9",    "F0",  "F11",
     "F12", "HOME", "FIN", "PGUP", "PGDW", "HAUT", "BAS", "GAUCHE", "DROIT", "BKS", "DEL"};
-constexpr uint8_t kScans[] = {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43,
-                              0x44, 0x85, 0x86, 0x47, 0x4F, 0x49, 0x51, 0x48, 0x50,
-                              0x4B, 0x4D, 0x52, 0x53, 0x2D, 0x17, 0x73, 0x74};  // ... Ins, Del,
-                                                                                // Alt-X, Alt-I,
-                                                                                // Ctrl-arrows
+namespace scan = platform::scan;
+constexpr uint8_t kScans[] = {
+    scan::kF1,       scan::kF2,       scan::kF3,     scan::kF4,     scan::kF5,  scan::kF6,
+    scan::kF7,       scan::kF8,       scan::kF9,     scan::kF10,    scan::kF11, scan::kF12,
+    scan::kHome,     scan::kEnd,      scan::kPgUp,   scan::kPgDn,   scan::kUp,  scan::kDown,
+    scan::kLeft,     scan::kRight,    scan::kInsert, scan::kDelete, scan::kX,   scan::kI,
+    scan::kCtrlLeft, scan::kCtrlRight};  // Alt-X, Alt-I
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/headless_run.h"
+#include "platform/pc/scan_codes.h"
 #include "tools/docwriter/docwriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const tools::WrittenDocument doc = tools::WriteDocument(plan);
   if (!doc.error.empty()) return 0;
   fuzz::RunReader(file, doc.bytes.data(), doc.bytes.size(), [](platform::HeadlessBackend& b) {
-    b.Char(' ').Char(27).Char(' ').Extended(0x2D).Char('o');
+    b.Char(' ').Char(27).Char(' ').Extended(platform::scan::kX).Char('o');
   });
   return 0;
 }

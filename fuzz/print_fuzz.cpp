@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fuzz/headless_run.h"
+#include "platform/pc/scan_codes.h"
 #include "tools/docwriter/docwriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::RunReader(file, doc.bytes.data(), doc.bytes.size(), [](platform::HeadlessBackend& b) {
     b.Extended(0x19).Char('i');                              // Alt-P to the printer
     b.Extended(0x12).Char('d').Type("sortie.txt").Char(13);  // Alt-E to a file
-    b.Extended(0x51).Extended(0x19).Char('i');
-    b.Char(27).Extended(0x2D).Char('o');
+    b.Extended(platform::scan::kPgDn).Extended(platform::scan::kP).Char('i');
+    b.Char(27).Extended(platform::scan::kX).Char('o');
   });
   return 0;
 }

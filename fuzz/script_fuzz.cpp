@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz/headless_run.h"
+#include "platform/pc/scan_codes.h"
 #include "tools/docwriter/docwriter.h"
 
 namespace {
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!doc.error.empty()) return 0;
   fuzz::RunReader(file, doc.bytes.data(), doc.bytes.size(), [](platform::HeadlessBackend& b) {
     b.Char(' ').Char(13).Char(27).Char(' ').Char(27).Char(27);
-    b.Extended(0x2D).Char('o');
+    b.Extended(platform::scan::kX).Char('o');
   });
   return 0;
 }

@@ -102,7 +102,8 @@ class FieldEditor {
   void EditField(uint16_t field_count, uint16_t field_number, uint16_t width, screen::Cell at,
                  uint16_t attribute, state::Bytes initial, char mode, state::FixedText<N>& result,
                  int16_t& field_index, int16_t& exit_key) {
-    const FieldState s = Edit(Rules(field_count, width, initial, mode), field_number, at, attribute);
+    const FieldState s =
+        Edit(Rules(field_count, width, initial, mode), field_number, at, attribute);
     result.Assign(s.text.View());
     field_index = s.field_index;
     exit_key = s.exit_key;

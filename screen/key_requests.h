@@ -87,28 +87,42 @@ constexpr Key StoodFor(Key key) {
 // What a key asks for. A list box reads the moves as moves of its mark,
 // the field editor as moves of its cursor and between the fields of a form.
 enum class Request : uint8_t {
-  kNone,       // a key no reader takes
-  kCharacter,  // a typed character: on a page, from 33 to 166 (no other), the chapter of that
-               // one-character name; in a list, typed to find an entry; in a field, typed in
-  kFollowButton,    // Enter: follows the selected button; chooses a list's entry; ends a field
-  kBack,            // Esc: back to the page before; leaves a list, choosing nothing; leaves a
-                    // field, its text as it was
+  // A key no reader takes.
+  kNone,
+  // A typed character: on a page, from 33 to 166 (no other), the chapter of
+  // that one-character name; in a list, typed to find an entry; in a field,
+  // typed in.
+  kCharacter,
+  // Enter: follows the selected button; chooses a list's entry; ends a field.
+  kFollowButton,
+  // Esc: back to the page before; leaves a list choosing nothing, a field
+  // with its text as it was.
+  kBack,
   kNextButton,      // Tab
   kPreviousButton,  // Shift-Tab
-  kErase,  // Backspace: the previous button on a page; in a list, takes back the last character
-           // typed; in a field, removes the character before the cursor
-  kRemove,      // Del: removes a list's entry, or a field's character under the cursor
-  kInsertMode,  // Ins: a field's insert and overwrite modes in turn
-  kScrollUp,    // Up; in a field, the form's previous field
-  kScrollDown,  // Down; in a field, the form's next field
-  kPageUp,      // PgUp; in a field, the form's first field
-  kPageDown,    // PgDn; in a field, the form's last field
-  kTop,         // Home; in a field, its first cell
-  kBottom,      // End; in a field, after its text
-  kScrollLeft,  // Left; in a field, a cell left
-  kScrollRight,      // Right; in a field, a cell right
-  kPreviousChapter,  // Shift with Up on a page (a note window reads it as Up), Shift + left click
-  kNextChapter,      // Shift with Down on a page, Shift + right click
+  // Backspace: the previous button on a page; in a list, takes back the
+  // last character typed; in a field, removes the one before the cursor.
+  kErase,
+  // Del: removes a list's entry, or a field's character under the cursor.
+  kRemove,
+  // Ins: a field's insert and overwrite modes in turn.
+  kInsertMode,
+  // The moves: Up, Down, PgUp, PgDn, Home, End, Left, Right. In a field, Up
+  // and Down go to the form's previous and next field, PgUp and PgDn to its
+  // first and last, Home and End to the field's first cell and after its
+  // text.
+  kScrollUp,
+  kScrollDown,
+  kPageUp,
+  kPageDown,
+  kTop,
+  kBottom,
+  kScrollLeft,
+  kScrollRight,
+  // Shift with Up or Down on a page (a note window reads them as Up and
+  // Down), Shift with a left or right click.
+  kPreviousChapter,
+  kNextChapter,
   kHelp,             // F1: the help chapter
   kFunctionChapter,  // F2 to F10: the chapter named for the key
   kSummary,          // Ctrl-Home

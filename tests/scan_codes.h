@@ -14,7 +14,8 @@ inline constexpr uint8_t kShiftF1 = 0x54, kCtrlF1 = 0x5E, kAltF1 = 0x68;
 inline constexpr uint8_t kCtrlPgDn = 0x76, kCtrlHome = 0x77, kCtrlPgUp = 0x84;
 inline constexpr uint8_t kF11 = 0x85, kF12 = 0x86, kAltPgUp = 0x99, kAltPgDn = 0xA1;
 inline constexpr uint8_t kAltS = 0x1F, kAltG = 0x22, kDelKey = 0x53;  // bookmarks
+inline constexpr uint8_t kShiftTabKey = 0x0F, kShiftF3 = 0x56, kInsKey = 0x52, kCtrlLeftKey = 0x73;
 // Scan codes that come with characters.
-inline constexpr uint8_t kScanC = 0x2E, kScanA = 0x1E;
+inline constexpr uint8_t kScanC = 0x2E, kScanA = 0x1E, kScanZ = 0x2C;
 
 }  // namespace scan_codes

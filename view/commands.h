@@ -92,8 +92,9 @@ inline constexpr BarField kBottomBar[] = {
 // arrow, down arrow and down triangle each followed by a blank, "[<─┘]".
 inline constexpr screen::Cell kListFooterAt{.row = 21, .column = 34};
 inline constexpr BarField kListFooter[] = {
-    {"[Esc]", screen::kKeyEsc},    {" "}, {"\x1E", screen::kKeyPgUp, 5}, {" "}, {"\x18", screen::kKeyUp, 2},        {" "},
-    {"\x19", screen::kKeyDown, 2}, {" "}, {"\x1F", screen::kKeyPgDn, 5}, {" "}, {"[<\xC4\xD9]", screen::kKeyEnter},
+    {"[Esc]", screen::kKeyEsc},    {" "}, {"\x1E", screen::kKeyPgUp, 5},      {" "},
+    {"\x18", screen::kKeyUp, 2},   {" "}, {"\x19", screen::kKeyDown, 2},      {" "},
+    {"\x1F", screen::kKeyPgDn, 5}, {" "}, {"[<\xC4\xD9]", screen::kKeyEnter},
 };
 
 // The field of a bar drawn from `first_column` under `column`; nullptr

@@ -47,7 +47,7 @@ constexpr ScanCodes kScanCodes[] = {
     FunctionKeyScans(11),
     FunctionKeyScans(12),
     {scan::kTab, scan::kTab, scan::kCtrlTab, scan::kAltTab},  // Shift-Tab (Ctrl-Tab, Alt-Tab)
-    {0, 0, 0, 0},                                              // keypad centre
+    {0, 0, 0, 0},                                             // keypad centre
 };
 
 constexpr FinalKey kCsiFinals[] = {
@@ -142,8 +142,8 @@ struct AltPunctuation {
   uint8_t scan;
 };
 constexpr AltPunctuation kAltPunctuation[] = {
-    {'-', scan::kAltMinus},     {'=', scan::kAltEquals},    {'[', scan::kLeftBracket},
-    {']', scan::kRightBracket}, {';', scan::kSemicolon},    {'\'', scan::kApostrophe},
+    {'-', scan::kAltMinus},     {'=', scan::kAltEquals},  {'[', scan::kLeftBracket},
+    {']', scan::kRightBracket}, {';', scan::kSemicolon},  {'\'', scan::kApostrophe},
     {'`', scan::kBackquote},    {'\\', scan::kBackslash}, {',', scan::kComma},
     {'.', scan::kPeriod},       {'/', scan::kSlash}};
 
@@ -153,11 +153,11 @@ struct CtrlSymbol {
   KeyStroke key;
 };
 constexpr CtrlSymbol kCtrlSymbols[] = {
-    {'@', {0x00, scan::kKey2, kCtrl}},         {' ', {0x00, scan::kKey2, kCtrl}},
-    {'2', {0x00, scan::kKey2, kCtrl}},         {'[', {0x1B, scan::kLeftBracket, kCtrl}},
-    {'\\', {0x1C, scan::kBackslash, kCtrl}},  {']', {0x1D, scan::kRightBracket, kCtrl}},
-    {'^', {0x1E, scan::kKey6, kCtrl}},         {'6', {0x1E, scan::kKey6, kCtrl}},
-    {'_', {0x1F, scan::kMinus, kCtrl}},        {'-', {0x1F, scan::kMinus, kCtrl}}};
+    {'@', {0x00, scan::kKey2, kCtrl}},       {' ', {0x00, scan::kKey2, kCtrl}},
+    {'2', {0x00, scan::kKey2, kCtrl}},       {'[', {0x1B, scan::kLeftBracket, kCtrl}},
+    {'\\', {0x1C, scan::kBackslash, kCtrl}}, {']', {0x1D, scan::kRightBracket, kCtrl}},
+    {'^', {0x1E, scan::kKey6, kCtrl}},       {'6', {0x1E, scan::kKey6, kCtrl}},
+    {'_', {0x1F, scan::kMinus, kCtrl}},      {'-', {0x1F, scan::kMinus, kCtrl}}};
 
 bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char Lower(char32_t c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }

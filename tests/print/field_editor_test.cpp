@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/print/print_fixture.h"
+#include "tests/scan_codes.h"
 
 namespace print {
 namespace {
@@ -207,6 +208,97 @@ TEST(FieldEditor, CursorFollowsThePositionInTheShapeOfTheTypingMode) {
   EXPECT_EQ(seen[2].start, 1) << "block: overwrite";
   EXPECT_EQ(f.pc.video.CursorColumn() + 1, 30) << "at the field's start when it ends";
 }
+
+// One key at a time, as the editing loop applies it: the state before, the
+// key, the state after, in a form of three fields, a field of five cells
+// with the initial text "init".
+struct Step {
+  const char* what;
+  char mode;
+  bool keys_on;  // every named key on, or none
+  FieldState before;
+  screen::Key key;
+  FieldState after;
+};
+
+void PrintTo(const Step& s, std::ostream* os) { *os << s.what; }
+
+FieldState State(std::string_view text, int position, bool insert = true, int16_t index = 2,
+                 int16_t exit_key = 0) {
+  FieldState s;
+  s.text.Assign(text);
+  s.position = position;
+  s.insert = insert;
+  s.field_index = index;
+  s.exit_key = exit_key;
+  return s;
+}
+
+using screen::Character;
+using screen::Extended;
+namespace scan = scan_codes;
+
+const Step kSteps[] = {
+    {"a character inserted inside the text", 'a', true, State("ac", 2), Character('b'),
+     State("abc", 3)},
+    {"appended after the text", 'a', true, State("ab", 3), Character('c'), State("abc", 4)},
+    {"inserted in a full field, its last character lost", 'a', true, State("abcde", 1),
+     Character('x'), State("xabcd", 2)},
+    {"on the last cell, replaced, and the cursor stays", 'a', true, State("abcde", 5),
+     Character('x'), State("abcdx", 5)},
+    {"overwrite keeps what follows", 'a', true, State("abc", 1, false), Character('x'),
+     State("xbc", 2, false)},
+    {"mode A upper-cases", 'A', false, State("", 1), Character('q'), State("Q", 2)},
+    {"mode N refuses a letter", 'N', false, State("1", 2), Character('q'), State("1", 2)},
+    {"Tab is no character", 'a', true, State("ab", 3), Character('\t'), State("ab", 3)},
+    {"Enter leaves for the next field", 'a', false, State("ab", 2), Character('\r'),
+     State("ab", 6, true, 3, 0x0D)},
+    {"Esc gives the initial text and the index after the form", 'a', false, State("xyz", 2),
+     Character(27), State("init", 6, true, 4, 0x1B)},
+    {"Backspace removes before the cursor", 'a', true, State("abc", 3), Character(8),
+     State("ac", 2)},
+    {"not in mode O", 'O', true, State("on", 3), Character(8), State("on", 3)},
+    {"nor switched off", 'a', false, State("abc", 3), Character(8), State("abc", 3)},
+    {"Del removes under the cursor", 'a', true, State("abc", 1), Extended(scan::kDelKey),
+     State("bc", 1)},
+    {"Ins toggles the mode", 'a', false, State("ab", 1), Extended(scan::kInsKey),
+     State("ab", 1, false)},
+    {"Right stops after the text", 'a', true, State("ab", 3), Extended(scan::kRightKey),
+     State("ab", 3)},
+    {"Left", 'a', true, State("ab", 3), Extended(scan::kLeftKey), State("ab", 2)},
+    {"Home", 'a', true, State("ab", 3), Extended(scan::kHomeKey), State("ab", 1)},
+    {"End on a full field leaves it", 'a', true, State("abcde", 1), Extended(scan::kEndKey),
+     State("abcde", 6, true, 3, 0)},
+    {"Up to the previous field", 'a', true, State("a", 1), Extended(scan::kUpKey),
+     State("a", 6, true, 1)},
+    {"Up from the first field stays", 'a', true, State("a", 1, true, 1), Extended(scan::kUpKey),
+     State("a", 1, true, 1)},
+    {"PgDn to the last field", 'a', true, State("a", 1), Extended(scan::kPgDnKey),
+     State("a", 6, true, 3)},
+    {"a function key that is on leaves in place with its code", 'a', true, State("a", 2),
+     Extended(scan::kShiftF3), State("a", 6, true, 2, scan::kShiftF3)},
+    {"one that is off does nothing", 'a', false, State("a", 2), Extended(scan::kF1), State("a", 2)},
+    {"Alt with a letter leaves, keys on or not", 'a', false, State("a", 2), Extended(scan::kAltX),
+     State("a", 6, true, 2, scan::kAltX)},
+    {"Alt-Z does not", 'a', false, State("a", 2), Extended(scan::kScanZ), State("a", 2)},
+    {"nor Ctrl-Left", 'a', true, State("a", 2), Extended(scan::kCtrlLeftKey), State("a", 2)},
+};
+
+class FieldSteps : public ::testing::TestWithParam<Step> {};
+
+TEST_P(FieldSteps, OneKeyGivesTheNextState) {
+  const Step& s = GetParam();
+  FieldRules rules{.width = 5, .mode = s.mode, .field_count = 3, .initial = state::AsBytes("init")};
+  rules.keys.fill(s.keys_on);
+  const FieldState after = FieldStep(s.before, s.key, rules);
+  EXPECT_EQ(after.text.Str(), s.after.text.Str());
+  EXPECT_EQ(after.position, s.after.position);
+  EXPECT_EQ(after.insert, s.after.insert);
+  EXPECT_EQ(after.field_index, s.after.field_index);
+  EXPECT_EQ(after.exit_key, s.after.exit_key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldSteps, ::testing::ValuesIn(kSteps));
 
 }  // namespace
 }  // namespace print

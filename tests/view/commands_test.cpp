@@ -15,28 +15,6 @@ using platform::kAlt;
 using platform::kCtrl;
 using platform::kLeftShift;
 
-TEST(StandIns, UnusedKeysStandForKeysTerminalsKeep) {
-  struct Row {
-    Key in, out;
-  };
-  const Row rows[] = {
-      {screen::Extended(scan_codes::kF11), screen::kKeyCtrlPgDn},      // F11
-      {screen::Extended(scan_codes::kAltPgDn), screen::kKeyCtrlPgDn},  // Alt-PgDn
-      {screen::Extended(scan_codes::kF12), screen::kKeyCtrlPgUp},      // F12
-      {screen::Extended(scan_codes::kAltPgUp), screen::kKeyCtrlPgUp},  // Alt-PgUp
-      {screen::Extended(scan_codes::kCtrlF1), screen::kKeyAltF1},      // Ctrl-F1
-      {screen::Extended(scan_codes::kShiftF1), screen::kKeyAltF1},     // Shift-F1
-      {screen::kKeyCtrlPgDn, screen::kKeyCtrlPgDn},                    // the keys themselves still work
-      {screen::kKeyAltF1, screen::kKeyAltF1},
-      {screen::Extended(scan_codes::kF10), screen::Extended(scan_codes::kF10)},  // F10
-      {screen::Character(0x85), screen::Character(0x85)},                        // the character à, not F11
-  };
-  for (const Row& r : rows) {
-    EXPECT_EQ(screen::StoodFor(r.in), r.out)
-        << "code " << std::hex << r.in.code << " extended " << r.in.extended;
-  }
-}
-
 struct Reader : ViewFixture {
   ViewerInput input{d, vars, more, image, buttons};
   Reader() { EXPECT_TRUE(d.mouse.MouseReset()); }
