@@ -1,7 +1,8 @@
 #pragma once
 // The one-line field editor of the dialogs: insert and overwrite typing in a
 // fixed field, four classes of characters, and editing and leaving keys that
-// the caller switches on by name.
+// the caller switches on by name. FieldStep applies one key to the field's
+// state; the editor reads the keys and draws the field between them.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -60,12 +61,11 @@ struct FieldState {
   // and exit_key): final once the position is past the width.
   int16_t field_index = 0;
   int16_t exit_key = 0;
-  bool operator==(const FieldState&) const = default;
 };
 
 // What stays the same while a field is edited.
 struct FieldRules {
-  int width = 1;  // 1 to kWorkCapacity
+  int width = 1;  // up to kWorkCapacity; a field of no width is left before any key
   char mode = 'a';
   uint16_t field_count = 1;
   state::Bytes initial;  // the text Esc gives back
@@ -79,9 +79,6 @@ FieldState FieldStep(FieldState state, screen::Key key, const FieldRules& rules)
 
 class FieldEditor {
  public:
-  static constexpr size_t kWorkCapacity = print::kWorkCapacity;
-  using WorkText = print::WorkText;
-
   explicit FieldEditor(screen::Devices& devices) : d_(devices) {}
 
   void ResetEditKeys() { keys_.fill(false); }
