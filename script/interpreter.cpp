@@ -89,13 +89,14 @@ Interpreter::Interpreter(screen::Devices& devices, state::MemvVars& vars,
       consent_(devices, vars, furniture),
       programs_(devices, vars, consent_) {}
 
-uint32_t Interpreter::RunPageScript() {
-  uint32_t result = 0;
+view::ScriptOutcome Interpreter::RunPageScript() {
+  using view::ScriptOutcome;
+  ScriptOutcome result = ScriptOutcome::kEnded;
   BreakEnabled = false;
   d_.waits.FlushKeyboard();
-  if (vars_.PrintFailed) return 0;
+  if (vars_.PrintFailed) return ScriptOutcome::kEnded;
   const state::ViewState& v = vars_.View;
-  if (v.FirstLine == nullptr) return 0;
+  if (v.FirstLine == nullptr) return ScriptOutcome::kEnded;
 
   LineCounter = 1;
   current_ = v.FirstLine;
@@ -103,7 +104,7 @@ uint32_t Interpreter::RunPageScript() {
     ++LineCounter;
     current_ = current_->NextLine();
     // A resume point past the end runs nothing.
-    if (current_ == nullptr) return 0;
+    if (current_ == nullptr) return ScriptOutcome::kEnded;
   }
 
   furniture_.PushCursor();
@@ -117,13 +118,13 @@ uint32_t Interpreter::RunPageScript() {
     Step step = Step::kNext;
     if (SkipBlanks(line) > 0) step = RunCommand(line);
     if (step == Step::kLeave) {
-      // A chapter command hands over: its code is in the view's request.
-      result = pending_result_;
+      // A chapter command hands over.
+      result = pending_outcome_;
       break;
     }
     if (BreakEnabled && d_.waits.KeyPressed()) {
       d_.waits.FlushKeyboard();
-      result = 0;
+      result = ScriptOutcome::kEnded;
       break;
     }
     if (current_->NextLine() == nullptr || current_->NextLine() == v.LastLine) break;
@@ -172,13 +173,13 @@ Interpreter::Step Interpreter::RunCommand(ScriptText& line) {
         BreakEnabled = SaysOn(line);
         break;
       case Keyword::kImprime:
-        return ChapterCommand(word.size(), kScriptPrint);
+        return ChapterCommand(word.size(), view::ScriptOutcome::kPrint);
       case Keyword::kExtrait:
-        return ChapterCommand(word.size(), kScriptExtract);
+        return ChapterCommand(word.size(), view::ScriptOutcome::kExtract);
       case Keyword::kBouton:
-        return ChapterCommand(word.size(), kScriptButton);
+        return ChapterCommand(word.size(), view::ScriptOutcome::kOpen);
       case Keyword::kCharge:
-        return ChapterCommand(word.size(), kScriptLoad);
+        return ChapterCommand(word.size(), view::ScriptOutcome::kLoad);
       case Keyword::kDestprn:
         Destprn(line);
         break;
@@ -278,16 +279,17 @@ void Interpreter::Destprn(ScriptText& line) {
   vars_.OutputDevice.Assign(StoredRest(line));
 }
 
-Interpreter::Step Interpreter::ChapterCommand(size_t keyword_length, uint32_t code) {
+Interpreter::Step Interpreter::ChapterCommand(size_t keyword_length, view::ScriptOutcome outcome) {
   if (!CallChapter(keyword_length)) return Step::kNext;
-  const bool prints = code == kScriptPrint || code == kScriptExtract;
+  const bool prints =
+      outcome == view::ScriptOutcome::kPrint || outcome == view::ScriptOutcome::kExtract;
   // A print to a destination the reader did not choose writes outside the
   // screen: the reader says whether the document may.
   if (prints && !vars_.OutputDevice.Empty() &&
       !consent_.Allowed(Consent::Kind::kDestination, vars_.OutputDevice.View()))
     return Step::kNext;
   if (prints) vars_.PrintFailed = false;
-  pending_result_ = code;
+  pending_outcome_ = outcome;
   return Step::kLeave;
 }
 

@@ -10,15 +10,9 @@
 #include "script/external_program.h"
 #include "state/shared_state.h"
 #include "view/furniture.h"
+#include "view/page_services.h"
 
 namespace script {
-
-// Results of RunPageScript besides 0 (the script ended, was interrupted or
-// ran nothing).
-inline constexpr uint32_t kScriptButton = 300;   // BOUTON
-inline constexpr uint32_t kScriptExtract = 397;  // EXTRAIT
-inline constexpr uint32_t kScriptLoad = 398;     // CHARGE
-inline constexpr uint32_t kScriptPrint = 399;    // IMPRIME
 
 // Messages of ScriptErrorBox.
 inline constexpr int kOutOfRange = 1;
@@ -35,9 +29,9 @@ class Interpreter {
   Interpreter(screen::Devices& devices, state::MemvVars& vars, view::Furniture& furniture,
               document::ChapterLookup& lookup);
 
-  // Runs the script of the current chapter (its lines loaded) and returns
-  // 0 or one of the kScript... codes.
-  uint32_t RunPageScript();
+  // Runs the script of the current chapter (its lines loaded) and says how
+  // it ended.
+  view::ScriptOutcome RunPageScript();
 
   // The box of a failing line: its number as LineCounter holds it (the
   // line's own number plus one), the message and the line as stored.
@@ -50,7 +44,7 @@ class Interpreter {
  private:
   enum class Step { kNext, kLeave };
   Step RunCommand(ScriptText& line);
-  Step ChapterCommand(size_t keyword_length, uint32_t code);
+  Step ChapterCommand(size_t keyword_length, view::ScriptOutcome outcome);
   bool CallChapter(size_t keyword_length);
   // The stored text from where `rest` (what is left of the upper-cased
   // copy) starts: its case kept, its runs not expanded.
@@ -75,8 +69,9 @@ class Interpreter {
   uint32_t LineCounter = 1;
   bool BreakEnabled = false;
   const state::LineNode* current_ = nullptr;
-  size_t copied_length_ = 0;     // bytes of the stored text in the working copy
-  uint32_t pending_result_ = 0;  // the code of the chapter command that hands over
+  size_t copied_length_ = 0;  // bytes of the stored text in the working copy
+  // How the chapter command that hands over ends the script.
+  view::ScriptOutcome pending_outcome_ = view::ScriptOutcome::kEnded;
 };
 
 }  // namespace script

@@ -51,7 +51,6 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
       scrolling_(devices, vars, furniture_, image_, buttons_),
       input_(devices, vars, furniture_, image_, buttons_),
       show_(devices, vars, furniture_, image_, lookup_),
-      page_(devices, vars, furniture_, image_, buttons_, scrolling_, input_, lookup_),
       history_(vars, devices, furniture_, buttons_, show_, lookup_),
       list_window_(devices, vars, input_),
       keyword_list_(devices, vars, furniture_, list_window_, lookup_),
@@ -65,26 +64,16 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
       wide_list_(devices, vars, input_, lists::kWideList),
       bookmarks_(devices.pc.dos, vars.Document),
       bookmark_list_(devices, vars, furniture_, wide_list_, lookup_, bookmarks_),
-      search_(devices, vars, furniture_, wide_list_, device_dialog_, lookup_) {
-  // An index entry whose lookup found nothing (an alias of the page naming
-  // a missing chapter) leaves the page as it is rather than opening
-  // whatever lies at position 0.
-  page_.KeywordIndex = [this] {
-    return keyword_list_.KeywordIndex(vars_.View.TargetChapter) && keyword_list_.ChapterFound();
-  };
-  page_.HistoryList = [this] { return history_list_.HistoryList(); };
-  page_.ChapterInfoBox = [this] { return chapter_info_.ChapterInfoBox(); };
-  page_.AddBookmark = [this] { bookmark_list_.AddBookmark(); };
-  page_.BookmarkList = [this] { return bookmark_list_.BookmarkListBox(); };
-  page_.SearchBox = [this] { return search_.Search(); };
-  page_.NextMatch = [this] { return search_.NextMatch(); };
-  page_.PrintChapter = [this](bool without_layout) { printer_.PrintChapter(without_layout); };
-  page_.RunPageScript = [this] { return interpreter_.RunPageScript(); };
-  page_.ShowPicture = [this](uint32_t position, uint32_t length) {
-    return picture_.ShowPicture(vars_.Document.handle, position, length,
-                                vars_.CurrentChapter.ChapterName.View());
-  };
-}
+      search_(devices, vars, furniture_, wide_list_, device_dialog_, lookup_),
+      services_(vars, {.keyword_list = keyword_list_,
+                       .history_list = history_list_,
+                       .chapter_info = chapter_info_,
+                       .bookmark_list = bookmark_list_,
+                       .search = search_,
+                       .printer = printer_,
+                       .interpreter = interpreter_,
+                       .picture = picture_}),
+      page_(devices, vars, furniture_, image_, buttons_, scrolling_, input_, lookup_, services_) {}
 
 Viewer::~Viewer() {
   ReleaseSavedPages();

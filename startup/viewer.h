@@ -21,6 +21,7 @@
 #include "screen/devices.h"
 #include "script/interpreter.h"
 #include "search/search_command.h"
+#include "startup/viewer_services.h"
 #include "state/shared_state.h"
 #include "view/buttons.h"
 #include "view/chapter_show.h"
@@ -84,7 +85,6 @@ class Viewer {
   view::Scrolling scrolling_;
   view::ViewerInput input_;
   view::ChapterShow show_;
-  view::PageView page_;
   lists::History history_;
   lists::ListWindow list_window_;
   lists::KeywordList keyword_list_;
@@ -99,6 +99,8 @@ class Viewer {
   lists::Bookmarks bookmarks_;
   lists::BookmarkList bookmark_list_;
   search::SearchCommand search_;
+  ViewerServices services_;
+  view::PageView page_;
   uint32_t SummaryPosition = 0, IntroPosition = 0, StartPosition = 0;
   // The summary shown again from an empty history, and the input count then.
   bool summary_reentered_ = false;

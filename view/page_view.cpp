@@ -12,17 +12,18 @@ bool IsSummary(const state::ChapterRecord& chapter) {
 
 }  // namespace
 
-PageView::PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& more,
+PageView::PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& furniture,
                    WindowImage& image, Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
-                   document::ChapterLookup& lookup)
+                   document::ChapterLookup& lookup, PageServices& services)
     : d_(devices),
       vars_(vars),
-      furniture_(more),
+      furniture_(furniture),
       image_(image),
       buttons_(buttons),
       scrolling_(scrolling),
       input_(input),
-      lookup_(lookup) {
+      lookup_(lookup),
+      services_(services) {
   buttons_.SetJump([this](state::Bytes name, bool report) { Jump(name, report); });
   // The first key or click after a match was marked shows the window as
   // it is, whether the key does anything or not.
@@ -55,7 +56,7 @@ int PageView::ShowPage() {
     // A picture chapter loads no lines: those in the list are still the
     // script's, which are not the chapter asked for. It prints nothing.
     const bool has_lines = vars_.CurrentChapter.PageKind != state::kKindPicture;
-    if (!vars_.HiddenLoad && has_lines && PrintChapter) PrintChapter(vars_.PrintWithoutLayout);
+    if (!vars_.HiddenLoad && has_lines) services_.PrintChapter(vars_.PrintWithoutLayout);
     return kGoBack;
   }
   pending_ = 0;
@@ -88,18 +89,19 @@ int PageView::ShowPage() {
 // extract, or back to where the script chapter was entered from.
 int PageView::ScriptPass() {
   pending_ = 0;
-  switch (RunPageScript ? RunPageScript() : 0) {
-    case 300:
+  switch (services_.RunPageScript()) {
+    case ScriptOutcome::kOpen:
       return kOpenFound;
-    case 399:
+    case ScriptOutcome::kPrint:
       return kScriptPrint;
-    case 398:
+    case ScriptOutcome::kLoad:
       return kScriptLoad;
-    case 397:
+    case ScriptOutcome::kExtract:
       return kScriptExtract;
-    default:
-      return kGoBack;
+    case ScriptOutcome::kEnded:
+      break;
   }
+  return kGoBack;
 }
 
 void PageView::ShowWindow() {
@@ -116,8 +118,8 @@ void PageView::ShowWindow() {
   furniture_.PopCursor();
 }
 
-void PageView::Search(ListBox& box) {
-  if (box && box()) pending_ = kOpenMatch;
+void PageView::OpenMatchIf(bool found) {
+  if (found) pending_ = kOpenMatch;
 }
 
 // Printing is the chapter's own choice: a chapter that is not printable
@@ -125,7 +127,7 @@ void PageView::Search(ListBox& box) {
 void PageView::Print(bool without_layout) {
   if ((vars_.CurrentChapter.Printable & 0xFF) != 1) return;
   vars_.OutputDevice.Clear();
-  if (PrintChapter) PrintChapter(without_layout);
+  services_.PrintChapter(without_layout);
   image_.ShowImage();
 }
 
@@ -165,7 +167,7 @@ void PageView::PicturePass() {
   const bool page_under = !vars_.PopupSaves.empty();
   const uint32_t position = page_under ? vars_.PopupSaves.back().View.TargetChapter
                                        : vars_.CurrentChapter.ChapterPosition;
-  const bool shown = ShowPicture && ShowPicture(position, vars_.CurrentChapter.PictureLength);
+  const bool shown = services_.ShowPicture(position, vars_.CurrentChapter.PictureLength);
   if (!shown && page_under) {
     const state::MemvVars::PopupSave& saved = vars_.PopupSaves.back();
     vars_.View = saved.View;
@@ -240,29 +242,29 @@ void PageView::Dispatch(const Command& command) {
       if (pending_ == kOpenFound) pending_ = kOpenSummary;
       return;
     case Request::kKeywordIndex:
-      if (KeywordIndex && KeywordIndex()) pending_ = kOpenFound;
+      if (services_.KeywordIndex()) pending_ = kOpenFound;
       image_.RedrawWindow();
       return;
     case Request::kHistory:
       if (vars_.HistoryCount == 0) return;
-      if (HistoryList && HistoryList()) pending_ = kGoBack;
+      if (services_.HistoryList()) pending_ = kGoBack;
       image_.RedrawWindow();
       return;
     case Request::kBookmark:
-      if (AddBookmark) AddBookmark();
+      services_.AddBookmark();
       return;
     case Request::kBookmarkList:
-      if (BookmarkList && BookmarkList()) pending_ = kOpenPlace;
+      if (services_.BookmarkList()) pending_ = kOpenPlace;
       image_.RedrawWindow();
       return;
     case Request::kChapterInfo:
-      if (ChapterInfoBox && ChapterInfoBox()) Jump(c.NoteChapter.View(), false);
+      if (services_.ChapterInfoBox()) Jump(c.NoteChapter.View(), false);
       return;
     case Request::kSearch:
-      Search(SearchBox);
+      OpenMatchIf(services_.Search());
       return;
     case Request::kNextMatch:
-      Search(NextMatch);
+      OpenMatchIf(services_.NextMatch());
       return;
     default:
       NoteCommand(command.request);
@@ -283,7 +285,7 @@ void PageView::LetterChapter(uint8_t letter) {
   const uint8_t name[1] = {letter};
   Jump(state::Bytes(name, 1), false);
   if (pending_ == 0 && letter == kQuitLetter) pending_ = kQuit;
-  if (letter == kSearchLetter && pending_ == 0) Search(SearchBox);
+  if (letter == kSearchLetter && pending_ == 0) OpenMatchIf(services_.Search());
 }
 
 }  // namespace view

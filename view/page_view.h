@@ -8,6 +8,7 @@
 #include "state/shared_state.h"
 #include "view/buttons.h"
 #include "view/commands.h"
+#include "view/page_services.h"
 #include "view/scrolling.h"
 #include "view/viewer_input.h"
 #include "view/window_image.h"
@@ -27,12 +28,9 @@ struct MatchPlace {
 
 class PageView {
  public:
-  // What the lists and boxes give back: TRUE when the user chose.
-  using ListBox = std::function<bool()>;
-
-  PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
-           Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
-           document::ChapterLookup& lookup);
+  PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& furniture,
+           WindowImage& image, Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
+           document::ChapterLookup& lookup, PageServices& services);
 
   // Returns one of the request codes of view/commands.h.
   int ShowPage();
@@ -45,25 +43,6 @@ class PageView {
   // the next key.
   void MarkMatch(int column, int cells) { mark_ = {1, column, cells}; }
 
-  // The keyword index, the history list and the chapter information box.
-  ListBox KeywordIndex, HistoryList, ChapterInfoBox;
-  // The bookmark list (TRUE: a place to open, its chapter found) and
-  // keeping a bookmark.
-  ListBox BookmarkList;
-  std::function<void()> AddBookmark;
-  // The search and the next match of the last one: TRUE when a match is
-  // to be opened (its chapter found, as for a button).
-  ListBox SearchBox, NextMatch;
-  // Printing the current chapter, or the one loaded for a script's print
-  // or extraction, with page layout or without it (TRUE).
-  std::function<void(bool without_layout)> PrintChapter;
-  // Runs the script of the current chapter: 0, or 300, 397, 398 or 399 for
-  // a command that hands over to another chapter.
-  std::function<uint32_t()> RunPageScript;
-  // Shows the picture of `length` bytes at `position` in the document
-  // file, until a key or a click; FALSE when it cannot be shown.
-  std::function<bool(uint32_t position, uint32_t length)> ShowPicture;
-
  private:
   void TextPass();
   void PopupPass();
@@ -74,7 +53,8 @@ class PageView {
   void FunctionChapter(Key key);
   void LetterChapter(uint8_t letter);
   int ScriptPass();
-  void Search(ListBox& box);
+  // Opens the match when the search or the next match found one.
+  void OpenMatchIf(bool found);
   // Alt-P and Alt-E: the chapter printed, or its text extracted.
   void Print(bool without_layout);
   // ShowImage, with the match marked the first time after MarkMatch.
@@ -88,6 +68,7 @@ class PageView {
   Scrolling& scrolling_;
   ViewerInput& input_;
   document::ChapterLookup& lookup_;
+  PageServices& services_;
   int pending_ = 0;
   // The summary is a picture, shown once: the page under it takes commands.
   bool summary_page_ = false;

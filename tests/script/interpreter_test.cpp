@@ -30,7 +30,7 @@ struct ScriptRun {
                            Chapter("Script", std::move(script), 'E')})) {
     pc.dos.SetEnvironment({"LISEZMOI_TRUST=allow"});
   }
-  uint32_t From(uint32_t start_line) {
+  view::ScriptOutcome From(uint32_t start_line) {
     EXPECT_TRUE(doc.Load("Script", start_line));
     return interpreter.RunPageScript();
   }
@@ -39,11 +39,12 @@ struct ScriptRun {
 TEST(Interpreter, AChapterCommandHandsOverAndLeavesTheLineAfterIt) {
   struct Expected {
     std::string command;
-    uint32_t result;
+    view::ScriptOutcome result;
   };
-  for (const Expected& e :
-       {Expected{"IMPRIME Cible", kScriptPrint}, Expected{"EXTRAIT Cible", kScriptExtract},
-        Expected{"BOUTON Cible", kScriptButton}, Expected{"  charge   Cible", kScriptLoad}}) {
+  for (const Expected& e : {Expected{"IMPRIME Cible", view::ScriptOutcome::kPrint},
+                            Expected{"EXTRAIT Cible", view::ScriptOutcome::kExtract},
+                            Expected{"BOUTON Cible", view::ScriptOutcome::kOpen},
+                            Expected{"  charge   Cible", view::ScriptOutcome::kLoad}}) {
     SCOPED_TRACE(e.command);
     ScriptRun r({"ECRIT 1 1 7 un", e.command, "ECRIT 1 1 7 trois"});
     r.doc.vars.PrintFailed = false;
@@ -53,14 +54,14 @@ TEST(Interpreter, AChapterCommandHandsOverAndLeavesTheLineAfterIt) {
     EXPECT_EQ(platform::ScreenSpan(r.pc, 1, 1, 5), "un   ");
 
     // Resumed, only the third line runs, and the script ends.
-    EXPECT_EQ(r.From(3), 0u);
+    EXPECT_EQ(r.From(3), view::ScriptOutcome::kEnded);
     EXPECT_EQ(platform::ScreenSpan(r.pc, 1, 1, 5), "trois");
   }
 }
 
 TEST(Interpreter, AResumePointPastTheEndRunsNothing) {
   ScriptRun r({"ECRIT 1 1 7 x"});
-  EXPECT_EQ(r.From(10), 0u);
+  EXPECT_EQ(r.From(10), view::ScriptOutcome::kEnded);
   EXPECT_EQ(platform::ScreenSpan(r.pc, 1, 1, 1), " ");
   EXPECT_EQ(r.backend.Pending(), 0u);
 }
@@ -68,13 +69,13 @@ TEST(Interpreter, AResumePointPastTheEndRunsNothing) {
 TEST(Interpreter, AFailedPrintStopsEveryScriptUntilAPrintStartsAgain) {
   ScriptRun r({"ECRIT 1 1 7 x"});
   r.doc.vars.PrintFailed = true;
-  EXPECT_EQ(r.From(1), 0u);
+  EXPECT_EQ(r.From(1), view::ScriptOutcome::kEnded);
   EXPECT_EQ(platform::ScreenSpan(r.pc, 1, 1, 1), " ");
   EXPECT_TRUE(r.doc.vars.PrintFailed);
 
   ScriptRun print({"IMPRIME Cible"});
   print.doc.vars.PrintFailed = true;
-  EXPECT_EQ(print.From(1), 0u) << "not even the print that would clear it";
+  EXPECT_EQ(print.From(1), view::ScriptOutcome::kEnded) << "not even the print that would clear it";
 }
 
 TEST(Interpreter, DestinationsAndScreenFlagKeepWhatTheLineSays) {

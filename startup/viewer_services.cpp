@@ -1,0 +1,18 @@
+#include "startup/viewer_services.h"
+
+namespace startup {
+
+// An index entry whose lookup found nothing (an alias of the page naming a
+// missing chapter) leaves the page as it is rather than opening whatever
+// lies at position 0.
+bool ViewerServices::KeywordIndex() {
+  return parts_.keyword_list.KeywordIndex(vars_.View.TargetChapter) &&
+         parts_.keyword_list.ChapterFound();
+}
+
+bool ViewerServices::ShowPicture(uint32_t position, uint32_t length) {
+  return parts_.picture.ShowPicture(vars_.Document.handle, position, length,
+                                    vars_.CurrentChapter.ChapterName.View());
+}
+
+}  // namespace startup
