@@ -73,21 +73,21 @@ void ReadChapter(benchmark::State& state) {
   platform::Dos dos;
   state::MemvVars vars;
   QuietUi ui;
-  if (!document::OpenDocument(dos, doc.path, vars)) {
+  if (!document::OpenDocument(dos, doc.path, vars.Document)) {
     state.SkipWithError("the document does not open");
     return;
   }
-  document::ChapterLookup lookup(dos, vars, ui);
+  document::ChapterLookup lookup(dos, vars.Document, vars.Page, ui);
   uint32_t position = 0;
   lookup.FindChapter("Grand", false, position);
   for (auto _ : state) {
-    document::ReleaseLines(vars);
+    document::ReleaseLines(vars.Page);
     lookup.LoadChapter(position);
-    benchmark::DoNotOptimize(vars.View.LineCount);
+    benchmark::DoNotOptimize(vars.Page.View.LineCount);
   }
-  state.counters["lines"] = vars.View.LineCount;
-  state.counters["node MB"] = static_cast<double>(vars.Heap.InUse()) / 1e6;
-  document::ReleaseLines(vars);
+  state.counters["lines"] = vars.Page.View.LineCount;
+  state.counters["node MB"] = static_cast<double>(vars.Page.Heap.InUse()) / 1e6;
+  document::ReleaseLines(vars.Page);
   dos.Close(vars.Document.handle);
   SetThroughput(state, doc.chapter_bytes);
 }

@@ -490,14 +490,14 @@ int LoadOnce(const std::string& path) {
   platform::Dos dos;
   static state::MemvVars vars;
   QuietUi ui;
-  if (!document::OpenDocument(dos, path, vars)) return 1;
-  document::ChapterLookup lookup(dos, vars, ui);
+  if (!document::OpenDocument(dos, path, vars.Document)) return 1;
+  document::ChapterLookup lookup(dos, vars.Document, vars.Page, ui);
   uint32_t position = 0;
   if (!lookup.FindChapter("Sommaire", false, position)) return 1;
   const Clock::time_point a = Clock::now();
   lookup.LoadChapter(position);
   const double ms = MsBetween(a, Clock::now());
-  std::printf("%.3f %u\n", ms, vars.View.LineCount);
+  std::printf("%.3f %u\n", ms, vars.Page.View.LineCount);
   std::fflush(stdout);
   ::_exit(0);  // the lines go with the process, as the reader's would at exit
 }

@@ -115,9 +115,9 @@ int main(int argc, char** argv) {
 
   platform::Dos dos;
   state::MemvVars vars;
-  vars.ProgramPath.Assign(files.document);
-  if (!document::OpenDocument(dos, files.document, vars)) return 1;
-  search::DocumentSearch search(dos, vars);
+  vars.Document.ProgramPath.Assign(files.document);
+  if (!document::OpenDocument(dos, files.document, vars.Document)) return 1;
+  search::DocumentSearch search(dos, vars.Document);
 
   const double mb = static_cast<double>(files.bytes) / 1e6;
   std::printf("document %.1f MB, text for grep %.1f MB, %d runs each, medians\n\n", mb,

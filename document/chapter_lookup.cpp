@@ -8,7 +8,7 @@
 namespace document {
 
 uint32_t ChapterLookup::RecordCount() const {
-  const state::DocumentFile& doc = vars_.Document;
+  const state::DocumentFile& doc = doc_;
   // A failed seek for the file's length leaves it negative: no record then.
   const uint64_t file_size = doc.FileLength > 0 ? static_cast<uint64_t>(doc.FileLength) : 0;
   return DirectoryRecordCount(doc.DirStart, doc.DirEnd, file_size);
@@ -16,8 +16,8 @@ uint32_t ChapterLookup::RecordCount() const {
 
 void ChapterLookup::ReadRecordBytes(uint32_t k, std::span<uint8_t, kRecordLength> bytes) const {
   std::fill(bytes.begin(), bytes.end(), 0);
-  const int handle = vars_.Document.handle;
-  const int64_t at = int64_t{vars_.Document.DirStart} + int64_t{k - 1} * kRecordLength;
+  const int handle = doc_.handle;
+  const int64_t at = int64_t{doc_.DirStart} + int64_t{k - 1} * kRecordLength;
   if (dos_.Seek(handle, at, platform::SeekOrigin::kStart) >= 0)
     dos_.Read(handle, bytes.data(), kRecordLength);
 }
@@ -25,7 +25,7 @@ void ChapterLookup::ReadRecordBytes(uint32_t k, std::span<uint8_t, kRecordLength
 void ChapterLookup::ReadRecord(uint32_t k) {
   RecordBytes bytes;
   ReadRecordBytes(k, bytes);
-  vars_.FoundRecord = DecodeRecord(bytes);
+  page_.FoundRecord = DecodeRecord(bytes);
 }
 
 bool ChapterLookup::FindChapter(state::Bytes name, bool report, uint32_t& position) {
@@ -33,7 +33,7 @@ bool ChapterLookup::FindChapter(state::Bytes name, bool report, uint32_t& positi
   state::SetPaddedName(key, name);
   // One alias of the chapter on screen may redirect the name; its target is
   // not looked up again among the aliases.
-  for (const state::ChapterAlias& alias : vars_.CurrentChapter.Aliases) {
+  for (const state::ChapterAlias& alias : page_.CurrentChapter.Aliases) {
     if (alias.Name == key) {
       key = alias.Target;
       break;
@@ -47,9 +47,9 @@ bool ChapterLookup::FindChapter(state::Bytes name, bool report, uint32_t& positi
   while (count > 0) {
     uint32_t k = high - low == 1 ? (high == count ? low : high) : low + (high - low) / 2;
     ReadRecord(k);
-    int c = state::CompareNames(key.View(), vars_.FoundRecord.ChapterName.View());
+    int c = state::CompareNames(key.View(), page_.FoundRecord.ChapterName.View());
     if (c == 0) {
-      position = vars_.FoundRecord.ChapterPosition;
+      position = page_.FoundRecord.ChapterPosition;
       return true;
     }
     if (c < 0)
@@ -60,40 +60,40 @@ bool ChapterLookup::FindChapter(state::Bytes name, bool report, uint32_t& positi
   }
 
   position = 0;
-  vars_.WorkLine.Clear();
   if (report) ReportNotFound(key);
   return false;
 }
 
 void ChapterLookup::ReportNotFound(const state::NameText& key) {
-  vars_.WorkLine.Assign(key.View());
-  vars_.WorkLine.Append(kNotAChapter);
+  state::FixedText<264> message(key.View());
+  message.Append(kNotAChapter);
   ui_.SaveScreen();
-  ui_.MessageBox('E', vars_.WorkLine.View());
+  ui_.MessageBox('E', message.View());
   ui_.RestoreScreen();
 }
 
 void ChapterLookup::LoadChapter(uint32_t position) {
-  const int handle = vars_.Document.handle;
+  const int handle = doc_.handle;
   dos_.Seek(handle, position, platform::SeekOrigin::kStart);
-  state::ChapterDescriptor& c = vars_.CurrentChapter;
-  static_cast<state::ChapterRecord&>(c) = vars_.FoundRecord;
+  state::ChapterDescriptor& c = page_.CurrentChapter;
+  static_cast<state::ChapterRecord&>(c) = page_.FoundRecord;
   c.ClearTags();
-  vars_.Window.BarShown = false;
-  vars_.WindowWidth = int{c.FrameRight} - int{c.FrameLeft} - 1;
-
-  block_.resize(kBlockSize);
-  reader_.ReadChapter(handle, block_);
-
-  state::TextWindow& w = vars_.Window;
+  // The window follows the frame before the read, which keeps the end line
+  // at the window's width.
+  state::TextWindow& w = page_.Window;
+  w.BarShown = false;
   w.Top = c.FrameTop + 1;
   w.Bottom = c.FrameBottom - 1;
   w.Right = c.FrameRight - 1;
   w.Left = c.FrameLeft + 1;
   w.Width = w.Right - w.Left + 1;
   w.Lines = w.Bottom - w.Top + 1;
-  vars_.View.CursorColumn = w.Left;
-  vars_.View.CursorRow = w.Top;
+
+  block_.resize(kBlockSize);
+  reader_.ReadChapter(handle, block_);
+
+  page_.View.CursorColumn = w.Left;
+  page_.View.CursorRow = w.Top;
 }
 
 state::NameText BackgroundName(uint8_t n, state::FixedText<9>& number_text) {

@@ -23,14 +23,15 @@ inline constexpr std::string_view kNotAChapter =
 
 class ChapterLookup {
  public:
-  ChapterLookup(platform::Dos& dos, state::MemvVars& vars, ReaderUi& ui)
-      : dos_(dos), vars_(vars), ui_(ui), reader_(dos, vars, ui) {}
+  ChapterLookup(platform::Dos& dos, const state::DocumentFile& document, state::PageState& page,
+                ReaderUi& ui)
+      : dos_(dos), doc_(document), page_(page), ui_(ui), reader_(dos, document, page, ui) {}
 
   // Looks `name` up (its first 20 bytes, space-padded, after the current
   // chapter's aliases). TRUE: the record is in FoundRecord and `position`
-  // is its ChapterPosition. FALSE: `position` is 0 and WorkLine is empty, or
-  // holds the not-found message, also shown in a box, when `report` is set;
-  // FoundRecord holds the last record read.
+  // is its ChapterPosition. FALSE: `position` is 0, and the not-found message
+  // is shown in a box when `report` is set; FoundRecord holds the last
+  // record read.
   // The directory is searched by halving over its records; its size is
   // bounded by the file's, so a damaged DirEnd costs a few wrong reads.
   bool FindChapter(state::Bytes name, bool report, uint32_t& position);
@@ -40,8 +41,8 @@ class ChapterLookup {
 
   // Reads the chapter at `position`, whose record is in FoundRecord, into
   // the (reset) line list: CurrentChapter := FoundRecord with its tags
-  // cleared, then read; WindowWidth, TextWindow and the view's cursor cell
-  // follow the chapter's frame.
+  // cleared, then read; TextWindow and the view's cursor cell follow the
+  // chapter's frame (the reader keeps the end line at the window's width).
   void LoadChapter(uint32_t position);
 
   // The number of directory records the search works on: the count DirEnd
@@ -58,14 +59,15 @@ class ChapterLookup {
   void ReportNotFound(const state::NameText& key);
 
   platform::Dos& dos_;
-  state::MemvVars& vars_;
+  const state::DocumentFile& doc_;
+  state::PageState& page_;
   ReaderUi& ui_;
   ChapterReader reader_;
   std::vector<uint8_t> block_;  // the chapter's blocks as read, kBlockSize bytes
 };
 
 // The name of background chapter `n`: "Fond" and n in 3 digits ("Fond007"),
-// built in NumberText.
+// its digits built in `number_text`.
 state::NameText BackgroundName(uint8_t n, state::FixedText<9>& number_text);
 
 }  // namespace document

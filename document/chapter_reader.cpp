@@ -36,7 +36,7 @@ void ChapterReader::ReadChapter(int file, std::span<uint8_t> buffer) {
   lines_ = ChapterLines{};
   if (dos_.Seek(file, 0, platform::SeekOrigin::kCurrent) < 0 || buffer.empty()) return;
   const size_t size = std::min(buffer.size(), size_t{INT_MAX});
-  const uint8_t key = vars_.ScrambleKey;
+  const uint8_t key = doc_.ScrambleKey;
   size_t kept = 0;  // the unfinished line at the end of the last block, unscrambled
   for (;;) {
     int read = dos_.Read(file, buffer.data() + kept, static_cast<int>(size - kept));
@@ -86,7 +86,7 @@ ChapterReader::Next ChapterReader::HandleLine(const uint8_t* plain, const LineCu
       break;
   }
   // A text line is copied straight into its node.
-  uint8_t* text = AppendLineSpace(vars_, cut.length);
+  uint8_t* text = AppendLineSpace(page_, cut.length);
   if (!text) return OutOfMemory();
   CopyLine(text, plain, cut);
   return CountText();
@@ -97,7 +97,7 @@ void ChapterReader::ApplyTag(size_t cut_length) {
   if (!line) return;
   const TagRule* rule = FindTag(line->letters);
   if (!rule) return;
-  state::ChapterDescriptor& c = vars_.CurrentChapter;
+  state::ChapterDescriptor& c = page_.CurrentChapter;
   const state::Bytes value = line->value;
   switch (rule->value) {
     case TagValue::kLookupName:
@@ -106,12 +106,12 @@ void ChapterReader::ApplyTag(size_t cut_length) {
       rule->text.set(c, value.substr(0, rule->capacity), rule->value == TagValue::kLookupName);
       break;
     case TagValue::kFlag:
-      vars_.Window.*rule->flag = true;
+      page_.Window.*rule->flag = true;
       break;
     case TagValue::kNumber: {
       std::span<uint8_t> text(line_ + line->value_at, kLineBufferSize - line->value_at);
-      if (script::ReadNumbers(text, 1, vars_.ScriptNumbers) == 1)
-        c.*rule->number = vars_.ScriptNumbers[1];
+      if (script::ReadNumbers(text, 1, page_.ScriptNumbers) == 1)
+        c.*rule->number = page_.ScriptNumbers[1];
       break;
     }
     case TagValue::kAlias:
@@ -124,14 +124,14 @@ ChapterReader::Next ChapterReader::StoreEndLine(size_t length) {
   // The end line is kept at the window's width (only its mark and NUL are
   // ever read); never shorter than what was read, never past the buffer.
   size_t stored = static_cast<size_t>(std::clamp<int64_t>(
-      vars_.WindowWidth, static_cast<int64_t>(length), static_cast<int64_t>(kLineBufferSize)));
+      page_.Window.Width, static_cast<int64_t>(length), static_cast<int64_t>(kLineBufferSize)));
   std::memset(line_ + length, 0, stored - length);
-  if (!AppendLine(vars_, line_, stored)) return OutOfMemory();
+  if (!AppendLine(page_, line_, stored)) return OutOfMemory();
   return Next::kFinished;
 }
 
 ChapterReader::Next ChapterReader::CountText() {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   ++v.LineCount;
   if (v.LineCount % kCountShownEvery == 0) ui_.ShowLineNumber(v.LineCount);
   if (v.LineCount == v.StartLine) {
@@ -143,7 +143,7 @@ ChapterReader::Next ChapterReader::CountText() {
 
 ChapterReader::Next ChapterReader::OutOfMemory() {
   ui_.MessageBox('E', state::AsBytes(kNoMemory));
-  ReleaseLines(vars_);
+  ReleaseLines(page_);
   return Next::kFinished;
 }
 

@@ -15,8 +15,9 @@ inline constexpr size_t kBlockSize = 128 * 1024;  // bytes read at once
 
 class ChapterReader {
  public:
-  ChapterReader(platform::Dos& dos, state::MemvVars& vars, ReaderUi& ui)
-      : dos_(dos), vars_(vars), ui_(ui) {}
+  ChapterReader(platform::Dos& dos, const state::DocumentFile& document, state::PageState& page,
+                ReaderUi& ui)
+      : dos_(dos), doc_(document), page_(page), ui_(ui) {}
 
   // Reads the chapter that starts at `file`'s current position, in blocks
   // of `buffer.size()` bytes read one after the other and unscrambled in
@@ -26,7 +27,7 @@ class ChapterReader {
   // line, at the end of the file, or when the heap refuses a line (the list
   // is then released and "Pas assez de mémoire !" shown).
   // Pre: the list is empty with a count of 0, StartLine names the line the
-  // view starts at, the tag fields are cleared, WindowWidth is set.
+  // view starts at, the tag fields are cleared, the window follows the frame.
   void ReadChapter(int file, std::span<uint8_t> buffer);
 
  private:
@@ -41,7 +42,8 @@ class ChapterReader {
   Next OutOfMemory();
 
   platform::Dos& dos_;
-  state::MemvVars& vars_;
+  const state::DocumentFile& doc_;
+  state::PageState& page_;
   ReaderUi& ui_;
   ChapterLines lines_;  // what each line of the chapter being read is
   uint8_t line_[kLineBufferSize] = {};

@@ -86,8 +86,8 @@ uint32_t DirectoryRecordCount(uint32_t dir_start, uint32_t dir_end, uint64_t fil
   return static_cast<uint32_t>(std::min<uint64_t>(count, room / kRecordLength));
 }
 
-bool OpenDocument(platform::Dos& dos, std::string_view program_path, state::MemvVars& vars) {
-  state::DocumentFile& doc = vars.Document;
+bool OpenDocument(platform::Dos& dos, std::string_view program_path, state::DocumentFile& doc,
+                  Banner* banner_read) {
   int handle = dos.Open(program_path, platform::OpenMode::kRead);
   if (handle < 0) return false;
   doc.handle = handle;
@@ -106,8 +106,7 @@ bool OpenDocument(platform::Dos& dos, std::string_view program_path, state::Memv
   const DocumentHeader header = ReadHeader({fields, sizeof fields});
   doc.DirEnd = header.DirEnd;
   doc.DirStart = DirStartOf(doc.DocumentStart);
-  const Banner compared = ComparedBanner(header.banner);
-  vars.WorkLine.Assign(state::Bytes(compared.data(), compared.size()));
+  if (banner_read) *banner_read = ComparedBanner(header.banner);
   return BannerMatches(header.banner);
 }
 

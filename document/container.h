@@ -68,6 +68,8 @@ uint32_t DirectoryRecordCount(uint32_t dir_start, uint32_t dir_end, uint64_t fil
 // Opens the program file, finds the document and checks its banner. Fills
 // `file` and returns true for a valid document; false when the banner does
 // not match or the file cannot be read (the caller ends the program).
-bool OpenDocument(platform::Dos& dos, std::string_view program_path, state::MemvVars& vars);
+// `banner_read`, when given, receives the banner as compared (NUL-ended).
+bool OpenDocument(platform::Dos& dos, std::string_view program_path, state::DocumentFile& file,
+                  Banner* banner_read = nullptr);
 
 }  // namespace document

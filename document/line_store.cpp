@@ -4,27 +4,27 @@
 
 namespace document {
 
-void ResetLineList(state::MemvVars& vars) {
-  state::ViewState& v = vars.View;
+void ResetLineList(state::PageState& page) {
+  state::ViewState& v = page.View;
   v.FirstLine = v.LastLine = v.CurrentLine = v.StartLineRef = nullptr;
   v.LineCount = 0;
   v.TargetChapter = 0;
   v.TargetName.Clear();
-  v.CursorColumn = vars.Window.Left;
-  v.CursorRow = vars.Window.Top;
+  v.CursorColumn = page.Window.Left;
+  v.CursorRow = page.Window.Top;
   v.HorizontalOffset = 0;
 }
 
-bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length) {
-  uint8_t* space = AppendLineSpace(vars, length);
+bool AppendLine(state::PageState& page, const uint8_t* text, size_t length) {
+  uint8_t* space = AppendLineSpace(page, length);
   if (!space) return false;
   std::memcpy(space, text, length);
   return true;
 }
 
-void ReleaseLines(state::MemvVars& vars) {
-  vars.Heap.FreeList(vars.View.FirstLine);
-  ResetLineList(vars);
+void ReleaseLines(state::PageState& page) {
+  page.Heap.FreeList(page.View.FirstLine);
+  ResetLineList(page);
 }
 
 }  // namespace document

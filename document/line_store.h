@@ -30,20 +30,20 @@ constexpr size_t NodeSizeFor(size_t length) { return kLineHeaderSize + length; }
 // Empties the header without freeing nodes; also puts the view's cursor on
 // the window's top-left inner cell and its horizontal offset at 0. StartLine
 // and CurrentLineNumber are kept.
-void ResetLineList(state::MemvVars& vars);
+void ResetLineList(state::PageState& page);
 
 // Appends a node holding `text` (`length` bytes, its NUL included; at most
 // kMaxLineText). FALSE, with the list unchanged, when the heap refuses the
 // node. The first node also becomes CurrentLine and StartLineRef.
-bool AppendLine(state::MemvVars& vars, const uint8_t* text, size_t length);
+bool AppendLine(state::PageState& page, const uint8_t* text, size_t length);
 // The same for a text written in place: the node's `length` text bytes (to
 // be filled, NUL included), or null, with the list unchanged, when the heap
 // refuses the node.
 // Inline: the chapter reader calls it for every line it reads.
-inline uint8_t* AppendLineSpace(state::MemvVars& vars, size_t length) {
+inline uint8_t* AppendLineSpace(state::PageState& page, size_t length) {
   if (length > kMaxLineText) return nullptr;
-  state::ViewState& v = vars.View;
-  LineNode* node = vars.Heap.PlaceAfter(v.LastLine, length);
+  state::ViewState& v = page.View;
+  LineNode* node = page.Heap.PlaceAfter(v.LastLine, length);
   if (!node) return nullptr;
   if (!v.FirstLine) v.FirstLine = v.CurrentLine = v.StartLineRef = node;
   v.LastLine = node;
@@ -52,6 +52,6 @@ inline uint8_t* AppendLineSpace(state::MemvVars& vars, size_t length) {
 
 // Frees every node from FirstLine on, then resets the header as
 // ResetLineList does. Releasing an empty list only resets it.
-void ReleaseLines(state::MemvVars& vars);
+void ReleaseLines(state::PageState& page);
 
 }  // namespace document

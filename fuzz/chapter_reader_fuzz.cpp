@@ -26,22 +26,23 @@ constexpr uint32_t kMaxRecordsRead = 64;  // keeps each input quick
 
 void Exercise(platform::Dos& dos, const std::string& path) {
   state::MemvVars vars;
-  vars.Heap.Limit = 1 << 22;  // a damaged chapter meets the memory path, not the machine's limit
+  vars.Page.Heap.Limit =
+      1 << 22;  // a damaged chapter meets the memory path, not the machine's limit
   NullUi ui;
-  document::OpenDocument(dos, path, vars);
+  document::OpenDocument(dos, path, vars.Document);
   if (!vars.Document.IsOpen()) return;
-  document::ChapterLookup lookup(dos, vars, ui);
+  document::ChapterLookup lookup(dos, vars.Document, vars.Page, ui);
   uint32_t count = std::min(lookup.RecordCount(), kMaxRecordsRead);
   for (uint32_t k = 1; k <= count; ++k) {
     lookup.ReadRecord(k);
-    state::ChapterRecord found = vars.FoundRecord;
-    document::ReleaseLines(vars);
-    vars.View.StartLine = k;
+    state::ChapterRecord found = vars.Page.FoundRecord;
+    document::ReleaseLines(vars.Page);
+    vars.Page.View.StartLine = k;
     lookup.LoadChapter(found.ChapterPosition);
     uint32_t position = 0;
     lookup.FindChapter(found.ChapterName.View(), true, position);
   }
-  document::ReleaseLines(vars);
+  document::ReleaseLines(vars.Page);
   dos.Close(vars.Document.handle);
 }
 

@@ -57,7 +57,7 @@ Place BookmarkList::PlaceOf(const state::ViewState& v, const state::ChapterDescr
 }
 
 void BookmarkList::AddBookmark() {
-  bookmarks_.Add(PlaceOf(vars_.View, vars_.CurrentChapter));
+  bookmarks_.Add(PlaceOf(page_.View, page_.CurrentChapter));
   const bool kept = bookmarks_.Save();
   furniture_.SaveScreen();
   if (kept) {
@@ -133,16 +133,16 @@ bool BookmarkList::BookmarkListBox() {
   if (chosen == 0) return false;
   uint32_t position = 0;
   if (!lookup_.FindChapter(chosen_.Chapter.View(), true, position)) return false;
-  vars_.View.TargetChapter = position;
+  page_.View.TargetChapter = position;
   return true;
 }
 
 void BookmarkList::SaveLastPlace() {
-  const state::ViewState* view = &vars_.View;
-  const state::ChapterDescriptor* chapter = &vars_.CurrentChapter;
+  const state::ViewState* view = &page_.View;
+  const state::ChapterDescriptor* chapter = &page_.CurrentChapter;
   // The text page under the pop-ups and pictures on screen.
-  for (auto saved = vars_.PopupSaves.rbegin();
-       chapter->PageKind != state::kKindText && saved != vars_.PopupSaves.rend(); ++saved) {
+  for (auto saved = saves_.rbegin();
+       chapter->PageKind != state::kKindText && saved != saves_.rend(); ++saved) {
     view = &saved->View;
     chapter = &saved->Chapter;
   }

@@ -15,11 +15,13 @@ namespace lists {
 
 class BookmarkList {
  public:
-  BookmarkList(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
-               ListWindow& window, document::ChapterLookup& lookup, Bookmarks& bookmarks)
+  BookmarkList(screen::Devices& devices, state::PageState& page, const state::PopupSaves& saves,
+               view::Furniture& furniture, ListWindow& window, document::ChapterLookup& lookup,
+               Bookmarks& bookmarks)
       : d_(devices),
-        vars_(vars),
-        furniture_(more),
+        page_(page),
+        saves_(saves),
+        furniture_(furniture),
         window_(window),
         lookup_(lookup),
         bookmarks_(bookmarks) {}
@@ -49,7 +51,8 @@ class BookmarkList {
   uint32_t Count() const;
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PageState& page_;
+  const state::PopupSaves& saves_;
   view::Furniture& furniture_;
   ListWindow& window_;
   document::ChapterLookup& lookup_;

@@ -30,18 +30,18 @@ void ChapterInfo::DrawLabels(bool ask) {
 
 void ChapterInfo::DrawValues() {
   screen::Boxes& g = d_.boxes;
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
   g.WriteAt(c.Title, {.row = kTitleRow, .column = 14}, kValueAttr);
   g.WriteAt(c.Author, {.row = kAuthorRow, .column = 14}, kValueAttr);
   g.WriteAt(c.ChapterDate, {.row = kAuthorRow, .column = 64}, kValueAttr);
-  g.WriteAt(state::AsBytes(view::RightAligned(vars_.View.LineCount)),
+  g.WriteAt(state::AsBytes(view::RightAligned(page_.View.LineCount)),
             {.row = kCountRow, .column = 22}, kValueAttr);
   g.WriteAt(c.Printable != 0 ? "Oui" : "Non", {.row = kCountRow, .column = 40}, kValueAttr);
 }
 
 bool ChapterInfo::ChapterInfoBox() {
   furniture_.SaveScreen();
-  const bool ask = !vars_.CurrentChapter.NoteChapter.Empty();
+  const bool ask = !page_.CurrentChapter.NoteChapter.Empty();
   DrawLabels(ask);
   DrawValues();
 

@@ -10,8 +10,8 @@ namespace lists {
 
 class ChapterInfo {
  public:
-  ChapterInfo(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more)
-      : d_(devices), vars_(vars), furniture_(more) {}
+  ChapterInfo(screen::Devices& devices, const state::PageState& page, view::Furniture& furniture)
+      : d_(devices), page_(page), furniture_(furniture) {}
 
   // Shows the box and waits for the user; the screen and the cursor are
   // restored exactly afterwards. TRUE only when the chapter has a NOT tag
@@ -23,7 +23,7 @@ class ChapterInfo {
   void DrawValues();
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  const state::PageState& page_;
   view::Furniture& furniture_;
 };
 

@@ -7,15 +7,15 @@
 namespace lists {
 
 void History::PushHistory() {
-  auto& h = vars_.History;
-  int& count = vars_.HistoryCount;
-  if (count == state::MemvVars::kHistorySize)
-    std::copy(h.begin() + 2, h.begin() + state::MemvVars::kHistorySize + 1, h.begin() + 1);
+  auto& h = history_.Entries;
+  int& count = history_.Count;
+  if (count == state::ChapterHistory::kSize)
+    std::copy(h.begin() + 2, h.begin() + state::ChapterHistory::kSize + 1, h.begin() + 1);
   else
     ++count;
-  state::ViewState& v = vars_.View;
-  state::MemvVars::HistoryEntry& e = h[count];
-  e.Name.Assign(vars_.CurrentChapter.ChapterName);
+  state::ViewState& v = page_.View;
+  state::HistoryEntry& e = h[count];
+  e.Name.Assign(page_.CurrentChapter.ChapterName);
   e.StartLine = v.StartLine;
   e.SelectedColumn = static_cast<uint16_t>(v.SelectedColumn);
   e.SelectedRow = static_cast<uint16_t>(v.SelectedRow);
@@ -29,10 +29,10 @@ void History::Reselect() {
 }
 
 void History::ShowSummary() {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   v.ToTop();
-  v.CursorColumn = vars_.Window.Left;
-  v.CursorRow = vars_.Window.Top;
+  v.CursorColumn = page_.Window.Left;
+  v.CursorRow = page_.Window.Top;
   uint32_t position = 0;
   if (lookup_.FindChapter(state::kSummaryName, false, position)) {
     v.TargetChapter = position;
@@ -40,8 +40,8 @@ void History::ShowSummary() {
   }
 }
 
-void History::ShowAt(const state::MemvVars::HistoryEntry& e, uint32_t position) {
-  state::ViewState& v = vars_.View;
+void History::ShowAt(const state::HistoryEntry& e, uint32_t position) {
+  state::ViewState& v = page_.View;
   v.StartLine = e.StartLine;
   v.SelectedColumn = e.SelectedColumn;
   v.SelectedRow = e.SelectedRow;
@@ -56,12 +56,12 @@ void History::ShowAt(const state::MemvVars::HistoryEntry& e, uint32_t position) 
 }
 
 void History::PopHistory() {
-  state::ViewState& v = vars_.View;
-  if (vars_.HistoryCount <= 0) {
+  state::ViewState& v = page_.View;
+  if (history_.Count <= 0) {
     ShowSummary();
     return;
   }
-  const state::MemvVars::HistoryEntry e = vars_.History[vars_.HistoryCount];
+  const state::HistoryEntry e = history_.Entries[history_.Count];
   v.TargetName.Assign(e.Name);
   uint32_t position = 0;
   if (lookup_.FindChapter(v.TargetName.View(), true, position))
@@ -69,7 +69,7 @@ void History::PopHistory() {
   else
     ShowSummary();
   d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
-  --vars_.HistoryCount;
+  --history_.Count;
   furniture_.ShowCounters(v.CurrentLineNumber, v.LineCount);
 }
 

@@ -10,11 +10,13 @@ namespace lists {
 
 class History {
  public:
-  History(state::MemvVars& vars, screen::Devices& devices, view::Furniture& more,
-          view::Buttons& buttons, view::ChapterShow& show, document::ChapterLookup& lookup)
-      : vars_(vars),
+  History(state::PageState& page, state::ChapterHistory& history, screen::Devices& devices,
+          view::Furniture& furniture, view::Buttons& buttons, view::ChapterShow& show,
+          document::ChapterLookup& lookup)
+      : page_(page),
+        history_(history),
         d_(devices),
-        furniture_(more),
+        furniture_(furniture),
         buttons_(buttons),
         show_(show),
         lookup_(lookup) {}
@@ -27,7 +29,7 @@ class History {
   // Shows the chapter at `position`, which the lookup found, at the
   // entry's place: the same first line, selected button and sideways
   // offset.
-  void ShowAt(const state::MemvVars::HistoryEntry& e, uint32_t position);
+  void ShowAt(const state::HistoryEntry& e, uint32_t position);
   // Selects the next then the previous button: brings back a selection
   // saved as a row and column once the chapter is drawn again.
   void Reselect();
@@ -35,7 +37,8 @@ class History {
  private:
   void ShowSummary();
 
-  state::MemvVars& vars_;
+  state::PageState& page_;
+  state::ChapterHistory& history_;
   screen::Devices& d_;
   view::Furniture& furniture_;
   view::Buttons& buttons_;

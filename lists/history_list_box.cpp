@@ -12,11 +12,11 @@ bool HistoryListBox::HistoryList() {
   furniture_.SaveScreen();
   window_.Draw(state::AsBytes(kTitle));
 
-  const int n = std::clamp(vars_.HistoryCount, 0, state::MemvVars::kHistorySize);
+  const int n = std::clamp(history_.Count, 0, state::ChapterHistory::kSize);
   const uint32_t chosen = window_.Choose(static_cast<uint32_t>(n), [this](uint32_t i) {
-    window_.WriteEntry(vars_.History[i].Name.View());
+    window_.WriteEntry(history_.Entries[i].Name.View());
   });
-  if (chosen > 0) vars_.HistoryCount = static_cast<int>(chosen);
+  if (chosen > 0) history_.Count = static_cast<int>(chosen);
 
   furniture_.RestoreScreen();
   return chosen > 0;

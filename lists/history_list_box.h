@@ -11,9 +11,9 @@ namespace lists {
 
 class HistoryListBox {
  public:
-  HistoryListBox(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
-                 ListWindow& window)
-      : d_(devices), vars_(vars), furniture_(more), window_(window) {}
+  HistoryListBox(screen::Devices& devices, state::ChapterHistory& history,
+                 view::Furniture& furniture, ListWindow& window)
+      : d_(devices), history_(history), furniture_(furniture), window_(window) {}
 
   // TRUE when the user chose an entry (HistoryCount is then that entry);
   // FALSE for Esc, the history unchanged. The screen and the cursor are
@@ -22,7 +22,7 @@ class HistoryListBox {
 
  private:
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::ChapterHistory& history_;
   view::Furniture& furniture_;
   ListWindow& window_;
 };

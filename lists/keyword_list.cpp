@@ -10,7 +10,7 @@
 namespace lists {
 
 void KeywordList::ReadName(uint32_t i) {
-  auto& line = vars_.WorkLine.Array();
+  auto& line = entry_.Array();
   line.fill(0);
   lookup_.ReadRecordBytes(
       i, std::span<uint8_t, document::kRecordLength>(line.data(), document::kRecordLength));
@@ -43,14 +43,14 @@ bool KeywordList::KeywordIndex(uint32_t& position) {
       count,
       [this](uint32_t i) {
         ReadName(i);
-        window_.WriteEntry(vars_.WorkLine.View());
+        window_.WriteEntry(entry_.View());
       },
       {.find = [this](state::Bytes typed) { return FindTyped(typed); }, .remove = {}});
   position = 0;
   found_ = false;
   if (chosen > 0) {
     ReadName(chosen);
-    const state::NameText name(vars_.WorkLine.View());
+    const state::NameText name(entry_.View());
     found_ = lookup_.FindChapter(name.View(), false, position);
   }
 

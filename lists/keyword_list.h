@@ -14,9 +14,9 @@ namespace lists {
 
 class KeywordList {
  public:
-  KeywordList(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
-              ListWindow& window, document::ChapterLookup& lookup)
-      : d_(devices), vars_(vars), furniture_(more), window_(window), lookup_(lookup) {}
+  KeywordList(screen::Devices& devices, view::Furniture& furniture, ListWindow& window,
+              document::ChapterLookup& lookup)
+      : d_(devices), furniture_(furniture), window_(window), lookup_(lookup) {}
 
   // Shows the index over the page and lets the user choose; the screen and
   // the cursor are restored exactly afterwards. TRUE when the user
@@ -28,17 +28,17 @@ class KeywordList {
   bool ChapterFound() const { return found_; }
 
  private:
-  // Reads record i into WorkLine, cut to the 20 bytes of the name.
+  // Reads record i into entry_, cut to the 20 bytes of the name.
   void ReadName(uint32_t i);
   // The first record whose name begins with `typed`, whatever the case of
   // its letters; 0 when none does.
   uint32_t FindTyped(state::Bytes typed);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
   view::Furniture& furniture_;
   ListWindow& window_;
   document::ChapterLookup& lookup_;
+  state::FixedText<264> entry_;  // the name of the record read last
   bool found_ = false;
 };
 

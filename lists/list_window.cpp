@@ -219,10 +219,10 @@ uint32_t ListWindow::Choose(uint32_t count, const ShowEntry& show, const Keys& k
   Marker(kListMarker);
   for (;;) {
     // Clicks map to the list's own bar only while the list reads.
-    vars_.ListMode = true;
+    input_modes_.ListMode = true;
     screen::Key key;
     input_.GetKeyOrMouse(key.extended, key.code);
-    vars_.ListMode = false;
+    input_modes_.ListMode = false;
     if (key.extended) typed_.clear();
     const Request request = screen::RequestOf(key);
     if (Move(request, count, show)) continue;

@@ -41,9 +41,9 @@ class ListWindow {
   // Draws entry i (1-based) on the current row, through WriteEntry.
   using ShowEntry = std::function<void(uint32_t i)>;
 
-  ListWindow(screen::Devices& devices, state::MemvVars& vars, view::ViewerInput& input,
+  ListWindow(screen::Devices& devices, state::InputState& modes, view::ViewerInput& input,
              ListGeometry geometry = kNarrowList)
-      : d_(devices), vars_(vars), input_(input), g_(geometry) {}
+      : d_(devices), input_modes_(modes), input_(input), g_(geometry) {}
 
   // The empty window with its title (up to the bar's width less one
   // character: 23 in the narrow window) and footer.
@@ -94,7 +94,7 @@ class ListWindow {
   void Remove(uint32_t& count, const ShowEntry& show, const Keys& keys);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::InputState& input_modes_;
   view::ViewerInput& input_;
   ListGeometry g_;
   uint32_t current_ = 1;              // entry on the current row

@@ -78,8 +78,8 @@ void ChapterPrinter::UpdatePrintGauge(uint32_t line, uint32_t count) {
 }
 
 void ChapterPrinter::BuildHeader() {
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  state::FixedText<264>& w = vars_.WorkLine;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
+  state::FixedText<264>& w = line_;
   w.Clear();
   w.Append(" Titre  : ");
   w.Append(c.Title.View());
@@ -99,8 +99,8 @@ void ChapterPrinter::BuildHeader() {
 }
 
 void ChapterPrinter::BuildFooter(uint16_t page) {
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  state::FixedText<264>& w = vars_.WorkLine;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
+  state::FixedText<264>& w = line_;
   w.Clear();
   w.Append(kCrLf);
   w.Append(state::Bytes(kRule, 3));
@@ -113,9 +113,9 @@ void ChapterPrinter::BuildFooter(uint16_t page) {
     w.Append(" Chp + : ");
     w.Append(c.NextChapter.View());
   }
-  vars_.NumberText.Assign(view::RightAligned(page));
+  const state::FixedText<9> number(view::RightAligned(page));
   w.Append("      Page : ");
-  w.Append(vars_.NumberText.View());
+  w.Append(number.View());
   w.Append(kCrLf);
   script::ExpandRuns(w);
   const uint8_t form_feed[1] = {kFormFeed};
@@ -124,8 +124,8 @@ void ChapterPrinter::BuildFooter(uint16_t page) {
 }
 
 void ChapterPrinter::PrintChapter(state::Bytes device, bool without_layout) {
-  vars_.OutputDevice.Assign(
-      device.substr(0, std::min(device.size(), vars_.OutputDevice.kCapacity)));
+  print_.OutputDevice.Assign(
+      device.substr(0, std::min(device.size(), print_.OutputDevice.kCapacity)));
   PrintChapter(without_layout);
 }
 
@@ -133,11 +133,11 @@ void ChapterPrinter::PrintChapter(bool without_layout) {
   static const std::basic_string<uint8_t> not_ready =
       platform::Cp850("Imprimante non prête ou nom de fichier incorrect.");
 
-  if (vars_.OutputDevice.Empty()) dialog_.ChooseOutputDevice();
-  vars_.PrintFailed = false;
+  if (print_.OutputDevice.Empty()) dialog_.ChooseOutputDevice();
+  print_.PrintFailed = false;
   furniture_.SaveScreen();
-  if (!vars_.OutputDevice.Empty()) {
-    const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  if (!print_.OutputDevice.Empty()) {
+    const state::ChapterDescriptor& c = page_.CurrentChapter;
     const int body_limit = c.PageLength > 10 && c.PageLength < 255 ? c.PageLength - 3 : 63;
     platform::OutputJob job;
     job.title = c.ChapterName.View();
@@ -145,20 +145,20 @@ void ChapterPrinter::PrintChapter(bool without_layout) {
     // form feed.
     job.page_lines = without_layout ? 0 : body_limit + 4;
     std::unique_ptr<platform::OutputStream> out =
-        platform::MachineOutput(d_.pc).Open(vars_.OutputDevice.View(), job);
+        platform::MachineOutput(d_.pc).Open(print_.OutputDevice.View(), job);
     if (!out) {
-      vars_.PrintFailed = true;
+      print_.PrintFailed = true;
       furniture_.MessageBox('E', state::Bytes(not_ready));
     } else {
       const state::Bytes failure = PrintLines(*out, without_layout, body_limit);
       if (!failure.empty()) {
-        vars_.PrintFailed = true;
+        print_.PrintFailed = true;
         furniture_.MessageBox('E', failure);
       }
     }
   }
   furniture_.RestoreScreen();
-  vars_.WorkLine.Clear();
+  line_.Clear();
 }
 
 state::Bytes ChapterPrinter::PrintLines(platform::OutputStream& out, bool without_layout,
@@ -168,8 +168,8 @@ state::Bytes ChapterPrinter::PrintLines(platform::OutputStream& out, bool withou
   static const std::basic_string<uint8_t> interrupted = platform::Cp850("Abandon Utilisateur.");
   static const std::basic_string<uint8_t> press_key =
       platform::Cp850("Appuyez sur une touche pour interrompre");
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  const state::ViewState& v = vars_.View;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
+  const state::ViewState& v = page_.View;
 
   ShowPrintBox(state::Bytes(press_key));
   d_.waits.FlushKeyboard();
@@ -180,7 +180,7 @@ state::Bytes ChapterPrinter::PrintLines(platform::OutputStream& out, bool withou
   int on_page = 0;
   uint32_t line_number = 0;
   state::Bytes failure;
-  state::FixedText<264>& w = vars_.WorkLine;
+  state::FixedText<264>& w = line_;
   do {
     ++line_number;
     UpdatePrintGauge(line_number, v.LineCount);

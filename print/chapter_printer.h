@@ -21,9 +21,9 @@ void PrintedLine(state::FixedText<264>& line, uint8_t button_open, uint8_t butto
 
 class ChapterPrinter {
  public:
-  ChapterPrinter(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
-                 DeviceDialog& dialog)
-      : d_(devices), vars_(vars), furniture_(more), dialog_(dialog) {}
+  ChapterPrinter(screen::Devices& devices, const state::PageState& page, state::PrintState& print,
+                 view::Furniture& furniture, DeviceDialog& dialog)
+      : d_(devices), page_(page), print_(print), furniture_(furniture), dialog_(dialog) {}
 
   // Prints the loaded chapter to OutputDevice (asking for it when it is
   // empty); the outcome is PrintFailed. The screen under the box comes back
@@ -45,9 +45,11 @@ class ChapterPrinter {
   void BuildFooter(uint16_t page);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  const state::PageState& page_;
+  state::PrintState& print_;
   view::Furniture& furniture_;
   DeviceDialog& dialog_;
+  state::FixedText<264> line_;  // the line being written: the header, the footer or a text line
 };
 
 }  // namespace print

@@ -45,15 +45,15 @@ void DeviceDialog::ChooseOutputDevice() {
   }
   d_.boxes.WriteAt(state::Bytes(title), {.row = 13, .column = 24}, kHighlight);
   d_.boxes.WriteAt("   [I]mprimante     [D]isque   ", {.row = 14, .column = 24}, kNormal);
-  vars_.OutputDevice.Clear();
+  print_.OutputDevice.Clear();
 
   const uint8_t choice =
       d_.waits.ChooseOneOfTwo(kPrinterLetter, kDiskLetter, kHighlight, kNormal, 'I', 'D');
   if (choice == 'I') {
-    vars_.OutputDevice.Assign("PRN");
+    print_.OutputDevice.Assign("PRN");
   } else if (choice == 'D') {
     int16_t exit_key = 0;
-    InputDialog(state::Bytes(prompt), 74, 17, 40, vars_.OutputDevice, exit_key, 'a');
+    InputDialog(state::Bytes(prompt), 74, 17, 40, print_.OutputDevice, exit_key, 'a');
   }
 
   if (mouse.MousePresent) {

@@ -12,9 +12,9 @@ namespace print {
 
 class DeviceDialog {
  public:
-  DeviceDialog(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
+  DeviceDialog(screen::Devices& devices, state::PrintState& print, view::Furniture& furniture,
                FieldEditor& editor)
-      : d_(devices), vars_(vars), furniture_(more), editor_(editor) {}
+      : d_(devices), print_(print), furniture_(furniture), editor_(editor) {}
 
   // Empties OutputDevice, then sets it to "PRN" (I), to the file name typed
   // (D), or leaves it empty (any other key, or Esc in the name). The screen
@@ -45,7 +45,7 @@ class DeviceDialog {
   void EndInput();
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PrintState& print_;
   view::Furniture& furniture_;
   FieldEditor& editor_;
 };

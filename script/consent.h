@@ -25,8 +25,8 @@ class Consent {
  public:
   enum class Kind : uint8_t { kProgram, kDestination };
 
-  Consent(screen::Devices& devices, state::MemvVars& vars, view::Furniture& furniture)
-      : d_(devices), vars_(vars), furniture_(furniture) {}
+  Consent(screen::Devices& devices, view::Furniture& furniture)
+      : d_(devices), furniture_(furniture) {}
 
   // TRUE when the document may run the command line or print to the
   // destination `what` (code page bytes, shown in the box). The box is
@@ -38,7 +38,6 @@ class Consent {
   bool Ask(Kind kind, state::Bytes what);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
   view::Furniture& furniture_;
   std::optional<bool> answers_[2];  // by Kind
 };

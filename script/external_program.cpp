@@ -78,9 +78,7 @@ ResolvedProgram ResolveProgramLine(const platform::Dos& dos, state::Bytes line,
 
 void ExternalPrograms::RunExternal(state::Bytes stored, uint32_t line_counter,
                                    const ErrorBox& error_box) {
-  state::FixedText<264>& work = vars_.WorkLine;
-  work.Clear();
-  work.Assign(stored);
+  state::FixedText<264> work(stored);
   ExpandRuns(work);
   SkipBlanks(work);
   const platform::CodePage page =
@@ -100,12 +98,12 @@ void ExternalPrograms::RunProgram(const platform::ProgramCall& call, uint32_t li
 }
 
 void ExternalPrograms::DosErrorBox(uint16_t status, uint32_t line_counter) {
-  vars_.NumberText.Assign(view::RightAligned(line_counter).substr(0, 6));
+  const state::FixedText<9> number(view::RightAligned(line_counter).substr(0, 6));
   screen::Boxes& b = d_.boxes;
   b.DrawBox({.top = 11, .left = 10, .height = 3, .width = 60}, screen::kDialogBox);
   b.WriteAt("Erreur Dos ..... en ligne ...... du script de cet page.", {.row = 12, .column = 12},
             0x7C);
-  b.WriteAt(vars_.NumberText.View().substr(0, 6), {.row = 12, .column = 38}, 0x7F);
+  b.WriteAt(number.View().substr(0, 6), {.row = 12, .column = 38}, 0x7F);
   const std::string code = view::RightAligned(status).substr(1);  // five characters
   b.WriteAt(code, {.row = 12, .column = 23}, 0x7F);
   d_.waits.WaitKeyOrClick();

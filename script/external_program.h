@@ -41,8 +41,7 @@ class ExternalPrograms {
  public:
   using ErrorBox = std::function<void(int code)>;
 
-  ExternalPrograms(screen::Devices& devices, state::MemvVars& vars, Consent& consent)
-      : d_(devices), vars_(vars), consent_(consent) {}
+  ExternalPrograms(screen::Devices& devices, Consent& consent) : d_(devices), consent_(consent) {}
 
   // Runs the line (as stored); `line_counter` is the number the boxes show.
   void RunExternal(state::Bytes stored, uint32_t line_counter, const ErrorBox& error_box);
@@ -53,7 +52,6 @@ class ExternalPrograms {
   void DosErrorBox(uint16_t status, uint32_t line_counter);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
   Consent& consent_;
 };
 

@@ -80,22 +80,25 @@ bool SaysOn(ScriptText& line) {
 
 }  // namespace
 
-Interpreter::Interpreter(screen::Devices& devices, state::MemvVars& vars,
+Interpreter::Interpreter(screen::Devices& devices, state::PageState& page,
+                         state::ScriptRequest& request, state::PrintState& print,
                          view::Furniture& furniture, document::ChapterLookup& lookup)
     : d_(devices),
-      vars_(vars),
+      page_(page),
+      request_(request),
+      print_(print),
       furniture_(furniture),
       lookup_(lookup),
-      consent_(devices, vars, furniture),
-      programs_(devices, vars, consent_) {}
+      consent_(devices, furniture),
+      programs_(devices, consent_) {}
 
 view::ScriptOutcome Interpreter::RunPageScript() {
   using view::ScriptOutcome;
   ScriptOutcome result = ScriptOutcome::kEnded;
   BreakEnabled = false;
   d_.waits.FlushKeyboard();
-  if (vars_.PrintFailed) return ScriptOutcome::kEnded;
-  const state::ViewState& v = vars_.View;
+  if (print_.PrintFailed) return ScriptOutcome::kEnded;
+  const state::ViewState& v = page_.View;
   if (v.FirstLine == nullptr) return ScriptOutcome::kEnded;
 
   LineCounter = 1;
@@ -184,7 +187,7 @@ Interpreter::Step Interpreter::RunCommand(ScriptText& line) {
         Destprn(line);
         break;
       case Keyword::kEcran:
-        vars_.ScreenOn = SaysOn(line);
+        request_.ScreenOn = SaysOn(line);
         break;
     }
     return Step::kNext;
@@ -195,16 +198,16 @@ Interpreter::Step Interpreter::RunCommand(ScriptText& line) {
 }
 
 void Interpreter::Cls(ScriptText& line) {
-  if (ReadNumbers(line, 1, vars_.ScriptNumbers) == kNumbersMissing)
+  if (ReadNumbers(line, 1, page_.ScriptNumbers) == kNumbersMissing)
     return ScriptErrorBox(kSyntaxError);
-  const uint16_t a = vars_.ScriptNumbers[1];
+  const uint16_t a = page_.ScriptNumbers[1];
   if (a < 256) d_.text_screen.ClearScreen(a);
 }
 
 void Interpreter::Ecrit(ScriptText& line) {
-  if (ReadNumbers(line, 3, vars_.ScriptNumbers) == kNumbersMissing)
+  if (ReadNumbers(line, 3, page_.ScriptNumbers) == kNumbersMissing)
     return ScriptErrorBox(kSyntaxError);
-  const auto& n = vars_.ScriptNumbers;
+  const auto& n = page_.ScriptNumbers;
   const uint16_t row = n[1], column = n[2], attr = n[3];
   if (row < 1 || row > 25 || column < 1 || column > 80 || attr > 256)
     return ScriptErrorBox(kOutOfRange);
@@ -215,9 +218,9 @@ void Interpreter::Ecrit(ScriptText& line) {
 }
 
 void Interpreter::Cadre(ScriptText& line) {
-  if (ReadNumbers(line, 9, vars_.ScriptNumbers) == kNumbersMissing)
+  if (ReadNumbers(line, 9, page_.ScriptNumbers) == kNumbersMissing)
     return ScriptErrorBox(kSyntaxError);
-  const auto& n = vars_.ScriptNumbers;
+  const auto& n = page_.ScriptNumbers;
   const bool in_range = n[1] >= 1 && n[1] <= 25 && n[2] >= 1 && n[2] <= 80 && n[3] >= 1 &&
                         n[3] <= 25 && n[4] >= 1 && n[4] <= 80 && n[5] <= 255 && n[6] <= 255 &&
                         n[7] <= 255;
@@ -229,9 +232,9 @@ void Interpreter::Cadre(ScriptText& line) {
 }
 
 void Interpreter::Tempo(ScriptText& line) {
-  if (ReadNumbers(line, 1, vars_.ScriptNumbers) == kNumbersMissing)
+  if (ReadNumbers(line, 1, page_.ScriptNumbers) == kNumbersMissing)
     return ScriptErrorBox(kSyntaxError);
-  const uint16_t ticks = vars_.ScriptNumbers[1];
+  const uint16_t ticks = page_.ScriptNumbers[1];
   if (ticks > kMaxTempo) return ScriptErrorBox(kOutOfRange);
   // Interruptible, the script reads a key typed meanwhile; otherwise keys
   // wait for whoever reads them next. Either way the wait is one sleep to
@@ -243,9 +246,9 @@ void Interpreter::Tempo(ScriptText& line) {
 }
 
 void Interpreter::Scroll(ScriptText& line) {
-  if (ReadNumbers(line, 6, vars_.ScriptNumbers) == kNumbersMissing)
+  if (ReadNumbers(line, 6, page_.ScriptNumbers) == kNumbersMissing)
     return ScriptErrorBox(kSyntaxError);
-  const auto& n = vars_.ScriptNumbers;
+  const auto& n = page_.ScriptNumbers;
   const uint16_t row = n[1], column = n[2], height = n[3], width = n[4];
   uint16_t lines = n[5];
   const uint16_t direction = n[6];
@@ -274,9 +277,9 @@ void Interpreter::Souris(ScriptText& line) {
 
 // The destination keeps its case: file names tell upper from lower case.
 void Interpreter::Destprn(ScriptText& line) {
-  vars_.OutputDevice.Clear();
+  print_.OutputDevice.Clear();
   SkipBlanks(line);
-  vars_.OutputDevice.Assign(StoredRest(line));
+  print_.OutputDevice.Assign(StoredRest(line));
 }
 
 Interpreter::Step Interpreter::ChapterCommand(size_t keyword_length, view::ScriptOutcome outcome) {
@@ -285,16 +288,16 @@ Interpreter::Step Interpreter::ChapterCommand(size_t keyword_length, view::Scrip
       outcome == view::ScriptOutcome::kPrint || outcome == view::ScriptOutcome::kExtract;
   // A print to a destination the reader did not choose writes outside the
   // screen: the reader says whether the document may.
-  if (prints && !vars_.OutputDevice.Empty() &&
-      !consent_.Allowed(Consent::Kind::kDestination, vars_.OutputDevice.View()))
+  if (prints && !print_.OutputDevice.Empty() &&
+      !consent_.Allowed(Consent::Kind::kDestination, print_.OutputDevice.View()))
     return Step::kNext;
-  if (prints) vars_.PrintFailed = false;
+  if (prints) print_.PrintFailed = false;
   pending_outcome_ = outcome;
   return Step::kLeave;
 }
 
 bool Interpreter::CallChapter(size_t keyword_length) {
-  vars_.View.StartLine = LineCounter;
+  page_.View.StartLine = LineCounter;
   // The keyword is taken off the stored text where the upper-cased copy had
   // it: after the line's leading blanks.
   ScriptText rest(current_->Text().substr(0, copied_length_));
@@ -306,21 +309,21 @@ bool Interpreter::CallChapter(size_t keyword_length) {
     ScriptErrorBox(kNoChapterNamed);
     return false;
   }
-  state::NameText& name = vars_.View.TargetName;
+  state::NameText& name = page_.View.TargetName;
   name.Assign(rest.View().substr(0, std::min<size_t>(rest.Length(), state::kChapterNameLength)));
   uint32_t position = 0;
   if (!lookup_.FindChapter(name.View(), true, position)) return false;
-  vars_.View.TargetChapter = position;
+  page_.View.TargetChapter = position;
   return true;
 }
 
 void Interpreter::ScriptErrorBox(int code) {
-  vars_.NumberText.Assign(view::RightAligned(LineCounter).substr(0, 6));
+  const state::FixedText<9> number(view::RightAligned(LineCounter).substr(0, 6));
   screen::Boxes& b = d_.boxes;
   b.DrawBox({.top = 11, .left = 10, .height = 4, .width = 60}, screen::kDialogBox);
   b.WriteAt("Erreur de syntaxe en ligne ...... du script de cet page.", {.row = 12, .column = 12},
             0x7C);
-  b.WriteAt(vars_.NumberText.View().substr(0, 6), {.row = 12, .column = 39}, 0x7F);
+  b.WriteAt(number.View().substr(0, 6), {.row = 12, .column = 39}, 0x7F);
   const std::basic_string<uint8_t> message = platform::Cp850(kMessages[code]);
   b.WriteAt(state::Bytes(message), {.row = 13, .column = 12}, 0x7F);
   b.DrawBox({.top = 16, .left = 10, .height = 3, .width = 60}, screen::kDialogBox);

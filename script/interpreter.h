@@ -26,7 +26,8 @@ using ScriptText = state::FixedText<256>;
 
 class Interpreter {
  public:
-  Interpreter(screen::Devices& devices, state::MemvVars& vars, view::Furniture& furniture,
+  Interpreter(screen::Devices& devices, state::PageState& page, state::ScriptRequest& request,
+              state::PrintState& print, view::Furniture& furniture,
               document::ChapterLookup& lookup);
 
   // Runs the script of the current chapter (its lines loaded) and says how
@@ -59,7 +60,9 @@ class Interpreter {
   void Destprn(ScriptText& line);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PageState& page_;
+  state::ScriptRequest& request_;
+  state::PrintState& print_;
   view::Furniture& furniture_;
   document::ChapterLookup& lookup_;
   Consent consent_;

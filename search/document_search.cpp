@@ -55,10 +55,10 @@ bool IsBackgroundName(const state::NameText& name) {
 
 bool DocumentSearch::Open() {
   Close();
-  const state::DocumentFile& doc = vars_.Document;
-  handle_ = dos_.Open(vars_.ProgramPath.Str(), platform::OpenMode::kRead);
+  const state::DocumentFile& doc = doc_;
+  handle_ = dos_.Open(doc_.ProgramPath.Str(), platform::OpenMode::kRead);
   if (handle_ < 0) return false;
-  key_ = vars_.ScrambleKey;
+  key_ = doc_.ScrambleKey;
   const int64_t file_length = std::max<int64_t>(doc.FileLength, 0);
   const uint32_t count =
       document::DirectoryRecordCount(doc.DirStart, doc.DirEnd, static_cast<uint64_t>(file_length));

@@ -35,7 +35,8 @@ class DocumentSearch {
  public:
   static constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
 
-  DocumentSearch(platform::Dos& dos, const state::MemvVars& vars) : dos_(dos), vars_(vars) {}
+  DocumentSearch(platform::Dos& dos, const state::DocumentFile& document)
+      : dos_(dos), doc_(document) {}
   ~DocumentSearch() { Close(); }
   DocumentSearch(const DocumentSearch&) = delete;
   DocumentSearch& operator=(const DocumentSearch&) = delete;
@@ -82,7 +83,7 @@ class DocumentSearch {
   void FoldShown(const uint8_t* scrambled, size_t length);
 
   platform::Dos& dos_;
-  const state::MemvVars& vars_;
+  const state::DocumentFile& doc_;
   int handle_ = -1;
   uint8_t key_ = 0;
   std::vector<uint8_t> directory_;  // the records as stored

@@ -41,8 +41,8 @@ bool SearchCommand::Ask() {
 }
 
 std::vector<Match> SearchCommand::FindFromHere(size_t limit) {
-  return engine_.Find(text_.View(), vars_.CurrentChapter.ChapterPosition,
-                      vars_.View.CurrentLineNumber, limit);
+  return engine_.Find(text_.View(), page_.CurrentChapter.ChapterPosition,
+                      page_.View.CurrentLineNumber, limit);
 }
 
 void SearchCommand::NotFound() {
@@ -94,7 +94,7 @@ bool SearchCommand::Open(const Match& match) {
   const std::optional<ShownLine> shown = engine_.Show(match, text_.View());
   chosen_ = {match.line, shown ? shown->match_column : 0, shown ? shown->match_cells : 0};
   lookup_.ReadRecord(match.record);
-  vars_.View.TargetChapter = vars_.FoundRecord.ChapterPosition;
+  page_.View.TargetChapter = page_.FoundRecord.ChapterPosition;
   return true;
 }
 

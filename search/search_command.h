@@ -22,16 +22,17 @@ namespace search {
 class SearchCommand {
  public:
   // `list` is a window of the wide geometry.
-  SearchCommand(screen::Devices& devices, state::MemvVars& vars, view::Furniture& more,
+  SearchCommand(screen::Devices& devices, state::PageState& page,
+                const state::DocumentFile& document, view::Furniture& furniture,
                 lists::ListWindow& list, print::DeviceDialog& dialog,
                 document::ChapterLookup& lookup)
       : d_(devices),
-        vars_(vars),
-        furniture_(more),
+        page_(page),
+        furniture_(furniture),
         list_(list),
         dialog_(dialog),
         lookup_(lookup),
-        engine_(devices.pc.dos, vars) {}
+        engine_(devices.pc.dos, document) {}
 
   // Asks for a text and lists the lines that hold it. TRUE when the user
   // chose one: its chapter's record is in FoundRecord, its position in
@@ -55,7 +56,7 @@ class SearchCommand {
   void RestoreScreen();
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PageState& page_;
   view::Furniture& furniture_;
   lists::ListWindow& list_;
   print::DeviceDialog& dialog_;

@@ -104,26 +104,26 @@ std::vector<std::string> SplitArguments(std::span<const std::string> argv) {
   return out;
 }
 
-void ReadCommandLine(std::span<const std::string> arguments, state::MemvVars& vars) {
-  vars.SnowFree = false;
-  vars.MonoDisplay = false;
-  vars.StartChapterName.Clear();
+void ReadCommandLine(std::span<const std::string> arguments, state::Settings& settings) {
+  settings.SnowFree = false;
+  settings.MonoDisplay = false;
+  settings.StartChapterName.Clear();
   for (const std::string& whole : arguments) {
     if (whole.empty()) break;
     std::string argument = whole.substr(0, kArgumentCapacity);
-    vars.StartChapterName.Assign(argument);
+    settings.StartChapterName.Assign(argument);
     std::string upper = argument;
     for (char& c : upper) c = static_cast<char>(screen::Waits::UpperCase(static_cast<uint8_t>(c)));
     if (upper == "/CGA") {
-      vars.SnowFree = true;
+      settings.SnowFree = true;
     } else if (upper == "/NB") {
-      vars.MonoDisplay = true;
+      settings.MonoDisplay = true;
     } else if (upper.starts_with("/F")) {
-      vars.StartBackground = ToUnsigned(std::string_view(argument).substr(2, 3));
+      settings.StartBackground = ToUnsigned(std::string_view(argument).substr(2, 3));
     } else {
       continue;  // a chapter name
     }
-    vars.StartChapterName.Clear();
+    settings.StartChapterName.Clear();
   }
 }
 

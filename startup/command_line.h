@@ -38,6 +38,6 @@ std::vector<std::string> SplitArguments(std::span<const std::string> argv);
 // Reads the arguments into SnowFree, MonoDisplay, StartBackground and
 // StartChapterName: the start chapter is the last argument when it is not an
 // option. An empty argument ends the list.
-void ReadCommandLine(std::span<const std::string> arguments, state::MemvVars& vars);
+void ReadCommandLine(std::span<const std::string> arguments, state::Settings& settings);
 
 }  // namespace startup

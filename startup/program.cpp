@@ -49,11 +49,12 @@ class Program {
   void StartUp(std::span<const std::string> arguments) {
     d_.waits.FlushKeyboard();
     pc_.breaks.Install();
-    if (auto limit = pc_.dos.MemoryLimit()) vars_->Heap.Limit = *limit;
-    vars_->SavedVideoMode = modes_.GetVideoMode();
-    if (vars_->SavedVideoMode != 7 && vars_->SavedVideoMode != 2) modes_.SetVideoMode(3);
-    vars_->StartBackground = 0;
-    ReadCommandLine(SplitArguments(arguments), *vars_);
+    if (auto limit = pc_.dos.MemoryLimit()) vars_->Page.Heap.Limit = *limit;
+    vars_->Options.SavedVideoMode = modes_.GetVideoMode();
+    if (vars_->Options.SavedVideoMode != 7 && vars_->Options.SavedVideoMode != 2)
+      modes_.SetVideoMode(3);
+    vars_->Options.StartBackground = 0;
+    ReadCommandLine(SplitArguments(arguments), vars_->Options);
     d_.text_screen.ClearScreen(0x0F);
     d_.text_screen.SetCursor({.row = 1, .column = 1});
   }
@@ -61,7 +62,7 @@ class Program {
   void Run() { memv_.RunViewer(); }
 
   void NormalExit() {
-    modes_.SetVideoMode(static_cast<uint8_t>(vars_->SavedVideoMode));
+    modes_.SetVideoMode(static_cast<uint8_t>(vars_->Options.SavedVideoMode));
     d_.text_screen.ClearScreen(0x0F);
     DrawClosingBanner();
     pc_.breaks.Restore();

@@ -43,41 +43,49 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
     : d_(devices),
       vars_(vars),
       modes_(modes),
-      furniture_(devices, vars),
-      image_(devices, vars, furniture_),
-      ui_(devices, vars, furniture_),
-      lookup_(devices.pc.dos, vars, ui_),
-      buttons_(devices, vars, image_),
-      scrolling_(devices, vars, furniture_, image_, buttons_),
-      input_(devices, vars, furniture_, image_, buttons_),
-      show_(devices, vars, furniture_, image_, lookup_),
-      history_(vars, devices, furniture_, buttons_, show_, lookup_),
-      list_window_(devices, vars, input_),
-      keyword_list_(devices, vars, furniture_, list_window_, lookup_),
-      history_list_(devices, vars, furniture_, list_window_),
-      chapter_info_(devices, vars, furniture_),
+      furniture_(devices, vars.Page, vars.Request),
+      image_(devices, vars.Page, vars.Request, vars.Options, furniture_),
+      ui_(furniture_),
+      lookup_(devices.pc.dos, vars.Document, vars.Page, ui_),
+      buttons_(devices, vars.Page, vars.Request, image_),
+      scrolling_(devices, vars.Page, furniture_, image_, buttons_),
+      input_(devices, vars.Page, vars.Options, vars.Input, furniture_, image_, buttons_),
+      show_(devices, vars.Page, vars.Request, furniture_, image_, lookup_),
+      history_(vars.Page, vars.History, devices, furniture_, buttons_, show_, lookup_),
+      list_window_(devices, vars.Input, input_),
+      keyword_list_(devices, furniture_, list_window_, lookup_),
+      history_list_(devices, vars.History, furniture_, list_window_),
+      chapter_info_(devices, vars.Page, furniture_),
       field_editor_(devices),
-      device_dialog_(devices, vars, furniture_, field_editor_),
-      printer_(devices, vars, furniture_, device_dialog_),
-      interpreter_(devices, vars, furniture_, lookup_),
+      device_dialog_(devices, vars.Print, furniture_, field_editor_),
+      printer_(devices, vars.Page, vars.Print, furniture_, device_dialog_),
+      interpreter_(devices, vars.Page, vars.Request, vars.Print, furniture_, lookup_),
       picture_(devices.pc, modes, devices.waits),
-      wide_list_(devices, vars, input_, lists::kWideList),
+      wide_list_(devices, vars.Input, input_, lists::kWideList),
       bookmarks_(devices.pc.dos, vars.Document),
-      bookmark_list_(devices, vars, furniture_, wide_list_, lookup_, bookmarks_),
-      search_(devices, vars, furniture_, wide_list_, device_dialog_, lookup_),
-      services_(vars, {.keyword_list = keyword_list_,
-                       .history_list = history_list_,
-                       .chapter_info = chapter_info_,
-                       .bookmark_list = bookmark_list_,
-                       .search = search_,
-                       .printer = printer_,
-                       .interpreter = interpreter_,
-                       .picture = picture_}),
-      page_(devices, vars, furniture_, image_, buttons_, scrolling_, input_, lookup_, services_) {}
+      bookmark_list_(devices, vars.Page, vars.Saves, furniture_, wide_list_, lookup_, bookmarks_),
+      search_(devices, vars.Page, vars.Document, furniture_, wide_list_, device_dialog_, lookup_),
+      services_(vars.Document, vars.Page,
+                {.keyword_list = keyword_list_,
+                 .history_list = history_list_,
+                 .chapter_info = chapter_info_,
+                 .bookmark_list = bookmark_list_,
+                 .search = search_,
+                 .printer = printer_,
+                 .interpreter = interpreter_,
+                 .picture = picture_}),
+      page_(devices,
+            {.page = vars.Page,
+             .request = vars.Request,
+             .settings = vars.Options,
+             .print = vars.Print,
+             .saves = vars.Saves,
+             .history = vars.History},
+            furniture_, image_, buttons_, scrolling_, input_, lookup_, services_) {}
 
 Viewer::~Viewer() {
   ReleaseSavedPages();
-  document::ReleaseLines(vars_);
+  document::ReleaseLines(vars_.Page);
 }
 
 void Viewer::StartMouse() {
@@ -88,46 +96,46 @@ void Viewer::StartMouse() {
 }
 
 void Viewer::ReadProgramPath(state::FixedText<state::kProgramPathCapacity>& path) {
-  vars_.WorkLine.Clear();
   path.Clear();
   path.Assign(d_.pc.dos.ProgramPath());
 }
 
 void Viewer::RunViewer() {
-  vars_.PrintFailed = false;
+  vars_.Print.PrintFailed = false;
   StartMouse();
 
-  vars_.ProgramPath.Clear();
+  vars_.Document.ProgramPath.Clear();
   if (d_.pc.dos.Version() < 300) {
     if (!script::FileExists(d_.pc.dos, kDosFileName)) FatalError(kOldDos);
-    vars_.ProgramPath.Assign(kDosFileName);
+    vars_.Document.ProgramPath.Assign(kDosFileName);
   } else {
-    ReadProgramPath(vars_.ProgramPath);
+    ReadProgramPath(vars_.Document.ProgramPath);
   }
   // Only a regular file is opened as the document: a FIFO would hold the
   // reader in open() for ever, and a device or a directory holds none.
-  if (!d_.pc.dos.IsRegularFile(vars_.ProgramPath.Str()) ||
-      !script::FileExists(d_.pc.dos, vars_.ProgramPath.Str()))
+  if (!d_.pc.dos.IsRegularFile(vars_.Document.ProgramPath.Str()) ||
+      !script::FileExists(d_.pc.dos, vars_.Document.ProgramPath.Str()))
     FatalError(kProgramNotFound);
 
   d_.text_screen.InstallBiosReadKey();
-  vars_.Window = state::TextWindow{};
-  document::ResetLineList(vars_);
-  if (!document::OpenDocument(d_.pc.dos, vars_.ProgramPath.Str(), vars_))
+  vars_.Page.Window = state::TextWindow{};
+  document::ResetLineList(vars_.Page);
+  if (!document::OpenDocument(d_.pc.dos, vars_.Document.ProgramPath.Str(), vars_.Document))
     FatalError(kDocumentAltered);
   // The program's entry refuses a bad key before the screen is taken; a
   // machine set up otherwise (a test) is told in a box.
   const document::KeyChoice key = document::ScrambleKeyFrom(d_.pc.dos);
   if (!key.ok) furniture_.MessageBox('E', platform::Cp850(key.error));
-  vars_.ScrambleKey = key.key;
+  vars_.Document.ScrambleKey = key.key;
   const bool readable = key.ok && ChooseKey();
 
   if (d_.mouse.MousePresent) {
     d_.mouse.SetPointerPosition(640, 184);
     d_.mouse.ShowPointer();
   }
-  vars_.HistoryCount = 0;
-  d_.text_screen.SetCursor({.row = vars_.View.CursorRow, .column = vars_.View.CursorColumn});
+  vars_.History.Count = 0;
+  d_.text_screen.SetCursor(
+      {.row = vars_.Page.View.CursorRow, .column = vars_.Page.View.CursorColumn});
   if (readable && ShowFirstChapter()) {
     try {
       MainLoop();
@@ -156,23 +164,24 @@ bool Viewer::ChooseKey() {
         platform::Cp850("Aucune clé ne donne un texte lisible : réglez LISEZMOI_SCRAMBLE_KEY"));
     return false;
   }
-  vars_.ScrambleKey = decision.key;
+  vars_.Document.ScrambleKey = decision.key;
   return true;
 }
 
 bool Viewer::ShowFirstChapter() {
-  vars_.Window.BarShown = false;
+  vars_.Page.Window.BarShown = false;
   if (!lookup_.FindChapter(state::kSummaryName, true, SummaryPosition)) {
     d_.mouse.SetPointerVisible(false);
     return false;
   }
-  vars_.View.ToTop();
+  vars_.Page.View.ToTop();
   const auto complete = [this] {
-    d_.text_screen.SetCursor({.row = vars_.View.CursorRow, .column = vars_.View.CursorColumn});
+    d_.text_screen.SetCursor(
+        {.row = vars_.Page.View.CursorRow, .column = vars_.Page.View.CursorColumn});
     buttons_.SelectButton(false);
   };
-  if (lookup_.FindChapter(vars_.StartChapterName.View(), false, StartPosition)) {
-    vars_.FoundRecord.Background = static_cast<uint8_t>(vars_.StartBackground & 0xFF);
+  if (lookup_.FindChapter(vars_.Options.StartChapterName.View(), false, StartPosition)) {
+    vars_.Page.FoundRecord.Background = static_cast<uint8_t>(vars_.Options.StartBackground & 0xFF);
     show_.ShowChapter(StartPosition, complete);
   } else if (lookup_.FindChapter("Introduction", false, IntroPosition)) {
     show_.ShowChapter(IntroPosition, complete);
@@ -180,13 +189,13 @@ bool Viewer::ShowFirstChapter() {
     lookup_.FindChapter(state::kSummaryName, false, SummaryPosition);
     show_.ShowChapter(SummaryPosition, complete);
   }
-  vars_.HiddenLoad = vars_.PrintRequest = vars_.ScreenOn = false;
+  vars_.Request.HiddenLoad = vars_.Request.PrintRequest = vars_.Request.ScreenOn = false;
   return true;
 }
 
 void Viewer::MainLoop() {
   for (;;) {
-    furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
+    furniture_.ShowCounters(vars_.Page.View.CurrentLineNumber, vars_.Page.View.LineCount);
     const int code = page_.ShowPage();
     switch (code) {
       case view::kOpenFound:
@@ -194,20 +203,20 @@ void Viewer::MainLoop() {
         break;
       case view::kOpenSummary:
         GoToChapter();
-        vars_.HistoryCount = 0;
+        vars_.History.Count = 0;
         break;
       case view::kScriptPrint:
-        vars_.PrintRequest = true;
-        vars_.PrintWithoutLayout = false;
+        vars_.Request.PrintRequest = true;
+        vars_.Request.PrintWithoutLayout = false;
         GoToChapter();
         break;
       case view::kScriptLoad:
-        vars_.HiddenLoad = true;
+        vars_.Request.HiddenLoad = true;
         GoToChapter();
         break;
       case view::kScriptExtract:
-        vars_.PrintRequest = true;
-        vars_.PrintWithoutLayout = true;
+        vars_.Request.PrintRequest = true;
+        vars_.Request.PrintWithoutLayout = true;
         GoToChapter();
         break;
       case view::kOpenPlace:
@@ -234,21 +243,21 @@ void Viewer::MainLoop() {
 }
 
 void Viewer::SavePage() {
-  state::MemvVars::PopupSave& saved = vars_.PopupSaves.emplace_back(
-      state::MemvVars::PopupSave{vars_.View, vars_.Window, vars_.CurrentChapter, {}});
-  if (vars_.CurrentChapter.PageKind == state::kKindScript) {
+  state::PopupSave& saved = vars_.Saves.emplace_back(
+      state::PopupSave{vars_.Page.View, vars_.Page.Window, vars_.Page.CurrentChapter, {}});
+  if (vars_.Page.CurrentChapter.PageKind == state::kKindScript) {
     saved.Screen.resize(platform::kCells * 2);
     d_.text_screen.CopyScreen(saved.Screen, false);
   }
 }
 
 void Viewer::RestorePage() {
-  state::MemvVars::PopupSave& saved = vars_.PopupSaves.back();
-  vars_.View = saved.View;
-  vars_.Window = saved.Window;
-  vars_.CurrentChapter = saved.Chapter;
+  state::PopupSave& saved = vars_.Saves.back();
+  vars_.Page.View = saved.View;
+  vars_.Page.Window = saved.Window;
+  vars_.Page.CurrentChapter = saved.Chapter;
   std::vector<uint8_t> screen = std::move(saved.Screen);
-  vars_.PopupSaves.pop_back();
+  vars_.Saves.pop_back();
   // The page under the pop-up or picture comes back: a text page drawn
   // again from its lines, a script's screen as it was.
   if (!screen.empty()) {
@@ -260,41 +269,41 @@ void Viewer::RestorePage() {
 
 // Pages saved under pop-ups that will not be gone back to: their lines go.
 void Viewer::ReleaseSavedPages() {
-  const state::ViewState current = vars_.View;
-  for (const state::MemvVars::PopupSave& saved : vars_.PopupSaves) {
+  const state::ViewState current = vars_.Page.View;
+  for (const state::PopupSave& saved : vars_.Saves) {
     if (saved.Chapter.PageKind == state::kKindPicture) continue;  // nothing was loaded
-    vars_.View = saved.View;
-    document::ReleaseLines(vars_);
+    vars_.Page.View = saved.View;
+    document::ReleaseLines(vars_.Page);
   }
-  vars_.PopupSaves.clear();
-  vars_.View = current;
+  vars_.Saves.clear();
+  vars_.Page.View = current;
 }
 
 void Viewer::GoToChapter(uint32_t start_line) {
-  const uint32_t target = vars_.View.TargetChapter;
-  switch (vars_.FoundRecord.PageKind) {
+  const uint32_t target = vars_.Page.View.TargetChapter;
+  switch (vars_.Page.FoundRecord.PageKind) {
     case state::kKindPopup:
       SavePage();
-      vars_.View.ToTop();
-      vars_.View.StartLine = start_line;
+      vars_.Page.View.ToTop();
+      vars_.Page.View.StartLine = start_line;
       show_.ShowChapter(target);
       break;
     case state::kKindPicture:
       SavePage();
-      vars_.CurrentChapter.ClearTags();
-      static_cast<state::ChapterRecord&>(vars_.CurrentChapter) = vars_.FoundRecord;
+      vars_.Page.CurrentChapter.ClearTags();
+      static_cast<state::ChapterRecord&>(vars_.Page.CurrentChapter) = vars_.Page.FoundRecord;
       break;
     default: {
       // The page under a pop-up left for another chapter is not returned to.
-      const bool from_popup = !vars_.PopupSaves.empty();
+      const bool from_popup = !vars_.Saves.empty();
       // A picture left here (refused, with no page under it) is not gone
       // back to: it would be refused again and reopen the same chapter.
-      if (vars_.CurrentChapter.PageKind != state::kKindPicture) history_.PushHistory();
-      vars_.View.StartLine = start_line;
+      if (vars_.Page.CurrentChapter.PageKind != state::kKindPicture) history_.PushHistory();
+      vars_.Page.View.StartLine = start_line;
       show_.ShowChapter(target, [this] {
-        if (vars_.CurrentChapter.PageKind == state::kKindScript) return;
-        d_.text_screen.SetCursor({.row = vars_.Window.Top, .column = vars_.Window.Left});
-        furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
+        if (vars_.Page.CurrentChapter.PageKind == state::kKindScript) return;
+        d_.text_screen.SetCursor({.row = vars_.Page.Window.Top, .column = vars_.Page.Window.Left});
+        furniture_.ShowCounters(vars_.Page.View.CurrentLineNumber, vars_.Page.View.LineCount);
         image_.RedrawWindow();
         buttons_.SelectButton(false);
       });
@@ -306,13 +315,13 @@ void Viewer::GoToChapter(uint32_t start_line) {
 
 // A bookmark opens as a button to its chapter would, at its place exactly.
 void Viewer::OpenPlace() {
-  if (vars_.FoundRecord.PageKind != state::kKindText) {
+  if (vars_.Page.FoundRecord.PageKind != state::kKindText) {
     GoToChapter();
     return;
   }
   const lists::Place& p = bookmark_list_.Chosen();
-  const bool from_popup = !vars_.PopupSaves.empty();
-  const uint32_t target = vars_.View.TargetChapter;
+  const bool from_popup = !vars_.Saves.empty();
+  const uint32_t target = vars_.Page.View.TargetChapter;
   history_.PushHistory();
   history_.ShowAt({.StartLine = p.StartLine,
                    .SelectedColumn = p.SelectedColumn,
@@ -329,7 +338,7 @@ void Viewer::OpenPlace() {
 void Viewer::OpenMatch() {
   const view::MatchPlace& m = search_.Chosen();
   GoToChapter(m.line);
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = vars_.Page.View;
   if (v.LineCount < m.line || m.cells <= 0) return;
   const int width = image_.VisibleWidth();
   if (m.column + m.cells - 1 > v.HorizontalOffset + width)
@@ -338,15 +347,15 @@ void Viewer::OpenMatch() {
 }
 
 void Viewer::GoBack() {
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  if (c.PageKind == state::kKindPopup && !vars_.PopupSaves.empty()) {
+  const state::ChapterDescriptor& c = vars_.Page.CurrentChapter;
+  if (c.PageKind == state::kKindPopup && !vars_.Saves.empty()) {
     show_.EraseTitle(c);
-    document::ReleaseLines(vars_);
+    document::ReleaseLines(vars_.Page);
     RestorePage();
-  } else if (c.PageKind == state::kKindPicture && !vars_.PopupSaves.empty()) {
-    document::ResetLineList(vars_);
+  } else if (c.PageKind == state::kKindPicture && !vars_.Saves.empty()) {
+    document::ResetLineList(vars_.Page);
     RestorePage();
-  } else if (vars_.HistoryCount > 0) {
+  } else if (vars_.History.Count > 0) {
     history_.PopHistory();
   } else {
     // A summary the page view cannot show (a script that hands nothing
@@ -370,8 +379,8 @@ void Viewer::GoBack() {
     }
     summary_reentered_ = true;
     reads_at_summary_ = d_.pc.InputReads();
-    vars_.View.ToTop();
-    vars_.HistoryCount = 0;
+    vars_.Page.View.ToTop();
+    vars_.History.Count = 0;
     uint32_t position = 0;
     const auto complete = [this] {
       image_.RedrawWindow();
@@ -382,8 +391,8 @@ void Viewer::GoBack() {
     else
       complete();
   }
-  vars_.HiddenLoad = false;
-  vars_.PrintRequest = false;
+  vars_.Request.HiddenLoad = false;
+  vars_.Request.PrintRequest = false;
 }
 
 bool Viewer::ConfirmQuit() {
@@ -409,7 +418,7 @@ bool Viewer::ConfirmQuit() {
     const std::basic_string<uint8_t> cleaning = platform::Cp850(" Je fais le ménage en mémoire. ");
     d_.boxes.WriteAt(state::Bytes(cleaning), {.row = 14, .column = 24}, 0x7F);
     ReleaseSavedPages();
-    document::ReleaseLines(vars_);
+    document::ReleaseLines(vars_.Page);
   }
   if (d_.mouse.MousePresent) {
     d_.mouse.SetPointerColumns(0, 639);
@@ -432,7 +441,7 @@ void Viewer::ShowFatalMessage(int code) {
     case kProgramNotFound: {
       state::FixedText<65> text(platform::Cp850(" Fichier :"));
       // The system's name, in UTF-8, as the screen's code page shows it.
-      text.Append(platform::Cp850(vars_.ProgramPath.Str()));
+      text.Append(platform::Cp850(vars_.Document.ProgramPath.Str()));
       text.Append(platform::Cp850(" Non-Trouvé!!!"));
       furniture_.MessageBox('H', text.View(), 65);
       break;
@@ -447,7 +456,7 @@ void Viewer::ShowFatalMessage(int code) {
 // The error in one line for standard error, with the whole file name (the
 // box cuts it to 65 characters).
 std::string Viewer::FatalErrorLine(int code) const {
-  const std::string path = vars_.ProgramPath.Str();
+  const std::string path = vars_.Document.ProgramPath.Str();
   switch (code) {
     case kOldDos:
       return "lisezmoi : version de DOS inférieure à la 3.00 et pas de fichier LISEZMOI.EXE ici";
@@ -469,7 +478,7 @@ void Viewer::FatalError(int code) {
   }
   d_.text_screen.SetCursorShape(6, 7);
   d_.mouse.SetPointerVisible(false);
-  modes_.SetVideoMode(static_cast<uint8_t>(vars_.SavedVideoMode));
+  modes_.SetVideoMode(static_cast<uint8_t>(vars_.Options.SavedVideoMode));
   d_.text_screen.ClearScreen(0);
   d_.pc.breaks.Restore();
   d_.waits.FlushKeyboard();

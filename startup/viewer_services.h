@@ -27,7 +27,9 @@ struct ServiceParts {
 
 class ViewerServices final : public view::PageServices {
  public:
-  ViewerServices(state::MemvVars& vars, const ServiceParts& parts) : vars_(vars), parts_(parts) {}
+  ViewerServices(const state::DocumentFile& document, state::PageState& page,
+                 const ServiceParts& parts)
+      : doc_(document), page_(page), parts_(parts) {}
 
   bool KeywordIndex() override;
   bool HistoryList() override { return parts_.history_list.HistoryList(); }
@@ -41,7 +43,8 @@ class ViewerServices final : public view::PageServices {
   bool ShowPicture(uint32_t position, uint32_t length) override;
 
  private:
-  state::MemvVars& vars_;
+  const state::DocumentFile& doc_;
+  state::PageState& page_;
   ServiceParts parts_;
 };
 

@@ -12,7 +12,7 @@ constexpr int kClickSteps = 26;
 
 std::optional<int> Buttons::FindButton(int start, int count, bool backward,
                                        state::FixedText<78>& text) {
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
   const uint8_t open = static_cast<uint8_t>(c.ButtonOpen),
                 close = static_cast<uint8_t>(c.ButtonClose);
   const int window_end = ImageOffset(image_.VisibleLines() + 1, 1);
@@ -35,16 +35,16 @@ std::optional<int> Buttons::FindButton(int start, int count, bool backward,
 }
 
 void Buttons::SelectAt(int offset, const state::FixedText<78>& text) {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   v.TargetName.Assign(text.View());
   v.SelectedRow = offset / state::kImageRowBytes + 1;
   v.SelectedColumn = (offset - (v.SelectedRow - 1) * state::kImageRowBytes) / kCellBytes + 1;
-  image_.PaintButton(offset, static_cast<uint8_t>(vars_.CurrentChapter.SelectedButtonAttr));
+  image_.PaintButton(offset, static_cast<uint8_t>(page_.CurrentChapter.SelectedButtonAttr));
 }
 
 void Buttons::SelectButton(bool backward) {
-  if (vars_.CurrentChapter.PageKind != state::kKindText) return;
-  state::ViewState& v = vars_.View;
+  if (page_.CurrentChapter.PageKind != state::kKindText) return;
+  state::ViewState& v = page_.View;
   const int lines = image_.VisibleLines();
   const int window_cells = lines * state::kImageCells;
   const int last_cell = ImageOffset(lines, state::kImageCells);
@@ -52,7 +52,7 @@ void Buttons::SelectButton(bool backward) {
   std::optional<int> found;
   if (v.SelectedRow > 0) {
     const int o = ImageOffset(v.SelectedRow, v.SelectedColumn);
-    image_.PaintButton(o, static_cast<uint8_t>(vars_.CurrentChapter.ButtonAttr));
+    image_.PaintButton(o, static_cast<uint8_t>(page_.CurrentChapter.ButtonAttr));
     found = backward ? FindButton(o - kCellBytes, o / kCellBytes, true, text)
                      : FindButton(o + kCellBytes, (last_cell - o) / kCellBytes, false, text);
   }
@@ -65,20 +65,20 @@ void Buttons::SelectButton(bool backward) {
     v.SelectedRow = v.SelectedColumn = 0;
     v.TargetName.Clear();
   }
-  if (vars_.Displaying()) image_.ShowImage();
+  if (request_.Displaying()) image_.ShowImage();
 }
 
 void Buttons::Deselect() {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   if (v.SelectedRow == 0) return;
   image_.PaintButton(ImageOffset(v.SelectedRow, v.SelectedColumn),
-                     static_cast<uint8_t>(vars_.CurrentChapter.ButtonAttr));
+                     static_cast<uint8_t>(page_.CurrentChapter.ButtonAttr));
   v.SelectedRow = v.SelectedColumn = 0;
   v.TargetName.Clear();
 }
 
 void Buttons::ActivateButton() {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   if (v.SelectedRow == 0) return;
   state::LineNode* line = v.StartLineRef;
   for (int k = 1; k < v.SelectedRow && line && line != v.LastLine; ++k) line = line->NextLine();
@@ -87,8 +87,8 @@ void Buttons::ActivateButton() {
   // The selected button is the one whose opening marker is drawn in the
   // selected column; its hidden target, if it has one, is read as the
   // chapter name: runs expanded, colour codes left out.
-  const uint8_t open = static_cast<uint8_t>(vars_.CurrentChapter.ButtonOpen);
-  const uint8_t close = static_cast<uint8_t>(vars_.CurrentChapter.ButtonClose);
+  const uint8_t open = static_cast<uint8_t>(page_.CurrentChapter.ButtonOpen);
+  const uint8_t close = static_cast<uint8_t>(page_.CurrentChapter.ButtonClose);
   int cells = 0;
   bool selected = false, hidden = false;
   std::basic_string<uint8_t> target;
@@ -114,10 +114,10 @@ void Buttons::ActivateButton() {
 }
 
 bool Buttons::ClickButton(int row, int column) {
-  const state::TextWindow& w = vars_.Window;
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  const state::TextWindow& w = page_.Window;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
   const int r = row - w.Top + 1;
-  const int col = column - w.Left + 1 + vars_.View.HorizontalOffset;
+  const int col = column - w.Left + 1 + page_.View.HorizontalOffset;
   if (r < 1 || r > image_.VisibleLines() || col < 1 || col > state::kImageCells) return false;
   int marker = 0;
   for (int k = col; k >= 1; --k) {
@@ -131,7 +131,7 @@ bool Buttons::ClickButton(int row, int column) {
   if (marker == 0) return false;
   for (int step = 0; step < kClickSteps; ++step) {
     SelectButton(false);
-    if (vars_.View.SelectedRow == r && vars_.View.SelectedColumn == marker) return true;
+    if (page_.View.SelectedRow == r && page_.View.SelectedColumn == marker) return true;
   }
   return false;
 }

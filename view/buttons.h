@@ -15,8 +15,9 @@ class Buttons {
   // How a button is followed: the page view's jump to a named chapter.
   using Jump = std::function<void(state::Bytes name, bool report)>;
 
-  Buttons(screen::Devices& devices, state::MemvVars& vars, WindowImage& image)
-      : d_(devices), vars_(vars), image_(image) {}
+  Buttons(screen::Devices& devices, state::PageState& page, const state::ScriptRequest& request,
+          WindowImage& image)
+      : d_(devices), page_(page), request_(request), image_(image) {}
   void SetJump(Jump jump) { jump_ = std::move(jump); }
 
   // The offset of the first opening marker among `count` cells from
@@ -36,7 +37,8 @@ class Buttons {
   void SelectAt(int offset, const state::FixedText<78>& text);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PageState& page_;
+  const state::ScriptRequest& request_;
   WindowImage& image_;
   Jump jump_;
 };

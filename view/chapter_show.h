@@ -13,9 +13,14 @@ namespace view {
 
 class ChapterShow {
  public:
-  ChapterShow(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
-              document::ChapterLookup& lookup)
-      : d_(devices), vars_(vars), furniture_(more), image_(image), lookup_(lookup) {}
+  ChapterShow(screen::Devices& devices, state::PageState& page, const state::ScriptRequest& request,
+              Furniture& furniture, WindowImage& image, document::ChapterLookup& lookup)
+      : d_(devices),
+        page_(page),
+        request_(request),
+        furniture_(furniture),
+        image_(image),
+        lookup_(lookup) {}
 
   // Replaces the chapter on screen by the one at `position`, whose record
   // is in FoundRecord. The whole screen is on the terminal before the pause
@@ -32,7 +37,8 @@ class ChapterShow {
   void ShowBackground(uint8_t n);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PageState& page_;
+  const state::ScriptRequest& request_;
   Furniture& furniture_;
   WindowImage& image_;
   document::ChapterLookup& lookup_;

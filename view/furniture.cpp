@@ -25,7 +25,7 @@ constexpr uint8_t kEnterSign[] = {'<', 0xD9};
 }  // namespace
 
 void Furniture::PushCursor() {
-  state::TextWindow& w = vars_.Window;
+  state::TextWindow& w = page_.Window;
   if (w.cursor_depth >= 10) return;  // never nested that deep
   ++w.cursor_depth;
   const screen::Cell at = d_.text_screen.GetCursor();
@@ -34,16 +34,18 @@ void Furniture::PushCursor() {
 
 void Furniture::SaveScreen() {
   PushCursor();
-  d_.text_screen.CopyScreen(vars_.ChapterBuffer, false);
+  CopyScreen(false);
 }
 
 void Furniture::RestoreScreen() {
-  d_.text_screen.CopyScreen(vars_.ChapterBuffer, true);
+  CopyScreen(true);
   PopCursor();
 }
 
+void Furniture::CopyScreen(bool restore) { d_.text_screen.CopyScreen(screen_save_, restore); }
+
 void Furniture::PopCursor() {
-  state::TextWindow& w = vars_.Window;
+  state::TextWindow& w = page_.Window;
   if (w.cursor_depth <= 0) return;
   const state::TextWindow::Position& at = w.cursor_stack[w.cursor_depth];
   d_.text_screen.SetCursor({.row = at.row, .column = at.column});
@@ -51,7 +53,7 @@ void Furniture::PopCursor() {
 }
 
 void Furniture::DrawBar() {
-  if (!vars_.Displaying() || !vars_.Window.BarShown) return;
+  if (!request_.Displaying() || !page_.Window.BarShown) return;
   // The bar the clicks on row 25 are read from (kBottomBar).
   WriteBar(d_.boxes, kBottomBar, kBottomBarAt, 0x70, 0x7F);
 }
@@ -68,12 +70,12 @@ constexpr uint8_t kPrintableMark = 0x9E;
 // writes over nothing else; both numbers then take the wider one's width,
 // so the group stays put while the view moves.
 int Furniture::CounterWidth(uint32_t current) const {
-  const uint32_t widest = std::max(current, vars_.View.LineCount);
+  const uint32_t widest = std::max(current, page_.View.LineCount);
   return std::max(6, static_cast<int>(std::to_string(widest).size()));
 }
 
 void Furniture::WriteCounterGroup(uint32_t current, uint32_t total) {
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
   const int width = CounterWidth(current);
   const int column = std::max(1, c.CounterColumn - 2 * (width - 6));
   auto field = [width](uint32_t n) {
@@ -90,22 +92,22 @@ void Furniture::WriteCounterGroup(uint32_t current, uint32_t total) {
 }
 
 void Furniture::ShowLineNumber(uint32_t n) {
-  if (!vars_.Displaying()) return;
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  if (!request_.Displaying()) return;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
   PushCursor();
   if (c.CounterRow > 0 && n > 0) {
     if (CounterWidth(n) == 6)
       d_.boxes.WriteAt(state::AsBytes(RightAligned(n)),
                        {.row = c.CounterRow, .column = c.CounterColumn}, c.CounterAttr);
     else  // the whole group moves with the width
-      WriteCounterGroup(n, vars_.View.LineCount);
+      WriteCounterGroup(n, page_.View.LineCount);
   }
   PopCursor();
 }
 
 void Furniture::ShowCounters(uint32_t current, uint32_t total) {
-  if (!vars_.Displaying()) return;
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  if (!request_.Displaying()) return;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
   PushCursor();
   if (c.CounterRow > 0) WriteCounterGroup(current, total);
   if (c.CounterRow > 0 && total > 0) {

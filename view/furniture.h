@@ -1,6 +1,7 @@
 #pragma once
 // The viewer's screen furniture: the cursor stack, the bottom bar and the
 // centred message box.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,8 @@ std::string RightAligned(uint32_t n);
 
 class Furniture {
  public:
-  Furniture(screen::Devices& devices, state::MemvVars& vars) : d_(devices), vars_(vars) {}
+  Furniture(screen::Devices& devices, state::PageState& page, const state::ScriptRequest& request)
+      : d_(devices), page_(page), request_(request) {}
 
   void PushCursor();
   void PopCursor();
@@ -28,6 +30,8 @@ class Furniture {
   // before it, and put back as they were when it goes.
   void SaveScreen();
   void RestoreScreen();
+  // The screen alone kept, or put back (TRUE), in the same save.
+  void CopyScreen(bool restore);
   void DrawBar();
   // The line counter of the chapter: n right-aligned in six characters
   // (the whole counter group, moved left, when a number needs more).
@@ -47,7 +51,11 @@ class Furniture {
   void WriteCounterGroup(uint32_t current, uint32_t total);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PageState& page_;
+  const state::ScriptRequest& request_;
+  // The one screen kept under a box, a list or a message: a second save
+  // replaces the first.
+  std::array<uint8_t, 2 * platform::kCells> screen_save_{};
 };
 
 }  // namespace view

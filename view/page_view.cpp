@@ -12,11 +12,11 @@ bool IsSummary(const state::ChapterRecord& chapter) {
 
 }  // namespace
 
-PageView::PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& furniture,
+PageView::PageView(screen::Devices& devices, const Parts& parts, Furniture& furniture,
                    WindowImage& image, Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
                    document::ChapterLookup& lookup, PageServices& services)
     : d_(devices),
-      vars_(vars),
+      state_(parts),
       furniture_(furniture),
       image_(image),
       buttons_(buttons),
@@ -38,7 +38,7 @@ void PageView::Jump(state::Bytes name, bool report) {
   if (name.empty() || name[0] == 0) return;
   uint32_t position = 0;
   if (lookup_.FindChapter(name, report, position)) {
-    vars_.View.TargetChapter = position;
+    state_.page.View.TargetChapter = position;
     pending_ = kOpenFound;
   } else {
     pending_ = 0;
@@ -47,22 +47,23 @@ void PageView::Jump(state::Bytes name, bool report) {
 }
 
 int PageView::ShowPage() {
-  if (vars_.HiddenLoad || vars_.PrintRequest) {
-    if (vars_.CurrentChapter.PageKind != state::kKindScript && vars_.ScreenOn) {
+  if (state_.request.HiddenLoad || state_.request.PrintRequest) {
+    if (state_.page.CurrentChapter.PageKind != state::kKindScript && state_.request.ScreenOn) {
       furniture_.PushCursor();
       image_.ShowImage();
       furniture_.PopCursor();
     }
     // A picture chapter loads no lines: those in the list are still the
     // script's, which are not the chapter asked for. It prints nothing.
-    const bool has_lines = vars_.CurrentChapter.PageKind != state::kKindPicture;
-    if (!vars_.HiddenLoad && has_lines) services_.PrintChapter(vars_.PrintWithoutLayout);
+    const bool has_lines = state_.page.CurrentChapter.PageKind != state::kKindPicture;
+    if (!state_.request.HiddenLoad && has_lines)
+      services_.PrintChapter(state_.request.PrintWithoutLayout);
     return kGoBack;
   }
   pending_ = 0;
   summary_page_ = false;
   while (pending_ == 0) {
-    switch (vars_.CurrentChapter.PageKind) {
+    switch (state_.page.CurrentChapter.PageKind) {
       case state::kKindText:
         TextPass();
         break;
@@ -108,10 +109,10 @@ void PageView::ShowWindow() {
   furniture_.PushCursor();
   image_.ShowImage();
   if (mark_.cells > 0) {
-    const state::ChapterDescriptor& c = vars_.CurrentChapter;
+    const state::ChapterDescriptor& c = state_.page.CurrentChapter;
     image_.ShowMarked(
         1, mark_.column, mark_.cells,
-        vars_.MonoDisplay ? kMonoSelected : static_cast<uint8_t>(c.SelectedButtonAttr));
+        state_.settings.MonoDisplay ? kMonoSelected : static_cast<uint8_t>(c.SelectedButtonAttr));
     mark_.cells = 0;
     marked_ = true;
   }
@@ -125,8 +126,8 @@ void PageView::OpenMatchIf(bool found) {
 // Printing is the chapter's own choice: a chapter that is not printable
 // prints nothing.
 void PageView::Print(bool without_layout) {
-  if ((vars_.CurrentChapter.Printable & 0xFF) != 1) return;
-  vars_.OutputDevice.Clear();
+  if ((state_.page.CurrentChapter.Printable & 0xFF) != 1) return;
+  state_.print.OutputDevice.Clear();
   services_.PrintChapter(without_layout);
   image_.ShowImage();
 }
@@ -154,7 +155,7 @@ void PageView::NoteCommand(Request request) {
 void PageView::PopupPass() {
   ShowWindow();
   pending_ = 0;
-  NoteCommand(screen::RequestOf(input_.GetCommand(vars_.View.CursorRow, unmark_).key));
+  NoteCommand(screen::RequestOf(input_.GetCommand(state_.page.View.CursorRow, unmark_).key));
 }
 
 // The picture covers the whole screen, which comes back as it was. The
@@ -162,18 +163,18 @@ void PageView::PopupPass() {
 // was saved; a picture with no page saved under it (the first chapter, the
 // summary gone back to) was entered by its own record.
 void PageView::PicturePass() {
-  std::span<uint8_t> save(vars_.ChapterBuffer);
+  std::span<uint8_t> save(picture_save_);
   d_.text_screen.CopyScreen(save, false);
-  const bool page_under = !vars_.PopupSaves.empty();
-  const uint32_t position = page_under ? vars_.PopupSaves.back().View.TargetChapter
-                                       : vars_.CurrentChapter.ChapterPosition;
-  const bool shown = services_.ShowPicture(position, vars_.CurrentChapter.PictureLength);
+  const bool page_under = !state_.saves.empty();
+  const uint32_t position = page_under ? state_.saves.back().View.TargetChapter
+                                       : state_.page.CurrentChapter.ChapterPosition;
+  const bool shown = services_.ShowPicture(position, state_.page.CurrentChapter.PictureLength);
   if (!shown && page_under) {
-    const state::MemvVars::PopupSave& saved = vars_.PopupSaves.back();
-    vars_.View = saved.View;
-    vars_.Window = saved.Window;
-    vars_.CurrentChapter = saved.Chapter;
-    vars_.PopupSaves.pop_back();
+    const state::PopupSave& saved = state_.saves.back();
+    state_.page.View = saved.View;
+    state_.page.Window = saved.Window;
+    state_.page.CurrentChapter = saved.Chapter;
+    state_.saves.pop_back();
   }
   d_.text_screen.CopyScreen(save, true);
   pending_ = shown ? kGoBack : 0;
@@ -187,12 +188,13 @@ void PageView::PicturePass() {
   // What is now on screen is a picture when there was no page under it, or
   // when the refused error page had been opened over another picture.
   const bool on_picture =
-      !page_under || (error_page_refused && vars_.CurrentChapter.PageKind == state::kKindPicture);
+      !page_under ||
+      (error_page_refused && state_.page.CurrentChapter.PageKind == state::kKindPicture);
   // Going back from the summary shown as a picture would show it again,
   // with no key left to leave by: the empty page under it takes commands,
   // until one of them leaves it.
-  if (on_picture && pending_ != kOpenFound && vars_.HistoryCount == 0 &&
-      IsSummary(vars_.CurrentChapter)) {
+  if (on_picture && pending_ != kOpenFound && state_.history.Count == 0 &&
+      IsSummary(state_.page.CurrentChapter)) {
     summary_page_ = true;
     TextPass();
   } else if (on_picture && pending_ == 0) {
@@ -203,11 +205,11 @@ void PageView::PicturePass() {
 void PageView::TextPass() {
   ShowWindow();
   pending_ = 0;
-  Dispatch(input_.GetCommand(vars_.View.CursorRow, unmark_));
+  Dispatch(input_.GetCommand(state_.page.View.CursorRow, unmark_));
 }
 
 void PageView::Dispatch(const Command& command) {
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  const state::ChapterDescriptor& c = state_.page.CurrentChapter;
   switch (command.request) {
     case Request::kQuit:
       pending_ = kQuit;
@@ -246,7 +248,7 @@ void PageView::Dispatch(const Command& command) {
       image_.RedrawWindow();
       return;
     case Request::kHistory:
-      if (vars_.HistoryCount == 0) return;
+      if (state_.history.Count == 0) return;
       if (services_.HistoryList()) pending_ = kGoBack;
       image_.RedrawWindow();
       return;

@@ -1,6 +1,7 @@
 #pragma once
 // The page view: shows the current chapter by its kind, takes the user's
 // commands until one needs the main loop, and returns the request code.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -28,8 +29,18 @@ struct MatchPlace {
 
 class PageView {
  public:
-  PageView(screen::Devices& devices, state::MemvVars& vars, Furniture& furniture,
-           WindowImage& image, Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
+  // The parts of the viewer's state a page reads and writes.
+  struct Parts {
+    state::PageState& page;
+    const state::ScriptRequest& request;
+    const state::Settings& settings;
+    state::PrintState& print;
+    state::PopupSaves& saves;
+    const state::ChapterHistory& history;
+  };
+
+  PageView(screen::Devices& devices, const Parts& parts, Furniture& furniture, WindowImage& image,
+           Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
            document::ChapterLookup& lookup, PageServices& services);
 
   // Returns one of the request codes of view/commands.h.
@@ -61,7 +72,7 @@ class PageView {
   void ShowWindow();
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  const Parts state_;
   Furniture& furniture_;
   WindowImage& image_;
   Buttons& buttons_;
@@ -75,6 +86,8 @@ class PageView {
   MatchPlace mark_{1, 0, 0};
   bool marked_ = false;  // the screen shows the match marked
   std::function<void()> unmark_;
+  // The text screen under the picture, which comes back as it was.
+  std::array<uint8_t, 2 * platform::kCells> picture_save_{};
 };
 
 }  // namespace view

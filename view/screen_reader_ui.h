@@ -4,24 +4,19 @@
 #include <cstdint>
 
 #include "document/reader_ui.h"
-#include "screen/devices.h"
-#include "state/shared_state.h"
 #include "view/furniture.h"
 
 namespace view {
 
 class ScreenReaderUi final : public document::ReaderUi {
  public:
-  ScreenReaderUi(screen::Devices& devices, state::MemvVars& vars, Furniture& more)
-      : d_(devices), vars_(vars), furniture_(more) {}
+  explicit ScreenReaderUi(Furniture& furniture) : furniture_(furniture) {}
   void ShowLineNumber(uint32_t count) override { furniture_.ShowLineNumber(count); }
   void MessageBox(char kind, state::Bytes text) override { furniture_.MessageBox(kind, text); }
-  void SaveScreen() override { d_.text_screen.CopyScreen(vars_.ChapterBuffer, false); }
-  void RestoreScreen() override { d_.text_screen.CopyScreen(vars_.ChapterBuffer, true); }
+  void SaveScreen() override { furniture_.CopyScreen(false); }
+  void RestoreScreen() override { furniture_.CopyScreen(true); }
 
  private:
-  screen::Devices& d_;
-  state::MemvVars& vars_;
   Furniture& furniture_;
 };
 

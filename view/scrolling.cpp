@@ -7,12 +7,12 @@
 namespace view {
 
 // The window's last row on the screen, as the image can hold it.
-int Scrolling::Bottom() const { return vars_.Window.Top + image_.VisibleLines() - 1; }
+int Scrolling::Bottom() const { return page_.Window.Top + image_.VisibleLines() - 1; }
 
 // After a line move: the cursor's new cell recorded and, when the move
 // dropped the selection, the next (or previous) button in the window chosen.
 void Scrolling::EndMove(int x, int y, bool show, bool backward) {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   d_.text_screen.SetCursor({.row = y, .column = x});
   v.CursorColumn = x;
   v.CursorRow = y;
@@ -25,7 +25,7 @@ void Scrolling::EndMove(int x, int y, bool show, bool backward) {
 }
 
 void Scrolling::LineDown(bool show, bool render) {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   const screen::Cell start = d_.text_screen.GetCursor();
   int x = start.column, y = start.row;
   d_.text_screen.HideCursor();
@@ -51,7 +51,7 @@ void Scrolling::LineDown(bool show, bool render) {
 }
 
 void Scrolling::LineUp(bool show) {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   d_.text_screen.HideCursor();
   const screen::Cell start = d_.text_screen.GetCursor();
   int x = start.column, y = start.row;
@@ -60,7 +60,7 @@ void Scrolling::LineUp(bool show) {
     if (!line || !line->PrevLine() || line == v.FirstLine) break;
     v.CurrentLine = line->PrevLine();
     --v.CurrentLineNumber;
-    if (y <= vars_.Window.Top) {
+    if (y <= page_.Window.Top) {
       image_.ShiftImage(1, 0, false);
       v.StartLineRef = v.StartLineRef->PrevLine();
       --v.StartLine;
@@ -90,16 +90,16 @@ void Scrolling::PageUp() {
 }
 
 void Scrolling::GoTop() {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   d_.text_screen.HideCursor();
   buttons_.Deselect();
   v.CurrentLine = v.StartLineRef = v.FirstLine;
   v.CurrentLineNumber = v.StartLine = 1;
-  v.CursorColumn = vars_.Window.Left;
-  v.CursorRow = vars_.Window.Top;
+  v.CursorColumn = page_.Window.Left;
+  v.CursorRow = page_.Window.Top;
   d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
   furniture_.PushCursor();
-  image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
+  image_.ClearImage(static_cast<uint8_t>(page_.CurrentChapter.TextAttr));
   image_.RedrawWindow();
   furniture_.PopCursor();
   buttons_.SelectButton(false);
@@ -110,10 +110,10 @@ void Scrolling::GoTop() {
 // view, reached without walking the chapter: every move takes the cursor one
 // row down until the window's last row, then scrolls the window one line.
 void Scrolling::GoBottom() {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   d_.text_screen.HideCursor();
   buttons_.Deselect();
-  image_.ClearImage(static_cast<uint8_t>(vars_.CurrentChapter.TextAttr));
+  image_.ClearImage(static_cast<uint8_t>(page_.CurrentChapter.TextAttr));
   state::LineNode* line = v.CurrentLine;
   if (line && line->NextLine() && line->NextLine() != v.LastLine) {
     state::LineNode* target = v.LastLine->PrevLine();
@@ -147,7 +147,7 @@ void Scrolling::GoBottom() {
 }
 
 void Scrolling::ScrollCommand(Request request) {
-  state::ViewState& v = vars_.View;
+  state::ViewState& v = page_.View;
   switch (request) {
     case Request::kTop:
       GoTop();
@@ -174,7 +174,7 @@ void Scrolling::ScrollCommand(Request request) {
       }
       break;
     case Request::kScrollRight:
-      if (v.HorizontalOffset + vars_.Window.Width < state::kImageCells) {
+      if (v.HorizontalOffset + page_.Window.Width < state::kImageCells) {
         ++v.HorizontalOffset;
         image_.ShowImage();
       }

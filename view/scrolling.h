@@ -14,9 +14,9 @@ namespace view {
 
 class Scrolling {
  public:
-  Scrolling(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
-            Buttons& buttons)
-      : d_(devices), vars_(vars), furniture_(more), image_(image), buttons_(buttons) {}
+  Scrolling(screen::Devices& devices, state::PageState& page, Furniture& furniture,
+            WindowImage& image, Buttons& buttons)
+      : d_(devices), page_(page), furniture_(furniture), image_(image), buttons_(buttons) {}
 
   // Carries out a move request; any other request does nothing.
   void ScrollCommand(Request request);
@@ -32,7 +32,7 @@ class Scrolling {
   int Bottom() const;
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PageState& page_;
   Furniture& furniture_;
   WindowImage& image_;
   Buttons& buttons_;

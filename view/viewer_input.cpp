@@ -23,14 +23,14 @@ constexpr int kMostWheelSteps = static_cast<int>(platform::Keyboard::kCapacity);
 }  // namespace
 
 void ViewerInput::ReadShiftState() {
-  vars_.ShiftHeld =
+  input_modes_.ShiftHeld =
       (d_.pc.keyboard.ShiftFlags() & (platform::kLeftShift | platform::kRightShift)) != 0;
 }
 
 bool ViewerInput::EdgeHit(bool left, bool right, MouseKey& key) {
-  const state::TextWindow& w = vars_.Window;
+  const state::TextWindow& w = page_.Window;
   const int row = d_.mouse.MouseRow, column = d_.mouse.MouseColumn;
-  if (!vars_.ListMode) {
+  if (!input_modes_.ListMode) {
     const bool bottom = row == w.Bottom, top = row == w.Top;
     Key edge;
     if (bottom && left && !right)
@@ -62,9 +62,9 @@ bool ViewerInput::EdgeHit(bool left, bool right, MouseKey& key) {
 }
 
 bool ViewerInput::FromMouse(bool left, bool right, MouseKey& key) {
-  const state::TextWindow& w = vars_.Window;
+  const state::TextWindow& w = page_.Window;
   const int row = d_.mouse.MouseRow, column = d_.mouse.MouseColumn;
-  if (vars_.ShiftHeld) {
+  if (input_modes_.ShiftHeld) {
     if (!left && !right) return false;
     // No wait for the release: a held button repeats.
     key = {right ? screen::kKeyMouseNext : screen::kKeyMousePrevious, MouseKey::After::kNone};
@@ -82,7 +82,7 @@ bool ViewerInput::FromMouse(bool left, bool right, MouseKey& key) {
     return true;
   }
   if (right) return EdgeHit(left, right, key);
-  if (left && !vars_.ListMode && row >= w.Top && row <= w.Bottom && column >= w.Left &&
+  if (left && !input_modes_.ListMode && row >= w.Top && row <= w.Bottom && column >= w.Left &&
       column <= w.Right) {
     if (buttons_.ClickButton(row, column)) {
       key = {screen::kKeyEnter, MouseKey::After::kRelease};
@@ -114,7 +114,7 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
         // A notch is the cursor key, without Shift.
         const Key step = wheel_steps_ > 0 ? screen::kKeyDown : screen::kKeyUp;
         wheel_steps_ += wheel_steps_ > 0 ? -1 : 1;
-        vars_.ShiftHeld = false;
+        input_modes_.ShiftHeld = false;
         extended = step.extended;
         code = step.code;
         return;
@@ -145,7 +145,7 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
     // The key stood for carries no Shift.
     extended = key.extended;
     code = key.code;
-    vars_.ShiftHeld = false;
+    input_modes_.ShiftHeld = false;
     return;
   }
   ReadShiftState();
@@ -163,21 +163,21 @@ bool PageTakes(const Command& c) {
 
 Command ViewerInput::GetCommand(int cursor_row, const std::function<void()>& on_input) {
   Command command;
-  d_.text_screen.SetCursor({.row = cursor_row, .column = vars_.Window.Left});
-  furniture_.ShowLineNumber(vars_.View.CurrentLineNumber);
+  d_.text_screen.SetCursor({.row = cursor_row, .column = page_.Window.Left});
+  furniture_.ShowLineNumber(page_.View.CurrentLineNumber);
   d_.text_screen.HideCursor();
   while (!PageTakes(command)) {
-    vars_.ListMode = false;
+    input_modes_.ListMode = false;
     GetKeyOrMouse(command.key.extended, command.key.code);
     if (on_input) on_input();
-    command.request = screen::RequestOf(command.key, vars_.ShiftHeld);
+    command.request = screen::RequestOf(command.key, input_modes_.ShiftHeld);
     if (command.request == Request::kMonochrome) {
-      vars_.MonoDisplay = !vars_.MonoDisplay;
+      settings_.MonoDisplay = !settings_.MonoDisplay;
       image_.RedrawFrame();
       image_.RedrawWindow();
       // The frame covered the title and the counters: written again, in
       // their own attributes in both modes.
-      furniture_.ShowCounters(vars_.View.CurrentLineNumber, vars_.View.LineCount);
+      furniture_.ShowCounters(page_.View.CurrentLineNumber, page_.View.LineCount);
       command.request = Request::kNone;
     }
     d_.text_screen.HideCursor();

@@ -21,9 +21,15 @@ struct Command {
 
 class ViewerInput {
  public:
-  ViewerInput(screen::Devices& devices, state::MemvVars& vars, Furniture& more, WindowImage& image,
-              Buttons& buttons)
-      : d_(devices), vars_(vars), furniture_(more), image_(image), buttons_(buttons) {}
+  ViewerInput(screen::Devices& devices, state::PageState& page, state::Settings& settings,
+              state::InputState& modes, Furniture& furniture, WindowImage& image, Buttons& buttons)
+      : d_(devices),
+        page_(page),
+        settings_(settings),
+        input_modes_(modes),
+        furniture_(furniture),
+        image_(image),
+        buttons_(buttons) {}
 
   // The next key of the viewer and its lists: from a click, the wheel or
   // the keyboard, a stand-in given as the key it stands for.
@@ -46,7 +52,9 @@ class ViewerInput {
   void Finish(const MouseKey& key);
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PageState& page_;
+  state::Settings& settings_;
+  state::InputState& input_modes_;
   Furniture& furniture_;
   WindowImage& image_;
   Buttons& buttons_;

@@ -20,25 +20,25 @@ uint8_t Invisible(uint8_t attr) { return static_cast<uint8_t>((attr >> 4) * 16 +
 
 }  // namespace
 
-int WindowImage::VisibleLines() const { return std::clamp(vars_.Window.Lines, 0, kShownRows); }
+int WindowImage::VisibleLines() const { return std::clamp(page_.Window.Lines, 0, kShownRows); }
 
 int WindowImage::VisibleWidth() const {
-  return std::clamp(vars_.Window.Width, 0, state::kImageCells);
+  return std::clamp(page_.Window.Width, 0, state::kImageCells);
 }
 
 bool WindowImage::InImage(int offset) const {
   return offset >= -state::kImageRowBytes &&
-         offset + state::kImageRowBytes + 1 < static_cast<int>(vars_.WindowImage.size());
+         offset + state::kImageRowBytes + 1 < static_cast<int>(grid_.size());
 }
 
 uint8_t WindowImage::CharAt(int offset) const {
-  return InImage(offset) ? vars_.WindowImage[state::kImageRowBytes + offset] : 0;
+  return InImage(offset) ? grid_[state::kImageRowBytes + offset] : 0;
 }
 
 void WindowImage::ClearImage(uint8_t attr) {
-  for (size_t i = 0; i < vars_.WindowImage.size(); i += 2) {
-    vars_.WindowImage[i] = ' ';
-    vars_.WindowImage[i + 1] = attr;
+  for (size_t i = 0; i < grid_.size(); i += 2) {
+    grid_[i] = ' ';
+    grid_[i + 1] = attr;
   }
 }
 
@@ -55,16 +55,16 @@ void WindowImage::ShiftImage(int n, uint8_t attr, bool up) {
 
 void WindowImage::RenderLine(int row, bool blank) {
   if (row < 1 || row > kShownRows) return;
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  const bool mono = vars_.MonoDisplay;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
+  const bool mono = settings_.MonoDisplay;
   const uint8_t text_attr = mono ? kMonoText : static_cast<uint8_t>(c.TextAttr);
   const uint8_t button_attr = mono ? kMonoButton : static_cast<uint8_t>(c.ButtonAttr);
   const uint8_t open = static_cast<uint8_t>(c.ButtonOpen),
                 close = static_cast<uint8_t>(c.ButtonClose);
 
   state::Bytes src;
-  if (!blank && vars_.View.CurrentLine) {
-    src = vars_.View.CurrentLine->Text();
+  if (!blank && page_.View.CurrentLine) {
+    src = page_.View.CurrentLine->Text();
   }
   uint8_t* out = Cell(ImageOffset(row, 1));
   int cells = 0;
@@ -100,9 +100,9 @@ void WindowImage::RenderLine(int row, bool blank) {
 }
 
 void WindowImage::ShowImage() {
-  const state::TextWindow& w = vars_.Window;
+  const state::TextWindow& w = page_.Window;
   const int width = VisibleWidth();
-  const int offset = std::clamp(vars_.View.HorizontalOffset, 0, state::kImageCells - width);
+  const int offset = std::clamp(page_.View.HorizontalOffset, 0, state::kImageCells - width);
   // A window partly off the screen shows only the part on it.
   const int skip = std::max(0, 1 - w.Left);
   const int count = std::min(width, platform::kColumns - w.Left + 1) - skip;
@@ -129,7 +129,7 @@ void WindowImage::ShowMarked(int row, int column, int count, uint8_t attr) {
 
 void WindowImage::CopyCells(int source, int screen, int count) {
   d_.mouse.HidePointerForOutput();
-  const bool wait = vars_.SnowFree && d_.pc.video.GetMode() != 7;
+  const bool wait = settings_.SnowFree && d_.pc.video.GetMode() != 7;
   for (int k = 0; k < count; ++k) {
     const int from = source + 2 * k;
     const int to = screen / 2 + k;
@@ -142,8 +142,8 @@ void WindowImage::CopyCells(int source, int screen, int count) {
 }
 
 void WindowImage::PaintButton(int offset, uint8_t attr) {
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
-  if (vars_.MonoDisplay)
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
+  if (settings_.MonoDisplay)
     attr =
         attr == c.ButtonAttr && c.ButtonAttr != c.SelectedButtonAttr ? kMonoButton : kMonoSelected;
   const uint8_t close = static_cast<uint8_t>(c.ButtonClose);
@@ -155,8 +155,8 @@ void WindowImage::PaintButton(int offset, uint8_t attr) {
 }
 
 void WindowImage::RedrawWindow() {
-  if (!vars_.Displaying()) return;
-  state::ViewState& v = vars_.View;
+  if (!request_.Displaying()) return;
+  state::ViewState& v = page_.View;
   furniture_.PushCursor();
   d_.text_screen.HideCursor();
   state::LineNode* saved_line = v.CurrentLine;
@@ -175,7 +175,7 @@ void WindowImage::RedrawWindow() {
   v.CurrentLineNumber = saved_number;
   if (v.SelectedRow > 0)
     PaintButton(ImageOffset(v.SelectedRow, v.SelectedColumn),
-                static_cast<uint8_t>(vars_.CurrentChapter.SelectedButtonAttr));
+                static_cast<uint8_t>(page_.CurrentChapter.SelectedButtonAttr));
   ShowImage();
   furniture_.ShowLineNumber(v.CurrentLineNumber);
   furniture_.PopCursor();
@@ -183,11 +183,11 @@ void WindowImage::RedrawWindow() {
 }
 
 void WindowImage::RedrawFrame() {
-  if (!vars_.Displaying()) return;
-  const state::ChapterDescriptor& c = vars_.CurrentChapter;
+  if (!request_.Displaying()) return;
+  const state::ChapterDescriptor& c = page_.CurrentChapter;
   furniture_.PushCursor();
   if (c.FrameKind != 0) {
-    const bool mono = vars_.MonoDisplay;
+    const bool mono = settings_.MonoDisplay;
     // The chapter frame's style comes from the chapter; a frame leaves
     // its inside as it is, so it has no fill attribute.
     const screen::BoxStyle style{
@@ -202,7 +202,7 @@ void WindowImage::RedrawFrame() {
                         .width = c.FrameRight - c.FrameLeft + 1},
                        style);
   }
-  if (vars_.Window.BarShown) furniture_.DrawBar();
+  if (page_.Window.BarShown) furniture_.DrawBar();
   furniture_.PopCursor();
 }
 

@@ -29,8 +29,9 @@ constexpr int ImageOffset(int row, int column) {
 
 class WindowImage {
  public:
-  WindowImage(screen::Devices& devices, state::MemvVars& vars, Furniture& more)
-      : d_(devices), vars_(vars), furniture_(more) {}
+  WindowImage(screen::Devices& devices, state::PageState& page, const state::ScriptRequest& request,
+              const state::Settings& settings, Furniture& furniture)
+      : d_(devices), page_(page), request_(request), settings_(settings), furniture_(furniture) {}
 
   void ClearImage(uint8_t attr);
   // Moves rows by n, up or down; n of 0 or above 50 clears the image.
@@ -57,14 +58,21 @@ class WindowImage {
   int VisibleLines() const;
   int VisibleWidth() const;
   uint8_t CharAt(int offset) const;
+  // The whole grid, its hidden rows 0 and 26 included.
+  std::span<const uint8_t> Grid() const { return grid_; }
 
  private:
-  uint8_t* Cell(int offset) { return &vars_.WindowImage[state::kImageRowBytes + offset]; }
+  uint8_t* Cell(int offset) { return &grid_[state::kImageRowBytes + offset]; }
   bool InImage(int offset) const;
 
   screen::Devices& d_;
-  state::MemvVars& vars_;
+  state::PageState& page_;
+  const state::ScriptRequest& request_;
+  const state::Settings& settings_;
   Furniture& furniture_;
+  // The off-screen grid the chapter's lines are rendered into: 27 rows of
+  // 132 cells (character, attribute); rows 0 and 26 are never shown.
+  std::array<uint8_t, state::kImageRows * state::kImageRowBytes> grid_{};
 };
 
 }  // namespace view

@@ -48,7 +48,7 @@ TEST(FindChapter, FindsEveryPresentNameAndNoAbsentOne) {
     for (size_t i = 0; i < n; ++i) {
       ASSERT_TRUE(doc.lookup.FindChapter(names[i], false, position)) << names[i];
       EXPECT_EQ(position, positions[i]);
-      EXPECT_EQ(doc.vars.FoundRecord.ChapterName.Str(), Padded(names[i]));
+      EXPECT_EQ(doc.vars.Page.FoundRecord.ChapterName.Str(), Padded(names[i]));
       // C00001 lies between C00000 and C00002.
       names[i][5] += 1;
       EXPECT_FALSE(doc.lookup.FindChapter(names[i], false, position)) << names[i];
@@ -72,17 +72,17 @@ TEST(FindChapter, NamesAreTwentyBytesPaddedAndCaseSensitive) {
 
 TEST(FindChapter, AnAliasOfTheCurrentChapterRedirectsOnce) {
   OpenedDocument doc(Directory({"Intro", "Other", "Third"}));
-  auto& aliases = doc.vars.CurrentChapter.Aliases;
+  auto& aliases = doc.vars.Page.CurrentChapter.Aliases;
   state::SetPaddedName(aliases[3].Name, state::AsBytes("Intro"));
   state::SetPaddedName(aliases[3].Target, state::AsBytes("Other"));
   state::SetPaddedName(aliases[4].Name, state::AsBytes("Other"));
   state::SetPaddedName(aliases[4].Target, state::AsBytes("Third"));
   uint32_t position = 0;
   ASSERT_TRUE(doc.lookup.FindChapter("Intro", false, position));
-  EXPECT_EQ(doc.vars.FoundRecord.ChapterName.Str(), Padded("Other"))
+  EXPECT_EQ(doc.vars.Page.FoundRecord.ChapterName.Str(), Padded("Other"))
       << "the alias wins over the chapter";
   ASSERT_TRUE(doc.lookup.FindChapter("Other", false, position));
-  EXPECT_EQ(doc.vars.FoundRecord.ChapterName.Str(), Padded("Third"));
+  EXPECT_EQ(doc.vars.Page.FoundRecord.ChapterName.Str(), Padded("Third"));
 }
 
 TEST(FindChapter, AliasesOfAnotherChapterHaveNoEffect) {
@@ -101,7 +101,6 @@ TEST(FindChapter, NotFoundReportShowsTheKeyAsCompared) {
   uint32_t position = 5;
   EXPECT_FALSE(doc.lookup.FindChapter("Nope", false, position));
   EXPECT_TRUE(doc.ui.calls.empty());
-  EXPECT_TRUE(doc.vars.WorkLine.Empty());
 
   EXPECT_FALSE(doc.lookup.FindChapter("Nope", true, position));
   EXPECT_EQ(position, 0u);
@@ -110,7 +109,6 @@ TEST(FindChapter, NotFoundReportShowsTheKeyAsCompared) {
                         "fini";
   EXPECT_EQ(doc.ui.calls, (std::vector<std::string>{"save", "box", "restore"}));
   EXPECT_EQ(doc.ui.boxes[0], (std::pair<char, std::string>('E', message)));
-  EXPECT_EQ(doc.vars.WorkLine.Str(), message);
 }
 
 TEST(LoadChapter, CopiesTheRecordAndSetsTheWindowFromTheFrame) {
@@ -137,20 +135,19 @@ TEST(LoadChapter, CopiesTheRecordAndSetsTheWindowFromTheFrame) {
   r.ButtonClose = 0xAF;
   r.MarkersShown = 0;
   OpenedDocument doc(Plan({c}));
-  doc.vars.CurrentChapter.Author.Assign("from the chapter before");
+  doc.vars.Page.CurrentChapter.Author.Assign("from the chapter before");
   ASSERT_TRUE(doc.Load("C"));
-  state::ChapterRecord loaded = doc.vars.CurrentChapter;
+  state::ChapterRecord loaded = doc.vars.Page.CurrentChapter;
   state::ChapterRecord expected = doc.written.directory[0];
   expected.PictureLength = 0x3A002F;  // the button attributes, seen as a length
   EXPECT_EQ(loaded, expected);
-  EXPECT_EQ(doc.vars.CurrentChapter.Title.Str(), "Titre");
-  EXPECT_TRUE(doc.vars.CurrentChapter.Author.Empty()) << "tags are cleared before the read";
-  const state::TextWindow& w = doc.vars.Window;
-  EXPECT_EQ(doc.vars.WindowWidth, 59);
+  EXPECT_EQ(doc.vars.Page.CurrentChapter.Title.Str(), "Titre");
+  EXPECT_TRUE(doc.vars.Page.CurrentChapter.Author.Empty()) << "tags are cleared before the read";
+  const state::TextWindow& w = doc.vars.Page.Window;
   EXPECT_EQ(std::vector<int>({w.Top, w.Bottom, w.Left, w.Right, w.Lines, w.Width}),
             std::vector<int>({6, 19, 11, 69, 14, 59}));
-  EXPECT_EQ(doc.vars.View.CursorColumn, 11);
-  EXPECT_EQ(doc.vars.View.CursorRow, 6);
+  EXPECT_EQ(doc.vars.Page.View.CursorColumn, 11);
+  EXPECT_EQ(doc.vars.Page.View.CursorRow, 6);
 }
 
 TEST(BackgroundName, IsFondAndThreeDigits) {
@@ -221,7 +218,7 @@ TEST(FindChapter, AFileCutInsideTheDirectoryKeepsItsWholeRecords) {
   EXPECT_TRUE(doc.lookup.FindChapter("C00002", false, position));
   EXPECT_FALSE(doc.lookup.FindChapter("C00008", false, position)) << "its record is gone";
   ASSERT_TRUE(doc.Load("C00002"));
-  EXPECT_EQ(doc.vars.View.FirstLine, nullptr) << "its data is gone too";
+  EXPECT_EQ(doc.vars.Page.View.FirstLine, nullptr) << "its data is gone too";
 }
 
 }  // namespace

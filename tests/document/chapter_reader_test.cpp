@@ -62,7 +62,7 @@ TEST(ChapterReader, LinesComeBackAcrossBlockBoundariesAndThe220ByteCut) {
   Lines expected = Pieces(lines);
   expected.push_back(kEnd);
   EXPECT_EQ(doc.Lines(), expected);
-  EXPECT_EQ(doc.vars.View.LineCount, expected.size() - 1);
+  EXPECT_EQ(doc.vars.Page.View.LineCount, expected.size() - 1);
 }
 
 TEST(ChapterReader, ChapterShapes) {
@@ -102,7 +102,7 @@ TEST(ChapterReader, ChapterShapes) {
 TEST(ChapterReader, AnEmptyChapterHoldsItsEndLineAsEveryReference) {
   OpenedDocument doc(Plan({Chapter::Text("C").End().End()}));
   ASSERT_TRUE(doc.Load("C"));
-  const state::ViewState& v = doc.vars.View;
+  const state::ViewState& v = doc.vars.Page.View;
   ASSERT_NE(v.FirstLine, nullptr);
   EXPECT_EQ(v.FirstLine, v.LastLine);
   EXPECT_EQ(v.CurrentLine, v.FirstLine);
@@ -140,14 +140,14 @@ TEST(ChapterReader, TagsSetTheChapterDescriptor) {
                   .End();
   OpenedDocument doc(Plan({c}));
   ASSERT_TRUE(doc.Load("C"));
-  const state::ChapterDescriptor& d = doc.vars.CurrentChapter;
+  const state::ChapterDescriptor& d = doc.vars.Page.CurrentChapter;
   EXPECT_EQ(d.PrevChapter.Str(), std::string("Prev") + Repeat(' ', 16));
   EXPECT_EQ(d.NextChapter.Str(), long_name.substr(0, 20));
   EXPECT_EQ(d.Title.Str(), Repeat('t', 60));
   EXPECT_EQ(d.Author.Str(), Repeat('a', 40));
   EXPECT_EQ(d.ChapterDate.Str(), "2024-01-15");
   EXPECT_EQ(d.NoteChapter.Str(), "Notes") << "not padded";
-  EXPECT_TRUE(doc.vars.Window.BarShown);
+  EXPECT_TRUE(doc.vars.Page.Window.BarShown);
   EXPECT_EQ(d.Aliases[0].Name.Str(), std::string("A") + Repeat(' ', 19));
   EXPECT_EQ(d.Aliases[0].Target.Str(), std::string("B") + Repeat(' ', 19));
   EXPECT_EQ(d.Aliases[9].Name.Str(), std::string("Ten") + Repeat(' ', 17)) << "AL0 is entry 10";
@@ -175,8 +175,8 @@ TEST(ChapterReader, TagValuesAreExpandedAndLoseOneLeadingSpace) {
   c.Line("x").End();
   OpenedDocument doc(Plan({c}));
   ASSERT_TRUE(doc.Load("C"));
-  EXPECT_EQ(doc.vars.CurrentChapter.Title.Str(), "abccc");
-  EXPECT_EQ(doc.vars.CurrentChapter.Author.Str(), " two spaces");
+  EXPECT_EQ(doc.vars.Page.CurrentChapter.Title.Str(), "abccc");
+  EXPECT_EQ(doc.vars.Page.CurrentChapter.Author.Str(), " two spaces");
   EXPECT_EQ(doc.Lines(), (Lines{"x", kEnd})) << "all three are tags";
 }
 
@@ -186,12 +186,12 @@ TEST(ChapterReader, TheCountIsShownEveryHundredLines) {
   OpenedDocument doc(Plan({c.End()}));
   ASSERT_TRUE(doc.Load("C"));
   EXPECT_EQ(doc.ui.counts, (std::vector<uint32_t>{100, 200}));
-  EXPECT_EQ(doc.vars.View.LineCount, 250u);
+  EXPECT_EQ(doc.vars.Page.View.LineCount, 250u);
 }
 
 TEST(ChapterReader, TheViewStartsAtStartLineWhenTheChapterHasIt) {
   OpenedDocument doc(Plan({Chapter::Text("C").Line("1").Line("2").Line("3").End()}));
-  const state::ViewState& v = doc.vars.View;
+  const state::ViewState& v = doc.vars.Page.View;
   struct Case {
     uint32_t start;
     std::string line;
@@ -214,17 +214,17 @@ TEST(ChapterReader, ARefusedLineReleasesTheChapterAndSaysSo) {
   for (size_t limit : {size_t{0}, 10 * line, 50 * line}) {  // the end line is refused last
     SCOPED_TRACE(limit);
     doc.ui.boxes.clear();
-    doc.vars.Heap.Limit = limit;
+    doc.vars.Page.Heap.Limit = limit;
     ASSERT_TRUE(doc.Load("C"));
     ASSERT_EQ(doc.ui.boxes.size(), 1u);
     EXPECT_EQ(doc.ui.boxes[0], (std::pair<char, std::string>('E', "Pas assez de m\x82moire !")));
-    EXPECT_EQ(doc.vars.View.FirstLine, nullptr);
-    EXPECT_EQ(doc.vars.View.LineCount, 0u);
-    EXPECT_EQ(doc.vars.Heap.InUse(), 0u);
+    EXPECT_EQ(doc.vars.Page.View.FirstLine, nullptr);
+    EXPECT_EQ(doc.vars.Page.View.LineCount, 0u);
+    EXPECT_EQ(doc.vars.Page.Heap.InUse(), 0u);
   }
-  doc.vars.Heap.Limit = 50 * line + NodeSizeFor(78);
+  doc.vars.Page.Heap.Limit = 50 * line + NodeSizeFor(78);
   ASSERT_TRUE(doc.Load("C"));
-  EXPECT_EQ(doc.vars.View.LineCount, 50u) << "the whole chapter fits";
+  EXPECT_EQ(doc.vars.Page.View.LineCount, 50u) << "the whole chapter fits";
 }
 
 TEST(ChapterReader, APositionPastTheEndOfTheFileReadsNothing) {
@@ -232,7 +232,7 @@ TEST(ChapterReader, APositionPastTheEndOfTheFileReadsNothing) {
   c.position = 0x7FFFFFF0;
   OpenedDocument doc(Plan({c}));
   ASSERT_TRUE(doc.Load("C"));
-  EXPECT_EQ(doc.vars.View.FirstLine, nullptr);
+  EXPECT_EQ(doc.vars.Page.View.FirstLine, nullptr);
   EXPECT_TRUE(doc.ui.boxes.empty());
 }
 
@@ -242,8 +242,8 @@ TEST(ChapterReader, ANarrowOrInvertedFrameStillKeepsTheEndLineWhole) {
   c.record.FrameRight = 10;
   OpenedDocument doc(Plan({c}));
   ASSERT_TRUE(doc.Load("C"));
-  EXPECT_EQ(doc.vars.WindowWidth, -41);
-  EXPECT_EQ(doc.vars.View.LastLine->TextLength(), 2) << "mark and NUL";
+  EXPECT_EQ(doc.vars.Page.Window.Width, -41);
+  EXPECT_EQ(doc.vars.Page.View.LastLine->TextLength(), 2) << "mark and NUL";
   EXPECT_EQ(doc.Lines(), (Lines{"a", kEnd}));
 }
 
@@ -253,7 +253,7 @@ TEST(ChapterReader, WriterAndReaderShareAKeyOtherThanTheDefault) {
   OpenedDocument doc(plan);
   ASSERT_TRUE(doc.Load("C"));
   EXPECT_EQ(doc.Lines(), (Lines{"bonjour", kEnd}));
-  doc.vars.ScrambleKey = state::kDefaultScrambleKey;
+  doc.vars.Document.ScrambleKey = state::kDefaultScrambleKey;
   ASSERT_TRUE(doc.Load("C"));
   EXPECT_NE(doc.Lines(), (Lines{"bonjour", kEnd})) << "the wrong key reads other bytes";
 }

@@ -56,11 +56,11 @@ struct OpenedDocument {
     written = tools::WriteDocument(plan);
     EXPECT_EQ(written.error, "");
     EXPECT_EQ(tools::SaveDocument(path, plan), "");
-    vars.ScrambleKey = plan.key;
-    opened = document::OpenDocument(dos, path, vars);
+    vars.Document.ScrambleKey = plan.key;
+    opened = document::OpenDocument(dos, path, vars.Document);
   }
   ~OpenedDocument() {
-    document::ReleaseLines(vars);
+    document::ReleaseLines(vars.Page);
     if (vars.Document.IsOpen()) dos.Close(vars.Document.handle);
     std::remove(path.c_str());
   }
@@ -69,8 +69,8 @@ struct OpenedDocument {
   bool Load(std::string_view name, uint32_t start_line = 1) {
     uint32_t position = 0;
     if (!lookup.FindChapter(name, false, position)) return false;
-    document::ReleaseLines(vars);
-    vars.View.StartLine = start_line;
+    document::ReleaseLines(vars.Page);
+    vars.Page.View.StartLine = start_line;
     lookup.LoadChapter(position);
     return true;
   }
@@ -78,7 +78,7 @@ struct OpenedDocument {
   // The stored lines up to their NULs, the end line included.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine())
+    for (const state::LineNode* n = vars.Page.View.FirstLine; n; n = n->NextLine())
       out.push_back(Text(n->Text()));
     return out;
   }
@@ -88,7 +88,7 @@ struct OpenedDocument {
   platform::Dos dos;
   state::MemvVars vars;
   RecordingUi ui;
-  document::ChapterLookup lookup{dos, vars, ui};
+  document::ChapterLookup lookup{dos, vars.Document, vars.Page, ui};
   bool opened = false;
 };
 

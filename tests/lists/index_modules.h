@@ -24,19 +24,19 @@ struct IndexModules {
   platform::Machine pc{backend};
   screen::Devices d{pc};
   state::MemvVars vars;
-  view::Furniture more{d, vars};
-  view::WindowImage image{d, vars, more};
-  view::ScreenReaderUi ui{d, vars, more};
-  document::ChapterLookup lookup{pc.dos, vars, ui};
-  view::Buttons buttons{d, vars, image};
-  view::ViewerInput input{d, vars, more, image, buttons};
-  ListWindow window{d, vars, input};
-  KeywordList index{d, vars, more, window, lookup};
+  view::Furniture furniture{d, vars.Page, vars.Request};
+  view::WindowImage image{d, vars.Page, vars.Request, vars.Options, furniture};
+  view::ScreenReaderUi ui{furniture};
+  document::ChapterLookup lookup{pc.dos, vars.Document, vars.Page, ui};
+  view::Buttons buttons{d, vars.Page, vars.Request, image};
+  view::ViewerInput input{d, vars.Page, vars.Options, vars.Input, furniture, image, buttons};
+  ListWindow window{d, vars.Input, input};
+  KeywordList index{d, furniture, window, lookup};
 
   // Opens the document as the viewer does at start, with the key reader
   // installed and the mouse reset. FALSE when it does not open.
   bool Open(const std::string& path) {
-    const bool opened = document::OpenDocument(pc.dos, path, vars);
+    const bool opened = document::OpenDocument(pc.dos, path, vars.Document);
     d.text_screen.InstallBiosReadKey();
     d.mouse.MouseReset();
     return opened;

@@ -298,7 +298,7 @@ TEST(KeywordIndex, EmptyDirectoryIgnoresEnterAndEscGivesPositionZero) {
   EXPECT_EQ(position, 0u);
   EXPECT_EQ(title_after_enter, " Mots-Clés") << "Enter left the index open";
   EXPECT_EQ(first_row, Padded(""));
-  EXPECT_FALSE(rig.vars.ListMode);
+  EXPECT_FALSE(rig.vars.Input.ListMode);
 }
 
 TEST(KeywordIndex, EnterGivesThePositionOfTheChosenChapter) {
@@ -310,7 +310,7 @@ TEST(KeywordIndex, EnterGivesThePositionOfTheChosenChapter) {
   ASSERT_EQ(rig.written.directory.size(), 3u);
   EXPECT_EQ(rig.written.directory[1].ChapterName.Str(), Padded("Beta"));
   EXPECT_EQ(position, rig.written.directory[1].ChapterPosition);
-  EXPECT_EQ(rig.vars.FoundRecord.ChapterName.Str(), Padded("Beta"));
+  EXPECT_EQ(rig.vars.Page.FoundRecord.ChapterName.Str(), Padded("Beta"));
 }
 
 }  // namespace

@@ -22,23 +22,23 @@ struct PrinterFixture : PrintFixture {
     auto devices = std::make_unique<MemoryOutput>();
     out = devices.get();
     pc.SetOutputDevices(std::move(devices));
-    state::ChapterDescriptor& c = vars.CurrentChapter;
+    state::ChapterDescriptor& c = vars.Page.CurrentChapter;
     state::SetPaddedName(c.ChapterName, state::AsBytes("Chapitre"));
     c.ButtonOpen = '[', c.ButtonClose = ']';
-    vars.OutputDevice.Assign("PRN");
+    vars.Print.OutputDevice.Assign("PRN");
   }
-  ~PrinterFixture() { document::ReleaseLines(vars); }
+  ~PrinterFixture() { document::ReleaseLines(vars.Page); }
 
   void Load(const std::vector<std::string>& lines) {
-    document::ReleaseLines(vars);
+    document::ReleaseLines(vars.Page);
     for (const std::string& l : lines)
-      document::AppendLine(vars, reinterpret_cast<const uint8_t*>(l.c_str()), l.size() + 1);
+      document::AppendLine(vars.Page, reinterpret_cast<const uint8_t*>(l.c_str()), l.size() + 1);
     const uint8_t end[2] = {0xFE, 0};
-    document::AppendLine(vars, end, 2);
-    vars.View.LineCount = static_cast<uint32_t>(lines.size());
+    document::AppendLine(vars.Page, end, 2);
+    vars.Page.View.LineCount = static_cast<uint32_t>(lines.size());
   }
   void Tags(uint16_t page_length, std::string_view prev, std::string_view next) {
-    state::ChapterDescriptor& c = vars.CurrentChapter;
+    state::ChapterDescriptor& c = vars.Page.CurrentChapter;
     c.Title.Assign("Mon titre");
     c.Author.Assign("Moi");
     c.ChapterDate.Assign("01/02/1994");
@@ -94,12 +94,11 @@ TEST(PrintChapter, ExtractIsTheTransformedLinesAlone) {
             "\x82t\x82 \xCD\xBA\r\n"
             "\r\n" +
                 std::string(262, 'w') + "\r\n" + "end\r\n");
-  EXPECT_FALSE(f.vars.PrintFailed);
+  EXPECT_FALSE(f.vars.Print.PrintFailed);
   EXPECT_TRUE(f.out->closed);
   EXPECT_EQ(f.out->opened, "PRN");
   EXPECT_EQ(f.out->job.page_lines, 0) << "an extract has no pages";
   EXPECT_EQ(f.out->writes, 12) << "one write per line";
-  EXPECT_EQ(f.vars.WorkLine.Length(), 0u);
 }
 
 TEST(PrintChapter, MarkersThatAreBracesAlreadyStay) {
@@ -170,7 +169,7 @@ TEST(PrintChapter, AnEmptyChapterPrintsNoEndLine) {
     f.Load({});
     f.printer.PrintChapter(without_layout);
     EXPECT_EQ(f.out->bytes, without_layout ? "" : Header() + "\f\r\n");
-    EXPECT_FALSE(f.vars.PrintFailed);
+    EXPECT_FALSE(f.vars.Print.PrintFailed);
   }
 }
 
@@ -182,7 +181,7 @@ TEST(PrintChapter, ToADeviceGivenByTheCaller) {
   f.printer.PrintChapter(state::AsBytes("Fichier.Txt"), true);
   EXPECT_EQ(f.out->opened, "Fichier.Txt");
   EXPECT_EQ(f.out->bytes, "un\r\n");
-  EXPECT_EQ(f.vars.OutputDevice.Str(), "Fichier.Txt");
+  EXPECT_EQ(f.vars.Print.OutputDevice.Str(), "Fichier.Txt");
   // A name past DOS's 65 characters is kept whole: cut, it would name
   // another file.
   const std::string longer = "/tmp/" + std::string(200, 'n');
@@ -192,7 +191,7 @@ TEST(PrintChapter, ToADeviceGivenByTheCaller) {
   f.Keys("\x1b");
   f.printer.PrintChapter(state::Bytes(), false);
   EXPECT_EQ(f.out->opens, 2);
-  EXPECT_FALSE(f.vars.PrintFailed);
+  EXPECT_FALSE(f.vars.Print.PrintFailed);
   EXPECT_EQ(f.backend.Pending(), 0u);
 }
 
@@ -233,7 +232,7 @@ TEST_P(PrintOutcome, ReportsAndPutsTheScreenBack) {
   f.printer.PrintChapter(o.without_layout);
   EXPECT_EQ(shown, o.message);
   EXPECT_EQ(f.out->bytes, o.bytes);
-  EXPECT_EQ(f.vars.PrintFailed, o.failed);
+  EXPECT_EQ(f.vars.Print.PrintFailed, o.failed);
   EXPECT_EQ(f.out->cancelled, o.cancelled);
   if (!o.message.empty()) {
     EXPECT_EQ(open_at_message, 0) << "the output is ended first";
@@ -242,7 +241,7 @@ TEST_P(PrintOutcome, ReportsAndPutsTheScreenBack) {
   EXPECT_TRUE(f.pc.video.TextMemory() == before) << "the screen comes back exactly";
   EXPECT_EQ(f.pc.video.CursorColumn() + 1, 33);
   EXPECT_EQ(f.pc.video.CursorRow() + 1, 4);
-  EXPECT_EQ(f.vars.Window.cursor_depth, 0);
+  EXPECT_EQ(f.vars.Page.Window.cursor_depth, 0);
   EXPECT_EQ(f.backend.Pending(), 0u);
 }
 
@@ -262,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false, false},
         Outcome{"cancelled in the dialog",
                 [](PrinterFixture& f) {
-                  f.vars.OutputDevice.Clear();
+                  f.vars.Print.OutputDevice.Clear();
                   f.Keys("\x1b");
                 },
                 false, "", "", false, false},

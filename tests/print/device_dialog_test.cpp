@@ -64,14 +64,14 @@ TEST_P(ChooseOutputDeviceAnswer, SetsOutputDeviceAndPutsTheScreenBack) {
   f.d.boxes.WriteAt("under the dialog", {.row = 14, .column = 30}, 0x1E);
   f.d.text_screen.SetCursor({.row = 9, .column = 7});
   const auto before = f.pc.video.TextMemory();
-  f.vars.OutputDevice.Assign("OLD");
+  f.vars.Print.OutputDevice.Assign("OLD");
   GetParam().give(f);
   f.dialog.ChooseOutputDevice();
-  EXPECT_EQ(f.vars.OutputDevice.Str(), GetParam().device);
+  EXPECT_EQ(f.vars.Print.OutputDevice.Str(), GetParam().device);
   EXPECT_TRUE(f.pc.video.TextMemory() == before);
   EXPECT_EQ(f.pc.video.CursorColumn() + 1, 7);
   EXPECT_EQ(f.pc.video.CursorRow() + 1, 9);
-  EXPECT_EQ(f.vars.Window.cursor_depth, 0);
+  EXPECT_EQ(f.vars.Page.Window.cursor_depth, 0);
   EXPECT_EQ(f.backend.Pending(), 0u);
 }
 

@@ -64,23 +64,23 @@ struct SystemFixture : PrintFixture {
   SystemFixture() {
     char pattern[] = "/tmp/lisezmoi_print_XXXXXX";
     dir = ::mkdtemp(pattern);
-    state::ChapterDescriptor& c = vars.CurrentChapter;
+    state::ChapterDescriptor& c = vars.Page.CurrentChapter;
     c.ButtonOpen = '[', c.ButtonClose = ']';
     const std::string lines[] = {"\x82t\x82 [ici]", "\xC9\xCD\xBB"};
     for (const std::string& l : lines)
-      document::AppendLine(vars, reinterpret_cast<const uint8_t*>(l.c_str()), l.size() + 1);
+      document::AppendLine(vars.Page, reinterpret_cast<const uint8_t*>(l.c_str()), l.size() + 1);
     const uint8_t end[2] = {0xFE, 0};
-    document::AppendLine(vars, end, 2);
-    vars.View.LineCount = 2;
+    document::AppendLine(vars.Page, end, 2);
+    vars.Page.View.LineCount = 2;
   }
   ~SystemFixture() {
-    document::ReleaseLines(vars);
+    document::ReleaseLines(vars.Page);
     [[maybe_unused]] int rc = std::system(("rm -rf " + dir).c_str());
   }
   // Extracts to `device` (code page bytes); the message shown, if any.
   std::string Extract(std::string_view device) {
     pc.SetOutputDevices(std::make_unique<platform::SystemOutputDevices>(settings));
-    vars.OutputDevice.Assign(device);
+    vars.Print.OutputDevice.Assign(device);
     std::string shown;
     Keep(shown);
     backend.Char(' ');
@@ -97,7 +97,7 @@ TEST(OutputFile, AnExistingFileIsAppendedTo) {
   std::ofstream(path, std::ios::binary) << "avant\r\n";
   EXPECT_EQ(f.Extract(path), "");
   EXPECT_EQ(Slurp(path), "avant\r\n" + kExtract);
-  EXPECT_FALSE(f.vars.PrintFailed);
+  EXPECT_FALSE(f.vars.Print.PrintFailed);
 }
 
 TEST(OutputFile, ANewFileTakesTheNameAsTypedInItsCase) {
@@ -107,7 +107,7 @@ TEST(OutputFile, ANewFileTakesTheNameAsTypedInItsCase) {
   // for devices.
   for (std::string_view name : {"\x90t\x82.Txt", "COM", "T1", "lpt3"}) {
     EXPECT_EQ(f.Extract(name), "") << name;
-    EXPECT_FALSE(f.vars.PrintFailed);
+    EXPECT_FALSE(f.vars.Print.PrintFailed);
   }
   EXPECT_EQ(Slurp(f.dir + "/Été.Txt"), kExtract);
   EXPECT_EQ(Slurp(f.dir + "/COM"), kExtract);
@@ -121,12 +121,12 @@ TEST(OutputFile, WhatCannotBeWrittenFailsAndKeepsItsContent) {
   SystemFixture f;
   const std::string failed = "Problème en impression - abandon.<┘";
   EXPECT_EQ(f.Extract(f.dir), failed) << "a folder";
-  EXPECT_TRUE(f.vars.PrintFailed);
+  EXPECT_TRUE(f.vars.Print.PrintFailed);
   EXPECT_EQ(f.Extract("/dev/full"), failed) << "a full disk";
-  EXPECT_TRUE(f.vars.PrintFailed);
+  EXPECT_TRUE(f.vars.Print.PrintFailed);
   EXPECT_EQ(f.Extract(f.dir + "/no/such/folder"),
             "Imprimante non prête ou nom de fichier incorrect.<┘");
-  EXPECT_TRUE(f.vars.PrintFailed);
+  EXPECT_TRUE(f.vars.Print.PrintFailed);
 }
 
 TEST(OutputFile, AReadOnlyFileFailsAtItsFirstWriteAndIsNotTouched) {
@@ -136,7 +136,7 @@ TEST(OutputFile, AReadOnlyFileFailsAtItsFirstWriteAndIsNotTouched) {
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(f.dir.c_str(), 0755), 0);
   auto check = [&] {
-    return f.Extract(path) == "Problème en impression - abandon.<┘" && f.vars.PrintFailed &&
+    return f.Extract(path) == "Problème en impression - abandon.<┘" && f.vars.Print.PrintFailed &&
            Slurp(path) == "garde";
   };
   if (::geteuid() != 0) {
@@ -191,7 +191,7 @@ TEST(SerialPort, TakesTheRawBytesOfTheChapter) {
   ASSERT_EQ(::unlockpt(master), 0);
   f.settings.serial_ports[1] = ::ptsname(master);
   EXPECT_EQ(f.Extract("com2"), "");
-  EXPECT_FALSE(f.vars.PrintFailed);
+  EXPECT_FALSE(f.vars.Print.PrintFailed);
   std::string got;
   char buffer[256];
   pollfd p{master, POLLIN, 0};
@@ -212,7 +212,7 @@ TEST(SerialPort, AMissingPortOrOneThatIsNoDeviceIsNotReadyAndNothingIsCreated) {
   f.settings.serial_ports[3] = plain;
   const std::string not_ready = "Imprimante non prête ou nom de fichier incorrect.<┘";
   EXPECT_EQ(f.Extract("COM1"), not_ready);
-  EXPECT_TRUE(f.vars.PrintFailed);
+  EXPECT_TRUE(f.vars.Print.PrintFailed);
   EXPECT_EQ(f.Extract("COM4"), not_ready);
   struct stat st {};
   EXPECT_NE(::stat(missing.c_str(), &st), 0) << "a port is never created";

@@ -20,10 +20,10 @@ struct PrintFixture {
   platform::Machine pc{backend};
   screen::Devices d{pc};
   state::MemvVars vars;
-  view::Furniture more{d, vars};
+  view::Furniture furniture{d, vars.Page, vars.Request};
   FieldEditor editor{d};
-  DeviceDialog dialog{d, vars, more, editor};
-  ChapterPrinter printer{d, vars, more, dialog};
+  DeviceDialog dialog{d, vars.Print, furniture, editor};
+  ChapterPrinter printer{d, vars.Page, vars.Print, furniture, dialog};
 
   // Keeps the text inside the box sides of a row (the message box's is
   // 12), blanks around it dropped, when the script reaches this point.

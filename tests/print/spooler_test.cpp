@@ -163,7 +163,7 @@ struct SpoolFixture : PrintFixture {
     platform::OutputSettings settings;
     settings.printer = printer;
     pc.SetOutputDevices(std::make_unique<platform::SystemOutputDevices>(settings));
-    state::ChapterDescriptor& c = vars.CurrentChapter;
+    state::ChapterDescriptor& c = vars.Page.CurrentChapter;
     state::SetPaddedName(c.ChapterName, state::AsBytes("Essai"));
     c.ButtonOpen = '[', c.ButtonClose = ']';
     c.Title.Assign("\x90lan");  // "Élan"
@@ -172,16 +172,16 @@ struct SpoolFixture : PrintFixture {
     c.PageLength = 11;  // 4 lines a page
     const std::string lines[] = {"\x90t\x82 \x85 No\x89l", "\xC9\xCD\xBB [ici]", "3", "4", "5"};
     for (const std::string& l : lines)
-      document::AppendLine(vars, reinterpret_cast<const uint8_t*>(l.c_str()), l.size() + 1);
+      document::AppendLine(vars.Page, reinterpret_cast<const uint8_t*>(l.c_str()), l.size() + 1);
     const uint8_t end[2] = {0xFE, 0};
-    document::AppendLine(vars, end, 2);
-    vars.View.LineCount = 5;
+    document::AppendLine(vars.Page, end, 2);
+    vars.Page.View.LineCount = 5;
   }
-  ~SpoolFixture() { document::ReleaseLines(vars); }
+  ~SpoolFixture() { document::ReleaseLines(vars.Page); }
 
   // Prints with page layout to "PRN"; the message shown, if any.
   std::string Print(std::string_view device = "PRN") {
-    vars.OutputDevice.Assign(device);
+    vars.Print.OutputDevice.Assign(device);
     std::string shown;
     Keep(shown);
     backend.Char(' ');
@@ -209,7 +209,7 @@ TEST(PrintSpooler, PrintsAChapterThroughPrnAsUtf8WithItsPages) {
 
   SpoolFixture f("");  // the default queue
   EXPECT_EQ(f.Print("prn"), "");
-  EXPECT_FALSE(f.vars.PrintFailed);
+  EXPECT_FALSE(f.vars.Print.PrintFailed);
   EXPECT_EQ(spooler.Job(1), kPrinted) << spooler.Log();
 
   SpoolFixture named("CAPTURE");  // LISEZMOI_PRINTER
@@ -224,7 +224,7 @@ TEST(PrintSpooler, PrintsAChapterThroughPrnAsUtf8WithItsPages) {
 
   SpoolFixture unknown("NOPE");
   EXPECT_EQ(unknown.Print(), "Imprimante non prête ou nom de fichier incorrect.<┘");
-  EXPECT_TRUE(unknown.vars.PrintFailed);
+  EXPECT_TRUE(unknown.vars.Print.PrintFailed);
 }
 
 // This system's devices, with a key pressed while the output takes its
@@ -262,7 +262,7 @@ TEST(PrintSpooler, AnInterruptedJobIsWithdrawnAndNothingIsPrinted) {
   SpoolFixture f("");
   f.pc.SetOutputDevices(std::make_unique<KeyDuringWrite>(f.pc, 3));
   EXPECT_EQ(f.Print(), "Abandon Utilisateur.<┘");
-  EXPECT_TRUE(f.vars.PrintFailed);
+  EXPECT_TRUE(f.vars.Print.PrintFailed);
 
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "CAPTURE", 0, CUPS_WHICHJOBS_ALL);
@@ -280,7 +280,7 @@ TEST(PrintSpooler, NoSpoolerIsNotReady) {
   cupsSetServer(nullptr);
   SpoolFixture f("");
   EXPECT_EQ(f.Print(), "Imprimante non prête ou nom de fichier incorrect.<┘");
-  EXPECT_TRUE(f.vars.PrintFailed);
+  EXPECT_TRUE(f.vars.Print.PrintFailed);
 }
 
 // A page script prints the chapter it names to the printer it names, in

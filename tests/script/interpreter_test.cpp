@@ -22,8 +22,9 @@ struct ScriptRun {
   platform::HeadlessBackend backend;
   platform::Machine pc{backend};
   screen::Devices devices{pc};
-  view::Furniture furniture{devices, doc.vars};
-  Interpreter interpreter{devices, doc.vars, furniture, doc.lookup};
+  view::Furniture furniture{devices, doc.vars.Page, doc.vars.Request};
+  Interpreter interpreter{devices,        doc.vars.Page, doc.vars.Request,
+                          doc.vars.Print, furniture,     doc.lookup};
 
   explicit ScriptRun(std::vector<std::string> script)
       : doc(testdoc::Plan({Chapter("Sommaire", {"s"}, 'T'), Chapter("Cible", {"c"}, 'T'),
@@ -47,10 +48,10 @@ TEST(Interpreter, AChapterCommandHandsOverAndLeavesTheLineAfterIt) {
                             Expected{"  charge   Cible", view::ScriptOutcome::kLoad}}) {
     SCOPED_TRACE(e.command);
     ScriptRun r({"ECRIT 1 1 7 un", e.command, "ECRIT 1 1 7 trois"});
-    r.doc.vars.PrintFailed = false;
+    r.doc.vars.Print.PrintFailed = false;
     EXPECT_EQ(r.From(1), e.result);
-    EXPECT_EQ(r.doc.vars.View.StartLine, 3u);
-    EXPECT_EQ(r.doc.vars.View.TargetName.Str(), "Cible");
+    EXPECT_EQ(r.doc.vars.Page.View.StartLine, 3u);
+    EXPECT_EQ(r.doc.vars.Page.View.TargetName.Str(), "Cible");
     EXPECT_EQ(platform::ScreenSpan(r.pc, 1, 1, 5), "un   ");
 
     // Resumed, only the third line runs, and the script ends.
@@ -68,38 +69,38 @@ TEST(Interpreter, AResumePointPastTheEndRunsNothing) {
 
 TEST(Interpreter, AFailedPrintStopsEveryScriptUntilAPrintStartsAgain) {
   ScriptRun r({"ECRIT 1 1 7 x"});
-  r.doc.vars.PrintFailed = true;
+  r.doc.vars.Print.PrintFailed = true;
   EXPECT_EQ(r.From(1), view::ScriptOutcome::kEnded);
   EXPECT_EQ(platform::ScreenSpan(r.pc, 1, 1, 1), " ");
-  EXPECT_TRUE(r.doc.vars.PrintFailed);
+  EXPECT_TRUE(r.doc.vars.Print.PrintFailed);
 
   ScriptRun print({"IMPRIME Cible"});
-  print.doc.vars.PrintFailed = true;
+  print.doc.vars.Print.PrintFailed = true;
   EXPECT_EQ(print.From(1), view::ScriptOutcome::kEnded) << "not even the print that would clear it";
 }
 
 TEST(Interpreter, DestinationsAndScreenFlagKeepWhatTheLineSays) {
   ScriptRun r({"DESTPRN lpt2", "ECRAN on"});
   r.From(1);
-  EXPECT_EQ(r.doc.vars.OutputDevice.Str(), "lpt2") << "file names tell upper from lower case";
-  EXPECT_TRUE(r.doc.vars.ScreenOn);
+  EXPECT_EQ(r.doc.vars.Print.OutputDevice.Str(), "lpt2") << "file names tell upper from lower case";
+  EXPECT_TRUE(r.doc.vars.Request.ScreenOn);
 
   ScriptRun file({"destprn   Sortie/Fichier.TXT", "ECRAN OFF"});
-  file.doc.vars.ScreenOn = true;
+  file.doc.vars.Request.ScreenOn = true;
   file.From(1);
-  EXPECT_EQ(file.doc.vars.OutputDevice.Str(), "Sortie/Fichier.TXT");
-  EXPECT_FALSE(file.doc.vars.ScreenOn);
+  EXPECT_EQ(file.doc.vars.Print.OutputDevice.Str(), "Sortie/Fichier.TXT");
+  EXPECT_FALSE(file.doc.vars.Request.ScreenOn);
 
   // A path past DOS's 65 characters is kept whole.
   const std::string path = "/home/marie/Documents/" + std::string(100, 'x') + "/extrait.txt";
   ScriptRun long_path({"DESTPRN " + path});
   long_path.From(1);
-  EXPECT_EQ(long_path.doc.vars.OutputDevice.Str(), path);
+  EXPECT_EQ(long_path.doc.vars.Print.OutputDevice.Str(), path);
 
   ScriptRun empty({"DESTPRN"});
-  empty.doc.vars.OutputDevice.Assign("PRN");
+  empty.doc.vars.Print.OutputDevice.Assign("PRN");
   empty.From(1);
-  EXPECT_TRUE(empty.doc.vars.OutputDevice.Empty()) << "the next print asks";
+  EXPECT_TRUE(empty.doc.vars.Print.OutputDevice.Empty()) << "the next print asks";
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string Cp(std::string_view utf8) {
 struct SearchRig : testdoc::OpenedDocument {
   explicit SearchRig(std::vector<tools::Chapter> chapters)
       : OpenedDocument(testdoc::Plan(std::move(chapters))) {
-    vars.ProgramPath.Assign(path);
+    vars.Document.ProgramPath.Assign(path);
     EXPECT_TRUE(search.Open());
   }
   uint32_t PositionOf(std::string_view name) {
@@ -41,7 +41,7 @@ struct SearchRig : testdoc::OpenedDocument {
     }
     return out;
   }
-  DocumentSearch search{dos, vars};
+  DocumentSearch search{dos, vars.Document};
 };
 
 TEST(DocumentSearch, SearchesWhatTheWindowShowsWithoutCaseOrAccents) {
@@ -134,15 +134,15 @@ TEST(DocumentSearch, ADamagedDocumentIsSearchedAsTheReaderReadsIt) {
   plan.cut_at = tools::WriteDocument(plan).bytes.size() - 4;
   plan.dir_end = 1'000'000;
   testdoc::OpenedDocument doc(plan);
-  doc.vars.ProgramPath.Assign(doc.path);
-  DocumentSearch search(doc.dos, doc.vars);
+  doc.vars.Document.ProgramPath.Assign(doc.path);
+  DocumentSearch search(doc.dos, doc.vars.Document);
   ASSERT_TRUE(search.Open());
   EXPECT_EQ(search.ChapterCount(), 1u);
   const std::vector<Match> m = search.Find(state::AsBytes("mot"), 0, 0);
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].line, 1u);
 
-  doc.vars.ProgramPath.Assign(doc.path + ".absent");
+  doc.vars.Document.ProgramPath.Assign(doc.path + ".absent");
   EXPECT_FALSE(search.Open());
   EXPECT_TRUE(search.Find(state::AsBytes("mot"), 0, 0).empty());
 }

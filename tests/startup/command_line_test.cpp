@@ -32,13 +32,13 @@ TEST(CommandLine, OptionsAndStartChapter) {
   };
   for (const Case& c : cases) {
     state::MemvVars vars;
-    ReadCommandLine(SplitArguments(c.argv), vars);
+    ReadCommandLine(SplitArguments(c.argv), vars.Options);
     std::string shown;
     for (const std::string& a : c.argv) shown += "[" + a + "]";
-    EXPECT_EQ(vars.SnowFree, c.snow_free) << shown;
-    EXPECT_EQ(vars.MonoDisplay, c.mono) << shown;
-    EXPECT_EQ(vars.StartChapterName.Str(), c.start_name) << shown;
-    EXPECT_EQ(vars.StartBackground, c.background) << shown;
+    EXPECT_EQ(vars.Options.SnowFree, c.snow_free) << shown;
+    EXPECT_EQ(vars.Options.MonoDisplay, c.mono) << shown;
+    EXPECT_EQ(vars.Options.StartChapterName.Str(), c.start_name) << shown;
+    EXPECT_EQ(vars.Options.StartBackground, c.background) << shown;
   }
 }
 

@@ -49,10 +49,10 @@ struct ReadBack {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(doc.bytes.data()),
                static_cast<std::streamsize>(doc.bytes.size()));
-    opened = document::OpenDocument(dos, path, vars);
+    opened = document::OpenDocument(dos, path, vars.Document);
   }
   ~ReadBack() {
-    document::ReleaseLines(vars);
+    document::ReleaseLines(vars.Page);
     if (vars.Document.IsOpen()) dos.Close(vars.Document.handle);
     std::remove(path.c_str());
   }
@@ -61,24 +61,24 @@ struct ReadBack {
     uint32_t position = 0;
     ByteString name = platform::ToCodePage(platform::CodePage::k850, utf8_name);
     if (!lookup.FindChapter(state::Bytes(name), false, position)) return false;
-    document::ReleaseLines(vars);
-    vars.View.StartLine = 1;
+    document::ReleaseLines(vars.Page);
+    vars.Page.View.StartLine = 1;
     lookup.LoadChapter(position);
     return true;
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    for (const state::LineNode* n = vars.View.FirstLine; n; n = n->NextLine())
+    for (const state::LineNode* n = vars.Page.View.FirstLine; n; n = n->NextLine())
       out.push_back(testdoc::Text(n->Text()));
     return out;
   }
-  const state::ChapterDescriptor& Chapter() const { return vars.CurrentChapter; }
+  const state::ChapterDescriptor& Chapter() const { return vars.Page.CurrentChapter; }
 
   std::string path;
   platform::Dos dos;
   state::MemvVars vars;
   testdoc::RecordingUi ui;
-  document::ChapterLookup lookup{dos, vars, ui};
+  document::ChapterLookup lookup{dos, vars.Document, vars.Page, ui};
   bool opened = false;
 };
 

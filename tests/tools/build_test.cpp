@@ -103,7 +103,7 @@ TEST(Build, TagsAreWrittenWhereTheyStandAndReadAsTheReaderReadsThem) {
   EXPECT_EQ(c.PrevChapter.Str(), "Sommaire            ");
   EXPECT_EQ(c.NextChapter.Str(), "Sommaire            ");
   EXPECT_EQ(c.NoteChapter.Str(), "Sommaire");
-  EXPECT_TRUE(doc.vars.Window.BarShown);
+  EXPECT_TRUE(doc.vars.Page.Window.BarShown);
   EXPECT_EQ(c.PageLength, 60);
   EXPECT_EQ(c.Aliases[0].Name.Str(), "A1                  ");
   EXPECT_EQ(c.Aliases[9].Name.Str(), "A10                 ") << "the tenth alias is AL0";

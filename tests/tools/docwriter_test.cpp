@@ -265,8 +265,8 @@ TEST(DocWriter, APictureIsStoredAsItIsToTheEndOfTheFile) {
   OpenedDocument doc(Plan({Chapter::Text("A").Line("a").End(), Chapter::Picture("Image", pcx)}));
   uint32_t position = 0;
   ASSERT_TRUE(doc.lookup.FindChapter("Image", false, position));
-  EXPECT_EQ(doc.vars.FoundRecord.PageKind, 'I');
-  EXPECT_EQ(doc.vars.FoundRecord.PictureLength, pcx.size());
+  EXPECT_EQ(doc.vars.Page.FoundRecord.PageKind, 'I');
+  EXPECT_EQ(doc.vars.Page.FoundRecord.PictureLength, pcx.size());
   EXPECT_EQ(position + pcx.size(), doc.written.bytes.size());
   EXPECT_EQ(doc.written.bytes.substr(position), pcx);
 }

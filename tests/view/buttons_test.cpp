@@ -11,28 +11,29 @@ class ButtonsTest : public ::testing::Test, public ViewFixture {};
 TEST_F(ButtonsTest, TabWrapsBothWays) {
   Load({"[A] x [B]", "", "[C]"});
   buttons.SelectButton(false);
-  EXPECT_EQ(vars.View.TargetName.Str(), "A");
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "A");
   EXPECT_EQ(ImageAttr(1, 2), 0x4F);
   buttons.SelectButton(false);
   buttons.SelectButton(false);
-  EXPECT_EQ(vars.View.TargetName.Str(), "C");
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "C");
   buttons.SelectButton(false);
-  EXPECT_EQ(vars.View.TargetName.Str(), "A") << "Tab from the last wraps to the first";
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "A") << "Tab from the last wraps to the first";
   EXPECT_EQ(ImageAttr(3, 2), 0x1A) << "the old one painted back";
   buttons.SelectButton(true);
-  EXPECT_EQ(vars.View.TargetName.Str(), "C") << "Shift-Tab from the first wraps to the last";
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "C") << "Shift-Tab from the first wraps to the last";
 }
 
 TEST_F(ButtonsTest, NoButtonsLeavesTheSelectionEmpty) {
   Load({"rien"});
   buttons.SelectButton(false);
-  EXPECT_EQ(vars.View.SelectedRow, 0);
+  EXPECT_EQ(vars.Page.View.SelectedRow, 0);
   Load({"[Seul]"});
   buttons.SelectButton(false);
   buttons.SelectButton(false);
-  EXPECT_EQ(vars.View.TargetName.Str(), "Seul");
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "Seul");
   buttons.SelectButton(true);
-  EXPECT_EQ(vars.View.SelectedColumn, 1) << "a marker in cell 1 of row 1 is found backwards too";
+  EXPECT_EQ(vars.Page.View.SelectedColumn, 1)
+      << "a marker in cell 1 of row 1 is found backwards too";
 }
 
 TEST_F(ButtonsTest, ActivateFollowsTheHiddenNameOrTheVisibleText) {
@@ -96,11 +97,11 @@ TEST_F(ButtonsTest, ClicksOnTheTextOrOpeningMarkerSelectOnTheClosingOneNot) {
   // Window column 2 is image cell 1: "xx [Un] [Deux]" starts at screen column 2.
   EXPECT_FALSE(buttons.ClickButton(3, 2)) << "plain text";
   EXPECT_TRUE(buttons.ClickButton(3, 12));
-  EXPECT_EQ(vars.View.TargetName.Str(), "Deux");
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "Deux");
   EXPECT_TRUE(buttons.ClickButton(3, 5)) << "the opening marker";
-  EXPECT_EQ(vars.View.TargetName.Str(), "Un");
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "Un");
   EXPECT_FALSE(buttons.ClickButton(3, 8)) << "the closing marker";
-  EXPECT_EQ(vars.View.TargetName.Str(), "Un");
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "Un");
 }
 
 TEST_F(ButtonsTest, AClickWorksWithTheWindowScrolledRight) {
@@ -108,7 +109,7 @@ TEST_F(ButtonsTest, AClickWorksWithTheWindowScrolledRight) {
   for (int k = 0; k < 50; ++k) Press(Request::kScrollRight);
   // Image cell 101 is at screen column 2 + 100 - 50.
   EXPECT_TRUE(buttons.ClickButton(3, 53));
-  EXPECT_EQ(vars.View.TargetName.Str(), "Loin");
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "Loin");
 }
 
 }  // namespace

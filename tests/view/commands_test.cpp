@@ -16,7 +16,7 @@ using platform::kCtrl;
 using platform::kLeftShift;
 
 struct Reader : ViewFixture {
-  ViewerInput input{d, vars, more, image, buttons};
+  ViewerInput input{d, vars.Page, vars.Options, vars.Input, furniture, image, buttons};
   Reader() { EXPECT_TRUE(d.mouse.MouseReset()); }
   Key Next() {
     Key k;
@@ -32,7 +32,7 @@ TEST(ViewerKeys, StandInsAreReadAsTheirKeysAndThePlainReaderSeesThemAsTyped) {
       .Extended(scan_codes::kAltPgUp, kAlt);
   EXPECT_EQ(r.Next(), screen::kKeyCtrlPgDn);
   EXPECT_EQ(r.Next(), screen::kKeyAltF1);
-  EXPECT_FALSE(r.vars.ShiftHeld) << "Shift-F1 is Alt-F1, without Shift";
+  EXPECT_FALSE(r.vars.Input.ShiftHeld) << "Shift-F1 is Alt-F1, without Shift";
   EXPECT_EQ(r.Next(), screen::kKeyCtrlPgUp);
 
   r.backend.Extended(scan_codes::kF11).Extended(scan_codes::kF12, kCtrl);
@@ -50,7 +50,7 @@ TEST(ViewerKeys, TheWheelGivesThreeCursorKeysANotch) {
   r.backend.Char('a', kLeftShift).Wheel(2).Wheel(-1).Char('b');
   EXPECT_EQ(r.Next(), screen::Character('a'));
   EXPECT_EQ(r.Next(), screen::kKeyDown);
-  EXPECT_FALSE(r.vars.ShiftHeld);
+  EXPECT_FALSE(r.vars.Input.ShiftHeld);
   for (int i = 2; i <= 6; ++i) EXPECT_EQ(r.Next(), screen::kKeyDown) << i;
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(r.Next(), screen::kKeyUp) << i;
   EXPECT_EQ(r.Next(), screen::Character('b'));

@@ -19,11 +19,11 @@ TEST(MessageBoxGeometry, ErrorAndHelpKinds) {
   platform::Machine pc{backend};
   screen::Devices d{pc};
   state::MemvVars vars;
-  Furniture more(d, vars);
+  Furniture furniture(d, vars.Page, vars.Request);
   const std::string text38(38, 'x');
 
   backend.Char(' ');
-  more.MessageBox('E', text38);
+  furniture.MessageBox('E', text38);
   EXPECT_EQ(pc.video.CharAt(10, 17), 0xDA) << "44 wide from column 18";
   EXPECT_EQ(pc.video.CharAt(10, 17 + 43), 0xBF);
   EXPECT_EQ(platform::ScreenSpan(pc, 12, 20, 40), text38 + "<┘");
@@ -31,13 +31,13 @@ TEST(MessageBoxGeometry, ErrorAndHelpKinds) {
   EXPECT_EQ(backend.Pending(), 0u) << "kind E waited for the key";
 
   d.text_screen.ClearScreen(0x07);
-  more.MessageBox('h', text38);
+  furniture.MessageBox('h', text38);
   EXPECT_EQ(pc.video.CharAt(10, 18), 0xDA) << "42 wide from column 19";
   EXPECT_EQ(pc.video.CharAt(10, 18 + 41), 0xBF);
 
   d.text_screen.ClearScreen(0x07);
   backend.Char(' ');
-  more.MessageBox('E', std::string(10, 'y'), 11);
+  furniture.MessageBox('E', std::string(10, 'y'), 11);
   EXPECT_EQ(platform::ScreenSpan(pc, 12, 35, 12), "yyyyyyyyyy< ") << "what does not fit is dropped";
 }
 
@@ -46,11 +46,11 @@ TEST(BottomBar, BytesAndBrighterWords) {
   platform::Machine pc{backend};
   screen::Devices d{pc};
   state::MemvVars vars;
-  Furniture more(d, vars);
-  more.DrawBar();
+  Furniture furniture(d, vars.Page, vars.Request);
+  furniture.DrawBar();
   EXPECT_EQ(ScreenRow(pc, 25).substr(0, 3), "   ") << "not shown without BarShown";
-  vars.Window.BarShown = true;
-  more.DrawBar();
+  vars.Page.Window.BarShown = true;
+  furniture.DrawBar();
   EXPECT_EQ(ScreenRow(pc, 25),
             " Home│Fin│▲│▼│↑│↓│←│→█ Boutons│Tab+│Tab-│<─┘│Esc│^PgDn█ Sommaire│^Home█ Aide F1 ");
   EXPECT_EQ(ScreenAttr(pc, 25, 24), 0x7F);

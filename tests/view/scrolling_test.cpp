@@ -18,8 +18,8 @@ class Paging : public ::testing::Test, public ViewFixture {
     }
     Load(lines);
   }
-  std::string Top() const { return Screen(vars.Window.Top, vars.Window.Left, 9); }
-  std::string Bottom() const { return Screen(vars.Window.Bottom, vars.Window.Left, 9); }
+  std::string Top() const { return Screen(vars.Page.Window.Top, vars.Page.Window.Left, 9); }
+  std::string Bottom() const { return Screen(vars.Page.Window.Bottom, vars.Page.Window.Left, 9); }
 };
 
 // One Down takes the cursor over the visible lines to the last row, then
@@ -27,17 +27,17 @@ class Paging : public ::testing::Test, public ViewFixture {
 TEST_F(Paging, DownWalksToTheLastRowThenScrollsOneLine) {
   LoadNumbered(50);
   Press(Request::kScrollDown);
-  EXPECT_EQ(vars.View.CursorRow, vars.Window.Bottom);
-  EXPECT_EQ(vars.View.StartLine, 2u);
-  EXPECT_EQ(vars.View.CurrentLineNumber, 22u);
+  EXPECT_EQ(vars.Page.View.CursorRow, vars.Page.Window.Bottom);
+  EXPECT_EQ(vars.Page.View.StartLine, 2u);
+  EXPECT_EQ(vars.Page.View.CurrentLineNumber, 22u);
   EXPECT_EQ(Top(), "Ligne 2  ");
   EXPECT_EQ(Bottom(), "Ligne 22 ");
   Press(Request::kScrollDown);
   EXPECT_EQ(Top(), "Ligne 3  ");
   Press(Request::kScrollUp);
-  EXPECT_EQ(vars.View.CursorRow, vars.Window.Top);
-  EXPECT_EQ(vars.View.StartLine, 2u);
-  EXPECT_EQ(vars.View.CurrentLineNumber, 2u);
+  EXPECT_EQ(vars.Page.View.CursorRow, vars.Page.Window.Top);
+  EXPECT_EQ(vars.Page.View.StartLine, 2u);
+  EXPECT_EQ(vars.Page.View.CurrentLineNumber, 2u);
   EXPECT_EQ(Top(), "Ligne 2  ");
 }
 
@@ -49,41 +49,41 @@ TEST_F(Paging, AFrameBelowTheScreenScrollsLikeAnyOther) {
   LoadNumbered(30);
   Press(Request::kScrollDown);
   Press(Request::kScrollDown);
-  EXPECT_EQ(vars.View.CursorRow, vars.Window.Bottom);
-  EXPECT_EQ(vars.View.StartLine, 3u);
+  EXPECT_EQ(vars.Page.View.CursorRow, vars.Page.Window.Bottom);
+  EXPECT_EQ(vars.Page.View.StartLine, 3u);
   for (int k = 0; k < 4; ++k) Press(Request::kScrollUp);
-  EXPECT_EQ(vars.View.StartLine, 1u);
-  EXPECT_EQ(vars.View.CurrentLineNumber, 1u);
-  EXPECT_EQ(vars.View.CursorRow, vars.Window.Top);
+  EXPECT_EQ(vars.Page.View.StartLine, 1u);
+  EXPECT_EQ(vars.Page.View.CurrentLineNumber, 1u);
+  EXPECT_EQ(vars.Page.View.CursorRow, vars.Page.Window.Top);
   Press(Request::kBottom);
   Press(Request::kPageUp);
   Press(Request::kTop);
-  EXPECT_EQ(vars.View.StartLine, 1u);
+  EXPECT_EQ(vars.Page.View.StartLine, 1u);
 }
 
 TEST_F(Paging, ShortChapterNeverScrolls) {
   LoadNumbered(5);
   for (int k = 0; k < 10; ++k) Press(Request::kScrollDown);
-  EXPECT_EQ(vars.View.StartLine, 1u);
-  EXPECT_EQ(vars.View.CurrentLineNumber, 5u);
+  EXPECT_EQ(vars.Page.View.StartLine, 1u);
+  EXPECT_EQ(vars.Page.View.CurrentLineNumber, 5u);
   Press(Request::kBottom);
   EXPECT_EQ(Top(), "Ligne 1  ");
   Press(Request::kScrollUp);
   Press(Request::kTop);
   Press(Request::kScrollUp);
-  EXPECT_EQ(vars.View.CurrentLineNumber, 1u);
+  EXPECT_EQ(vars.Page.View.CurrentLineNumber, 1u);
 }
 
 TEST_F(Paging, PageDownNearTheEndStopsAtTheLastLine) {
   LoadNumbered(50);
   Press(Request::kPageDown);
-  EXPECT_EQ(vars.View.StartLine, 22u);
+  EXPECT_EQ(vars.Page.View.StartLine, 22u);
   EXPECT_EQ(Bottom(), "Ligne 42 ");
   Press(Request::kPageDown);
   EXPECT_EQ(Bottom(), "Ligne 50 ") << "moved by fewer than a window";
-  EXPECT_EQ(vars.View.StartLine, 30u);
+  EXPECT_EQ(vars.Page.View.StartLine, 30u);
   Press(Request::kPageDown);
-  EXPECT_EQ(vars.View.StartLine, 30u);
+  EXPECT_EQ(vars.Page.View.StartLine, 30u);
   Press(Request::kPageUp);
   Press(Request::kPageUp);
   EXPECT_EQ(Top(), "Ligne 1  ");
@@ -93,12 +93,12 @@ TEST_F(Paging, EndShowsTheLastLineOnTheLastRowAndHomeComesBack) {
   LoadNumbered(100, {95});
   Press(Request::kBottom);
   EXPECT_EQ(Bottom(), "Ligne 100");
-  EXPECT_EQ(vars.View.StartLine, 80u);
-  EXPECT_EQ(vars.View.SelectedRow, 16) << "the first button in the window is selected";
+  EXPECT_EQ(vars.Page.View.StartLine, 80u);
+  EXPECT_EQ(vars.Page.View.SelectedRow, 16) << "the first button in the window is selected";
   Press(Request::kTop);
   EXPECT_EQ(Top(), "Ligne 1  ");
-  EXPECT_EQ(vars.View.CursorRow, vars.Window.Top);
-  EXPECT_EQ(vars.View.SelectedRow, 0);
+  EXPECT_EQ(vars.Page.View.CursorRow, vars.Page.Window.Top);
+  EXPECT_EQ(vars.Page.View.SelectedRow, 0);
 }
 
 // End reaches, in one step, the view that Down pressed until nothing moves
@@ -127,38 +127,38 @@ TEST_F(Paging, EndLandsWhereDownsStop) {
       } else {
         for (int k = 0; k < c.lines; ++k) Press(Request::kScrollDown);
       }
-      return View{vars.View.StartLine, vars.View.CurrentLineNumber, vars.View.CursorRow, Top(),
-                  Bottom()};
+      return View{vars.Page.View.StartLine, vars.Page.View.CurrentLineNumber,
+                  vars.Page.View.CursorRow, Top(), Bottom()};
     };
     const View walked = reach(false);
     const View ended = reach(true);
     EXPECT_TRUE(walked == ended) << "End: line " << ended.current << " on row " << ended.row
                                  << ", top " << ended.start << "; Down: line " << walked.current
                                  << " on row " << walked.row << ", top " << walked.start;
-    EXPECT_EQ(vars.View.StartLineRef->Text(),
-              state::AsBytes("Ligne " + std::to_string(vars.View.StartLine)).substr(0, 9));
+    EXPECT_EQ(vars.Page.View.StartLineRef->Text(),
+              state::AsBytes("Ligne " + std::to_string(vars.Page.View.StartLine)).substr(0, 9));
   }
 }
 
 TEST_F(Paging, ScrollingKeepsASelectionInTheWindowAndDropsItAtTheTop) {
   LoadNumbered(40, {2, 30});
   buttons.SelectButton(false);
-  ASSERT_EQ(vars.View.SelectedRow, 2);
+  ASSERT_EQ(vars.Page.View.SelectedRow, 2);
   Press(Request::kScrollDown);  // to the last row, and one line of scrolling
-  EXPECT_EQ(vars.View.SelectedRow, 1) << "kept, one row higher";
-  EXPECT_EQ(vars.View.TargetName.Str(), "B2");
+  EXPECT_EQ(vars.Page.View.SelectedRow, 1) << "kept, one row higher";
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "B2");
   Press(Request::kScrollDown);
-  EXPECT_EQ(vars.View.TargetName.Str(), "")
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "")
       << "dropped when it leaves row 1; no other button in view";
   for (int k = 0; k < 8; ++k) Press(Request::kScrollDown);
-  EXPECT_EQ(vars.View.TargetName.Str(), "B30") << "the button coming into view is selected";
+  EXPECT_EQ(vars.Page.View.TargetName.Str(), "B30") << "the button coming into view is selected";
 }
 
 // The counter group (line, "/", count, printable mark) at row 24, column
 // 60 of the frame: a number of more than six digits moves the group left by
 // the cells it needs, the mark stays, and nothing right of it is written.
 TEST_F(Paging, TheCounterGroupMovesLeftForLongNumbers) {
-  state::ChapterDescriptor& c = vars.CurrentChapter;
+  state::ChapterDescriptor& c = vars.Page.CurrentChapter;
   c.CounterRow = 24, c.CounterColumn = 60, c.CounterAttr = 0x1B, c.Printable = 1;
   struct Case {
     uint32_t count;
@@ -172,11 +172,11 @@ TEST_F(Paging, TheCounterGroupMovesLeftForLongNumbers) {
   };
   for (const Case& k : cases) {
     LoadNumbered(3);
-    vars.View.LineCount = k.count;
+    vars.Page.View.LineCount = k.count;
     const std::string left = Screen(24, 1, k.from - 1), right = Screen(24, 75, 6);
-    more.ShowCounters(1, k.count);
+    furniture.ShowCounters(1, k.count);
     EXPECT_EQ(Screen(24, k.from, 75 - k.from), k.first) << k.count;
-    more.ShowLineNumber(k.count);
+    furniture.ShowLineNumber(k.count);
     EXPECT_EQ(Screen(24, k.from, 73 - k.from), k.last) << k.count;
     EXPECT_EQ(Screen(24, 73, 2), " ×");
     EXPECT_EQ(Screen(24, 1, k.from - 1), left) << k.count;
@@ -187,10 +187,10 @@ TEST_F(Paging, TheCounterGroupMovesLeftForLongNumbers) {
 TEST_F(Paging, RightStopsAtCell132AndLeftAtZero) {
   Load({std::string(132, 'a') + "zz"});
   for (int k = 0; k < 100; ++k) Press(Request::kScrollRight);
-  EXPECT_EQ(vars.View.HorizontalOffset, 132 - 78);
+  EXPECT_EQ(vars.Page.View.HorizontalOffset, 132 - 78);
   EXPECT_EQ(Screen(3, 79, 1), "a");
   for (int k = 0; k < 100; ++k) Press(Request::kScrollLeft);
-  EXPECT_EQ(vars.View.HorizontalOffset, 0);
+  EXPECT_EQ(vars.Page.View.HorizontalOffset, 0);
 }
 
 }  // namespace

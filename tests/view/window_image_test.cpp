@@ -39,7 +39,7 @@ TEST_F(Render, TabsRunsAndTheCut) {
 }
 
 TEST_F(Render, ButtonsWithHiddenTargetsAndInvisibleMarkers) {
-  vars.CurrentChapter.MarkersShown = 0;
+  vars.Page.CurrentChapter.MarkersShown = 0;
   Load(
       {"go [Mot\xF0"
        "Chapitre cible] ici",
@@ -53,7 +53,7 @@ TEST_F(Render, ButtonsWithHiddenTargetsAndInvisibleMarkers) {
 }
 
 TEST_F(Render, BlackAndWhiteUsesFixedAttributes) {
-  vars.MonoDisplay = true;
+  vars.Options.MonoDisplay = true;
   Load(
       {"\x0D\x4F"
        "a[b]"});
@@ -75,7 +75,7 @@ TEST_F(Render, RowsAfterTheEndLineAreBlankAndTheEndLineIsNeverShown) {
 }
 
 TEST_F(Render, SnowFreeWaitsOnlyOnColourAdapters) {
-  vars.SnowFree = true;
+  vars.Options.SnowFree = true;
   Load({"abc"});
   EXPECT_EQ(Screen(3, 2, 3), "abc");
   pc.video.SetMode(7);
@@ -124,7 +124,7 @@ TEST_F(Render, RandomLinesRenderSafely) {
     lines.push_back(l);
   }
   for (uint16_t open : {uint16_t{'['}, uint16_t{0xFF}, uint16_t{0x0D}, uint16_t{0xF0}}) {
-    vars.CurrentChapter.ButtonOpen = open;
+    vars.Page.CurrentChapter.ButtonOpen = open;
     Load(lines);
     for (int k = 0; k < 30; ++k) {
       Press(Request::kPageDown);

@@ -1,5 +1,6 @@
 #include "tools/dump/chapter_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -56,17 +57,24 @@ class ConsoleUi : public document::ReaderUi {
 
 struct Session {
   platform::Dos dos;
-  state::MemvVars vars;
+  state::DocumentFile document;
+  state::PageState page;
+  document::Banner banner{};  // as read where the document starts, NUL-ended
   platform::Glyphs glyphs{platform::CodePage::k850, false};
 };
 
+state::Bytes BannerText(const Session& s) {
+  const state::Bytes stored(s.banner.data(), s.banner.size());
+  return stored.substr(0, std::min(stored.find(uint8_t{0}), stored.size()));
+}
+
 void ListHeader(Session& s, bool banner_ok, uint32_t records, std::ostream& out) {
-  const state::DocumentFile& d = s.vars.Document;
+  const state::DocumentFile& d = s.document;
   out << "document at " << d.DocumentStart << ", DirStart " << d.DirStart << ", DirEnd " << d.DirEnd
       << ", file of " << d.FileLength << " bytes: " << records << " records\n";
   if (!banner_ok)
-    out << "warning: the banner is not this reader's: \""
-        << Utf8Text(s.vars.WorkLine.View(), s.glyphs) << "\"\n";
+    out << "warning: the banner is not this reader's: \"" << Utf8Text(BannerText(s), s.glyphs)
+        << "\"\n";
   if (d.DirEnd < d.DirStart) out << "warning: DirEnd is below DirStart\n";
   if (d.DirEnd > d.FileLength) out << "warning: DirEnd is past the end of the file\n";
   if (d.DirEnd >= d.DirStart && (d.DirEnd - d.DirStart) % document::kRecordLength != 0)
@@ -75,13 +83,13 @@ void ListHeader(Session& s, bool banner_ok, uint32_t records, std::ostream& out)
 
 void ListDirectory(Session& s, bool banner_ok, std::ostream& out, std::ostream& err) {
   ConsoleUi ui(err, s.glyphs);
-  document::ChapterLookup lookup(s.dos, s.vars, ui);
+  document::ChapterLookup lookup(s.dos, s.document, s.page, ui);
   uint32_t records = lookup.RecordCount();
   ListHeader(s, banner_ok, records, out);
   state::NameText previous;
   for (uint32_t k = 1; k <= records; ++k) {
     lookup.ReadRecord(k);
-    const state::ChapterRecord& r = s.vars.FoundRecord;
+    const state::ChapterRecord& r = s.page.FoundRecord;
     if (k > 1 && state::CompareNames(previous.View(), r.ChapterName.View()) >= 0)
       out << "warning: record " << k << " is not after the one before: lookups may miss names\n";
     previous = r.ChapterName;
@@ -90,7 +98,7 @@ void ListDirectory(Session& s, bool banner_ok, std::ostream& out, std::ostream& 
 }
 
 void ShowTags(const Session& s, std::ostream& out) {
-  const state::ChapterDescriptor& c = s.vars.CurrentChapter;
+  const state::ChapterDescriptor& c = s.page.CurrentChapter;
   for (const document::TagRule& rule : document::kTagTable) {
     switch (rule.value) {
       case document::TagValue::kLookupName:
@@ -100,7 +108,7 @@ void ShowTags(const Session& s, std::ostream& out) {
           out << rule.letters << "  \"" << Utf8Text(value, s.glyphs) << "\"\n";
         break;
       case document::TagValue::kFlag:
-        if (s.vars.Window.*rule.flag) out << rule.letters << "  " << rule.what << "\n";
+        if (s.page.Window.*rule.flag) out << rule.letters << "  " << rule.what << "\n";
         break;
       case document::TagValue::kNumber:
         if (c.*rule.number) out << rule.letters << "  " << c.*rule.number << "\n";
@@ -121,41 +129,41 @@ void ShowTags(const Session& s, std::ostream& out) {
 
 int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ostream& err) {
   ConsoleUi ui(err, s.glyphs);
-  document::ChapterLookup lookup(s.dos, s.vars, ui);
+  document::ChapterLookup lookup(s.dos, s.document, s.page, ui);
   uint32_t position = 0;
   std::basic_string<uint8_t> key = platform::ToCodePage(platform::CodePage::k850, name);
   if (!lookup.FindChapter(key, false, position)) {
     err << EscapedText(name) << ": not a chapter of this document\n";
     return 1;
   }
-  const state::ChapterRecord& found = s.vars.FoundRecord;
+  const state::ChapterRecord& found = s.page.FoundRecord;
   out << DescribeRecord(found, s.glyphs) << "\n";
   if (found.PageKind == state::kKindPicture) {
     out << "a picture: " << found.PictureLength << " bytes at " << position << ", no lines\n";
     return 0;
   }
-  s.vars.View.StartLine = 1;
-  document::ResetLineList(s.vars);
+  s.page.View.StartLine = 1;
+  document::ResetLineList(s.page);
   lookup.LoadChapter(position);
   ShowTags(s, out);
-  const state::ViewState& v = s.vars.View;
+  const state::ViewState& v = s.page.View;
   uint32_t number = 0;
   for (const state::LineNode* line = v.FirstLine; line; line = line->NextLine()) {
     state::Bytes text = line->Text();
     if (line == v.LastLine && line->LineText()[0] == document::kEndMark) {
       // Only the mark carries meaning; anything after it is shown too.
-      std::string rest = DescribeLine(text.substr(1), s.vars.CurrentChapter, s.glyphs);
+      std::string rest = DescribeLine(text.substr(1), s.page.CurrentChapter, s.glyphs);
       out << "  end" << (rest.empty() ? "" : "  " + rest) << "\n";
       continue;
     }
     char label[16];
     std::snprintf(label, sizeof label, "%5u  ", ++number);
-    out << label << DescribeLine(text, s.vars.CurrentChapter, s.glyphs) << "\n";
+    out << label << DescribeLine(text, s.page.CurrentChapter, s.glyphs) << "\n";
   }
   bool ended = v.LastLine && v.LastLine->LineText()[0] == document::kEndMark;
   out << v.LineCount << (v.LineCount == 1 ? " line" : " lines")
       << (ended ? "\n" : ", no end line (the chapter stops at the end of the file)\n");
-  document::ReleaseLines(s.vars);
+  document::ReleaseLines(s.page);
   return 0;
 }
 
@@ -303,14 +311,12 @@ std::string KeyText(int key) {
 // The key and how sure it is: the chapters each of the two best keys reads
 // to its end line. Exit 1 when no key reads any.
 int GuessKey(Session& s, const std::string& file, std::ostream& out, std::ostream& err) {
-  if (!document::OpenDocument(s.dos, file, s.vars)) {
+  if (!document::OpenDocument(s.dos, file, s.document, &s.banner)) {
     err << file
-        << (s.vars.Document.IsOpen() ? ": not a document of this reader\n"
-                                     : ": cannot open the file\n");
+        << (s.document.IsOpen() ? ": not a document of this reader\n" : ": cannot open the file\n");
     return 1;
   }
-  const document::KeyGuess guess =
-      document::JudgeKeys(document::FirstChapters(s.dos, s.vars.Document));
+  const document::KeyGuess guess = document::JudgeKeys(document::FirstChapters(s.dos, s.document));
   if (guess.judged == 0) {
     out << "no chapter to judge: the key stays 0x9C (156)\n";
     return 0;
@@ -351,43 +357,43 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << key.error << "\n";
     return 2;
   }
-  s.vars.ScrambleKey = a.key.value_or(key.key);
+  s.document.ScrambleKey = a.key.value_or(key.key);
   const std::string& file = a.files[0];
-  bool banner_ok = document::OpenDocument(s.dos, file, s.vars);
-  if (!s.vars.Document.IsOpen()) {
+  bool banner_ok = document::OpenDocument(s.dos, file, s.document, &s.banner);
+  if (!s.document.IsOpen()) {
     err << file << ": cannot open the file\n";
     return 1;
   }
   // Any version's banner starts so; without it there is no document here
   // at all (another version's banner gets its warning below).
-  if (!s.vars.WorkLine.View().starts_with(state::AsBytes(document::kBannerStart))) {
+  if (!BannerText(s).starts_with(state::AsBytes(document::kBannerStart))) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(file, ec);
     err << file << ": holds no lisezmoi document (no \"" << document::kBannerStart << "\" banner ";
-    if (!ec && s.vars.Document.DocumentStart >= size)
-      err << "where it would start: byte " << s.vars.Document.DocumentStart
-          << " is past the end of its " << size << " bytes)\n";
+    if (!ec && s.document.DocumentStart >= size)
+      err << "where it would start: byte " << s.document.DocumentStart << " is past the end of its "
+          << size << " bytes)\n";
     else
-      err << "at byte " << s.vars.Document.DocumentStart << ")\n";
+      err << "at byte " << s.document.DocumentStart << ")\n";
     return 1;
   }
   // Neither --key nor the setting: the key the reader would read with.
   if (!a.key && !s.dos.GetEnv(document::kScrambleKeySetting)) {
     const document::KeyDecision decision =
-        document::DecideKey(document::JudgeKeys(document::FirstChapters(s.dos, s.vars.Document)));
+        document::DecideKey(document::JudgeKeys(document::FirstChapters(s.dos, s.document)));
     if (decision.outcome == document::KeyOutcome::kGuessed) {
-      s.vars.ScrambleKey = decision.key;
+      s.document.ScrambleKey = decision.key;
       err << "note: read with the key " << KeyText(decision.key)
           << ", which its first chapters show, as the reader does; --key N reads with another\n";
     }
   }
   if (!a.pictures.empty())
-    return ExtractPictures(file, s.vars.ScrambleKey, a.pictures, a.force, out, err);
+    return ExtractPictures(file, s.document.ScrambleKey, a.pictures, a.force, out, err);
   if (!a.decompile.empty())
-    return DecompileTo(file, s.vars.ScrambleKey, a.decompile, a.force, out, err);
+    return DecompileTo(file, s.document.ScrambleKey, a.decompile, a.force, out, err);
   if (a.files.size() == 1) {
     ListDirectory(s, banner_ok, out, err);
-    ReportUnreached(file, s.vars.ScrambleKey, out);
+    ReportUnreached(file, s.document.ScrambleKey, out);
     return 0;
   }
   if (!banner_ok) err << "warning: the banner is not this reader's\n";
