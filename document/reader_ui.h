@@ -1,6 +1,7 @@
 #pragma once
-// What the chapter store shows while it works. The page view implements it
-// over the real screen; tests record the calls.
+// What the chapter store shows while it works. The view implements it over
+// the real screen (view/screen_reader_ui.h), the inspection tool on its error
+// stream; tests record the calls.
 #include <cstdint>
 
 #include "state/fixed_text.h"
@@ -13,8 +14,8 @@ struct ReaderUi {
   virtual void ShowLineNumber(uint32_t count) = 0;
   // The centred message box; kind 'E' waits for a key or a click.
   virtual void MessageBox(char kind, state::Bytes text) = 0;
-  // Around the not-found report: the screen under the box is saved into
-  // ChapterBuffer and put back once the box is answered.
+  // Around the not-found report: the screen under the box is saved and put
+  // back once the box is answered.
   virtual void SaveScreen() = 0;
   virtual void RestoreScreen() = 0;
 };

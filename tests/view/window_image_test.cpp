@@ -111,7 +111,10 @@ TEST_F(Render, OddFramesAreClamped) {
   EXPECT_EQ(Screen(1, 1, 5), "plein") << "frame 0,0,26,81 is the whole screen";
 }
 
-// Any bytes at all render without writing outside the image.
+// Any bytes at all render, scroll and select buttons without writing outside
+// what they own: the image's hidden rows 0 and 26 and the screen outside the
+// window keep what they held, for a framed window, a small one, and one of
+// all 25 rows, whose scrolling moves text next to the hidden rows.
 TEST_F(Render, RandomLinesRenderSafely) {
   std::mt19937 rng(1234);
   std::vector<std::string> lines;
@@ -123,15 +126,50 @@ TEST_F(Render, RandomLinesRenderSafely) {
     }
     lines.push_back(l);
   }
-  for (uint16_t open : {uint16_t{'['}, uint16_t{0xFF}, uint16_t{0x0D}, uint16_t{0xF0}}) {
-    vars.Page.CurrentChapter.ButtonOpen = open;
-    Load(lines);
-    for (int k = 0; k < 30; ++k) {
-      Press(Request::kPageDown);
-      buttons.SelectButton(k % 2 == 0);
-      Press(Request::kScrollRight);
+  // Row 0, and row 26 whole or (`row_26_colours` FALSE) its characters: a
+  // button cut by the end of window row 25 paints its colour on into row 26,
+  // which is never shown.
+  const auto hidden_rows = [this](bool row_26_colours) {
+    const std::span<const uint8_t> grid = image.Grid();
+    std::vector<uint8_t> rows(grid.begin(), grid.begin() + state::kImageRowBytes);
+    const size_t row_26 = grid.size() - state::kImageRowBytes;
+    for (size_t i = row_26; i < grid.size(); ++i)
+      if (row_26_colours || (i - row_26) % 2 == 0) rows.push_back(grid[i]);
+    return rows;
+  };
+  // Every cell outside the window, as (row, column, character, attribute).
+  const auto outside_window = [this] {
+    const state::TextWindow& w = vars.Page.Window;
+    std::vector<std::array<int, 4>> cells;
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column)
+        if (row < w.Top || row > w.Bottom || column < w.Left || column > w.Right)
+          cells.push_back({row, column, pc.video.CharAt(row - 1, column - 1),
+                           platform::ScreenAttr(pc, row, column)});
+    return cells;
+  };
+  struct Box {
+    int top, left, bottom, right;
+  };
+  for (const Box& f : {Box{2, 1, 24, 80}, Box{6, 20, 15, 50}, Box{0, 0, 26, 81}}) {
+    for (uint16_t open : {uint16_t{'['}, uint16_t{0xFF}, uint16_t{0x0D}, uint16_t{0xF0}}) {
+      SCOPED_TRACE(testing::Message() << "frame from column " << f.left << ", button " << open);
+      Frame(f.top, f.left, f.bottom, f.right);
+      vars.Page.CurrentChapter.ButtonOpen = open;
+      Load(lines);
+      const bool row_26_colours = vars.Page.Window.Lines < 25;
+      const std::vector<uint8_t> hidden = hidden_rows(row_26_colours);
+      const std::vector<std::array<int, 4>> outside = outside_window();
+      for (int k = 0; k < 30; ++k) {
+        Press(Request::kPageDown);
+        buttons.SelectButton(k % 2 == 0);
+        Press(Request::kScrollRight);
+        if (k % 10 == 9) Press(Request::kScrollUp);
+      }
+      buttons.ActivateButton();
+      EXPECT_EQ(hidden_rows(row_26_colours), hidden) << "the hidden rows 0 and 26";
+      EXPECT_EQ(outside_window(), outside) << "the screen outside the window";
     }
-    buttons.ActivateButton();
   }
 }
 
