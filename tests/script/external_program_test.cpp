@@ -166,6 +166,23 @@ void KeepScreen(ReaderFixture& r, std::string& out) {
   r.backend.Inspect([&out](const platform::Machine& m) { out = platform::ScreenText(m); });
 }
 
+// Runs the chapter "Script" of `script` with the `extra` settings: each key
+// of `keys` answers a wait, the screen kept as it is just before the key;
+// then the quit prompt ends the run, which exits 0.
+std::vector<std::string> RunScript(std::vector<std::string> script, std::vector<std::string> extra,
+                                   std::string_view keys) {
+  ReaderFixture r(Document(std::move(script)));
+  Environment(r, std::move(extra));
+  std::vector<std::string> screens(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    KeepScreen(r, screens[i]);
+    r.backend.Char(keys[i]);
+  }
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  return screens;
+}
+
 std::string Row(const std::string& screen, int row) {
   size_t at = 0;
   for (int r = 1; r < row; ++r) at = screen.find('\n', at) + 1;
@@ -194,18 +211,10 @@ TEST(ScriptPrograms, WhatAProgramWritesStaysOnTheScreenWhereItWroteIt) {
 TEST(ScriptPrograms, MissingAndUnstartableProgramsAreReportedAndTheScriptGoesOn) {
   Folder f;
   const std::string bad = f.File("mauvais", "\x01\x02\x03 not a program", true);
-  ReaderFixture r(
-      Document({"introuvable.exe un deux", bad, "CLS 7", "ECRIT 1 1 7 suite", "PAUSE"}));
-  Environment(r, {"LISEZMOI_TRUST=allow"});
-  std::string missing, failed, after;
-  KeepScreen(r, missing);
-  r.backend.Char(' ');
-  KeepScreen(r, failed);
-  r.backend.Char(' ');
-  KeepScreen(r, after);
-  r.backend.Char(' ');
-  r.Quit();
-  EXPECT_EQ(r.Run({"Script"}), 0);
+  const std::vector<std::string> screens =
+      RunScript({"introuvable.exe un deux", bad, "CLS 7", "ECRIT 1 1 7 suite", "PAUSE"},
+                {"LISEZMOI_TRUST=allow"}, "   ");
+  const std::string &missing = screens[0], &failed = screens[1], &after = screens[2];
   EXPECT_NE(Row(missing, 13).find("Programme Externe non-trouvé !"), std::string::npos) << missing;
   EXPECT_NE(Row(missing, 12).find("en ligne      2 du script"), std::string::npos);
   EXPECT_NE(Row(failed, 12).find("Erreur Dos    11 en ligne      3 du script de cet page."),
@@ -219,16 +228,11 @@ TEST(ScriptPrograms, TheReaderIsAskedOnceAndNoRunsNothing) {
     SCOPED_TRACE(answer);
     Folder f;
     const std::string one = (f.root / "un").string(), two = (f.root / "deux").string();
-    ReaderFixture r(
-        Document({"CLS 7", "ECRIT 10 10 7 dessous", "*touch " + one, "*touch " + two, "PAUSE"}));
-    Environment(r, {});
-    std::string box, after;
-    KeepScreen(r, box);
-    r.backend.Char(answer);
-    KeepScreen(r, after);  // the PAUSE: no second question before it
-    r.backend.Char(' ');
-    r.Quit();
-    EXPECT_EQ(r.Run({"Script"}), 0);
+    // The second screen is the PAUSE's: no second question before it.
+    const std::vector<std::string> screens =
+        RunScript({"CLS 7", "ECRIT 10 10 7 dessous", "*touch " + one, "*touch " + two, "PAUSE"}, {},
+                  std::string{answer, ' '});
+    const std::string &box = screens[0], &after = screens[1];
     EXPECT_NE(Row(box, 8).find("Ce document demande à lancer un programme :"), std::string::npos)
         << box;
     EXPECT_NE(Row(box, 9).find("/bin/sh -c touch " + one), std::string::npos) << box;
@@ -251,13 +255,9 @@ TEST(ScriptPrograms, AProgramInheritsNoIgnoredOrBlockedSignal) {
   sigemptyset(&quit);
   sigaddset(&quit, SIGQUIT);
   sigprocmask(SIG_BLOCK, &quit, &saved_mask);
-  ReaderFixture r(Document({"CLS 7", "*grep -E '^Sig(Ign|Blk)' /proc/self/status", "PAUSE"}));
-  Environment(r, {"LISEZMOI_TRUST=allow"});
-  std::string screen;
-  KeepScreen(r, screen);
-  r.backend.Char(' ');
-  r.Quit();
-  EXPECT_EQ(r.Run({"Script"}), 0);
+  const std::string screen =
+      RunScript({"CLS 7", "*grep -E '^Sig(Ign|Blk)' /proc/self/status", "PAUSE"},
+                {"LISEZMOI_TRUST=allow"}, " ")[0];
   sigprocmask(SIG_SETMASK, &saved_mask, nullptr);
   sigaction(SIGPIPE, &saved_pipe, nullptr);
   EXPECT_EQ(Row(screen, 1), "SigBlk: 0000000000000000" + std::string(56, ' ')) << screen;
@@ -291,13 +291,8 @@ TEST(ScriptPrograms, TheAnswerHoldsAcrossAResumeAndIsNoKeyForTheScript) {
 TEST(ScriptPrograms, DenyRunsNothingAndAsksNothing) {
   Folder f;
   const std::string marker = (f.root / "marque").string();
-  ReaderFixture r(Document({"CLS 7", "*touch " + marker, "ECRIT 1 1 7 suite", "PAUSE"}));
-  Environment(r, {"LISEZMOI_TRUST=deny"});
-  std::string screen;
-  KeepScreen(r, screen);
-  r.backend.Char(' ');
-  r.Quit();
-  EXPECT_EQ(r.Run({"Script"}), 0);
+  const std::string screen = RunScript({"CLS 7", "*touch " + marker, "ECRIT 1 1 7 suite", "PAUSE"},
+                                       {"LISEZMOI_TRUST=deny"}, " ")[0];
   EXPECT_EQ(Row(screen, 1).substr(0, 5), "suite");
   EXPECT_FALSE(fs::exists(marker));
 }
@@ -313,16 +308,9 @@ TEST(ScriptPrograms, APrintToADestinationTheScriptNamedIsAskedFor) {
   Folder f;
   const std::string out = (f.root / "Sortie" / "Fichier.TXT").string();
   f.Dir("Sortie");
-  ReaderFixture r(
-      Document({"CLS 7", "DESTPRN " + out, "IMPRIME Cible", "ECRIT 1 1 7 suite", "PAUSE"}));
-  Environment(r, {});
-  std::string box, after;
-  KeepScreen(r, box);
-  r.backend.Char('n');
-  KeepScreen(r, after);
-  r.backend.Char(' ');
-  r.Quit();
-  EXPECT_EQ(r.Run({"Script"}), 0);
+  const std::vector<std::string> screens = RunScript(
+      {"CLS 7", "DESTPRN " + out, "IMPRIME Cible", "ECRIT 1 1 7 suite", "PAUSE"}, {}, "n ");
+  const std::string &box = screens[0], &after = screens[1];
   EXPECT_NE(Row(box, 8).find("Ce document demande à imprimer vers :"), std::string::npos) << box;
   EXPECT_NE(Row(box, 9).find("Sortie/Fichier.TXT"), std::string::npos) << "its case kept";
   EXPECT_EQ(Row(after, 1).substr(0, 5), "suite") << "refused, the script goes on";
@@ -336,18 +324,11 @@ TEST(ScriptPrograms, APrintAllowedIsNoProgramAllowed) {
   Folder f;
   const std::string out = (f.root / "Sortie.txt").string();
   const std::string marker = (f.root / "marque").string();
-  ReaderFixture r(Document({"CLS 7", "DESTPRN " + out, "EXTRAIT Cible", "*touch " + marker,
-                            "EXTRAIT Cible", "*touch " + marker, "ECRIT 1 1 7 suite", "PAUSE"}));
-  Environment(r, {});
-  std::string print_box, program_box, after;
-  KeepScreen(r, print_box);
-  r.backend.Char('o');
-  KeepScreen(r, program_box);
-  r.backend.Char('n');
-  KeepScreen(r, after);
-  r.backend.Char(' ');
-  r.Quit();
-  EXPECT_EQ(r.Run({"Script"}), 0);
+  const std::vector<std::string> screens =
+      RunScript({"CLS 7", "DESTPRN " + out, "EXTRAIT Cible", "*touch " + marker, "EXTRAIT Cible",
+                 "*touch " + marker, "ECRIT 1 1 7 suite", "PAUSE"},
+                {}, "on ");
+  const std::string &print_box = screens[0], &program_box = screens[1], &after = screens[2];
   EXPECT_NE(Row(print_box, 8).find("Ce document demande à imprimer vers :"), std::string::npos)
       << print_box;
   EXPECT_NE(Row(program_box, 8).find("Ce document demande à lancer un programme :"),
@@ -363,14 +344,10 @@ TEST(ScriptPrograms, APrintAllowedIsNoProgramAllowed) {
 TEST(ScriptPrints, ToTheFileTheScriptNamesAndBackToTheScript) {
   Folder f;
   const std::string out = (f.root / "Extrait.Txt").string();
-  ReaderFixture r(Document({"CLS 7", "DESTPRN " + out, "EXTRAIT Cible", "ECRIT 1 1 7 un",
-                            "IMPRIME Cible", "ECRIT 2 1 7 deux", "PAUSE"}));
-  Environment(r, {"LISEZMOI_TRUST=allow"});
-  std::string screen;
-  KeepScreen(r, screen);
-  r.backend.Char(' ');
-  r.Quit();
-  EXPECT_EQ(r.Run({"Script"}), 0);
+  const std::string screen =
+      RunScript({"CLS 7", "DESTPRN " + out, "EXTRAIT Cible", "ECRIT 1 1 7 un", "IMPRIME Cible",
+                 "ECRIT 2 1 7 deux", "PAUSE"},
+                {"LISEZMOI_TRUST=allow"}, " ")[0];
   EXPECT_EQ(Row(screen, 1).substr(0, 3), "un ");
   EXPECT_EQ(Row(screen, 2).substr(0, 5), "deux ");
   const std::string written = Slurp(out);

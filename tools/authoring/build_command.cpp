@@ -5,13 +5,10 @@
 
 #include "document/scramble.h"
 #include "state/shared_state.h"
+#include "tools/authoring/command_start.h"
 #include "tools/authoring/document_compiler.h"
 #include "tools/authoring/values.h"
 #include "tools/docwriter/docwriter.h"
-
-#ifndef LISEZMOI_VERSION
-#define LISEZMOI_VERSION "0"
-#endif
 
 namespace tools {
 
@@ -119,18 +116,10 @@ std::string FindDefaultReader(const CommandEnvironment& env) {
 int RunBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const CommandEnvironment& env) {
   Arguments a;
-  if (std::optional<std::string> error = Parse(args, a)) {
-    err << "lisezmoi-build: " << *error << "\n" << kUsage;
-    return 2;
-  }
-  if (a.help) {
-    out << kUsage << "\n" << kHelp;
-    return 0;
-  }
-  if (a.version) {
-    out << "lisezmoi-build " << LISEZMOI_VERSION << " (documents V" << state::kVersionText << ")\n";
-    return 0;
-  }
+  const std::optional<std::string> error = Parse(args, a);
+  if (std::optional<int> done =
+          StartCommand({"lisezmoi-build", kUsage, kHelp}, error, a.help, a.version, out, err))
+    return *done;
   document::KeyChoice fallback = document::ScrambleKeyFrom(env.key);
   if (!fallback.ok) {
     err << "lisezmoi-build: " << fallback.error << "\n";

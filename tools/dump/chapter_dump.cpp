@@ -13,14 +13,11 @@
 #include "document/tag_table.h"
 #include "platform/pc/dos.h"
 #include "state/shared_state.h"
+#include "tools/authoring/command_start.h"
 #include "tools/authoring/line_scanner.h"
 #include "tools/authoring/source_chars.h"
 #include "tools/authoring/values.h"
 #include "tools/dump/document_export.h"
-
-#ifndef LISEZMOI_VERSION
-#define LISEZMOI_VERSION "0"
-#endif
 
 namespace tools {
 
@@ -338,18 +335,10 @@ int GuessKey(Session& s, const std::string& file, std::ostream& out, std::ostrea
 
 int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   DumpArguments a;
-  if (std::optional<std::string> error = ParseDumpArguments(args, a)) {
-    err << "lisezmoi-dump: " << *error << "\n" << kUsage;
-    return 2;
-  }
-  if (a.help) {
-    out << kUsage << "\n" << kHelp;
-    return 0;
-  }
-  if (a.version) {
-    out << "lisezmoi-dump " << LISEZMOI_VERSION << " (documents V" << state::kVersionText << ")\n";
-    return 0;
-  }
+  const std::optional<std::string> error = ParseDumpArguments(args, a);
+  if (std::optional<int> done =
+          StartCommand({"lisezmoi-dump", kUsage, kHelp}, error, a.help, a.version, out, err))
+    return *done;
   Session s;
   if (a.guess_key) return GuessKey(s, a.files[0], out, err);
   document::KeyChoice key = document::ScrambleKeyFrom(s.dos);

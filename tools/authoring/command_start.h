@@ -1,0 +1,22 @@
+#pragma once
+// How the commands start: a command line that does not parse is said with
+// the usage, --help prints the usage and the help, --version the command's
+// version and the document format's.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace tools {
+
+struct CommandText {
+  std::string_view name, usage, help;
+};
+
+// The exit code when the command ends here (2 for the error, 0 for the help
+// or the version); nothing when it goes on.
+std::optional<int> StartCommand(const CommandText& command,
+                                const std::optional<std::string>& parse_error, bool help,
+                                bool version, std::ostream& out, std::ostream& err);
+
+}  // namespace tools
