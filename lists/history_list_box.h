@@ -11,9 +11,8 @@ namespace lists {
 
 class HistoryListBox {
  public:
-  HistoryListBox(screen::Devices& devices, state::ChapterHistory& history,
-                 view::Furniture& furniture, ListWindow& window)
-      : d_(devices), history_(history), furniture_(furniture), window_(window) {}
+  HistoryListBox(state::ChapterHistory& history, view::Furniture& furniture, ListWindow& window)
+      : history_(history), furniture_(furniture), window_(window) {}
 
   // TRUE when the user chose an entry (HistoryCount is then that entry);
   // FALSE for Esc, the history unchanged. The screen and the cursor are
@@ -21,7 +20,6 @@ class HistoryListBox {
   bool HistoryList();
 
  private:
-  screen::Devices& d_;
   state::ChapterHistory& history_;
   view::Furniture& furniture_;
   ListWindow& window_;

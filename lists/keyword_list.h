@@ -14,9 +14,8 @@ namespace lists {
 
 class KeywordList {
  public:
-  KeywordList(screen::Devices& devices, view::Furniture& furniture, ListWindow& window,
-              document::ChapterLookup& lookup)
-      : d_(devices), furniture_(furniture), window_(window), lookup_(lookup) {}
+  KeywordList(view::Furniture& furniture, ListWindow& window, document::ChapterLookup& lookup)
+      : furniture_(furniture), window_(window), lookup_(lookup) {}
 
   // Shows the index over the page and lets the user choose; the screen and
   // the cursor are restored exactly afterwards. TRUE when the user
@@ -34,7 +33,6 @@ class KeywordList {
   // its letters; 0 when none does.
   uint32_t FindTyped(state::Bytes typed);
 
-  screen::Devices& d_;
   view::Furniture& furniture_;
   ListWindow& window_;
   document::ChapterLookup& lookup_;

@@ -15,9 +15,8 @@ class Buttons {
   // How a button is followed: the page view's jump to a named chapter.
   using Jump = std::function<void(state::Bytes name, bool report)>;
 
-  Buttons(screen::Devices& devices, state::PageState& page, const state::ScriptRequest& request,
-          WindowImage& image)
-      : d_(devices), page_(page), request_(request), image_(image) {}
+  Buttons(state::PageState& page, const state::ScriptRequest& request, WindowImage& image)
+      : page_(page), request_(request), image_(image) {}
   void SetJump(Jump jump) { jump_ = std::move(jump); }
 
   // The offset of the first opening marker among `count` cells from
@@ -36,7 +35,6 @@ class Buttons {
  private:
   void SelectAt(int offset, const state::FixedText<78>& text);
 
-  screen::Devices& d_;
   state::PageState& page_;
   const state::ScriptRequest& request_;
   WindowImage& image_;

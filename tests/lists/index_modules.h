@@ -28,10 +28,10 @@ struct IndexModules {
   view::WindowImage image{d, vars.Page, vars.Request, vars.Options, furniture};
   view::ScreenReaderUi ui{furniture};
   document::ChapterLookup lookup{pc.dos, vars.Document, vars.Page, ui};
-  view::Buttons buttons{d, vars.Page, vars.Request, image};
+  view::Buttons buttons{vars.Page, vars.Request, image};
   view::ViewerInput input{d, vars.Page, vars.Options, vars.Input, furniture, image, buttons};
   ListWindow window{d, vars.Input, input};
-  KeywordList index{d, furniture, window, lookup};
+  KeywordList index{furniture, window, lookup};
 
   // Opens the document as the viewer does at start, with the key reader
   // installed and the mouse reset. FALSE when it does not open.

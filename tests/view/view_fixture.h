@@ -23,7 +23,7 @@ struct ViewFixture {
   state::MemvVars vars;
   Furniture furniture{d, vars.Page, vars.Request};
   WindowImage image{d, vars.Page, vars.Request, vars.Options, furniture};
-  Buttons buttons{d, vars.Page, vars.Request, image};
+  Buttons buttons{vars.Page, vars.Request, image};
   Scrolling scrolling{d, vars.Page, furniture, image, buttons};
 
   ViewFixture() { Frame(2, 1, 24, 80); }
