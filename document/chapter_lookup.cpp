@@ -1,9 +1,12 @@
 #include "document/chapter_lookup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
+#include "document/chapter_lines.h"
 #include "document/directory_record.h"
+#include "document/tag_line.h"
 
 namespace document {
 
@@ -40,28 +43,61 @@ bool ChapterLookup::FindChapter(state::Bytes name, bool report, uint32_t& positi
     }
   }
 
+  if (Search(key, page_.FoundRecord)) {
+    position = page_.FoundRecord.ChapterPosition;
+    return true;
+  }
+  position = 0;
+  if (report) ReportNotFound(key);
+  return false;
+}
+
+bool ChapterLookup::Search(const state::NameText& key, state::ChapterRecord& record) const {
   // Halving search over records 1..count. With two records left it reads
   // the upper one, unless that is the directory's last record.
   const uint32_t count = RecordCount();
   uint32_t low = 1, high = count;
   while (count > 0) {
     uint32_t k = high - low == 1 ? (high == count ? low : high) : low + (high - low) / 2;
-    ReadRecord(k);
-    int c = state::CompareNames(key.View(), page_.FoundRecord.ChapterName.View());
-    if (c == 0) {
-      position = page_.FoundRecord.ChapterPosition;
-      return true;
-    }
+    RecordBytes bytes;
+    ReadRecordBytes(k, bytes);
+    record = DecodeRecord(bytes);
+    int c = state::CompareNames(key.View(), record.ChapterName.View());
+    if (c == 0) return true;
     if (c < 0)
       high = k - 1;
     else
       low = k + 1;
     if (k == low || low > high) break;
   }
-
-  position = 0;
-  if (report) ReportNotFound(key);
   return false;
+}
+
+std::basic_string<uint8_t> ChapterLookup::TitleOf(state::Bytes name) const {
+  state::NameText key;
+  state::SetPaddedName(key, name);
+  state::ChapterRecord record;
+  if (!Search(key, record) || record.PageKind == state::kKindPicture) return {};
+  // The tags come first in a chapter: its first block holds its title.
+  std::array<uint8_t, 4096> block{};
+  if (dos_.Seek(doc_.handle, record.ChapterPosition, platform::SeekOrigin::kStart) < 0) return {};
+  const int got = dos_.Read(doc_.handle, block.data(), static_cast<int>(block.size()));
+  const uint8_t scramble = doc_.ScrambleKey;
+  state::Bytes rest(block.data(), got > 0 ? static_cast<size_t>(got) : 0);
+  for (std::optional<LineCut> cut; (cut = CutLine(rest, scramble)) && cut->kind != LineKind::kEnd;
+       rest.remove_prefix(cut->stored)) {
+    if (cut->kind != LineKind::kTag) continue;
+    std::array<uint8_t, kLineBufferSize> line{};
+    for (size_t i = 0; i < cut->stored; ++i) line[i] = rest[i] ^ scramble;
+    const std::optional<TagLine> tag = ExpandTagLine(line, cut->length);
+    if (!tag || tag->letters != "TIT") continue;
+    state::Bytes title =
+        tag->value.substr(0, std::min(tag->value.find(uint8_t{0}), tag->value.size()));
+    while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
+    while (!title.empty() && title.front() == ' ') title.remove_prefix(1);
+    return std::basic_string<uint8_t>(title);
+  }
+  return {};
 }
 
 void ChapterLookup::ReportNotFound(const state::NameText& key) {

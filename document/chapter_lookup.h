@@ -6,6 +6,7 @@
 // cursor and draws the key bar after it.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "document/chapter_reader.h"
@@ -45,6 +46,12 @@ class ChapterLookup {
   // chapter's frame (the reader keeps the end line at the window's width).
   void LoadChapter(uint32_t position);
 
+  // The title (its TIT tag, without its outer blanks) of the chapter named
+  // `name`, from the first block of its data; empty when it has none or
+  // there is no such chapter. Reads no shared state but the document and
+  // its key, and changes none: a list can show titles at any time.
+  std::basic_string<uint8_t> TitleOf(state::Bytes name) const;
+
   // The number of directory records the search works on: the count DirEnd
   // gives, cut to the records that lie within the file.
   uint32_t RecordCount() const;
@@ -57,6 +64,9 @@ class ChapterLookup {
 
  private:
   void ReportNotFound(const state::NameText& key);
+  // The halving search: TRUE with the record found, FALSE with the last
+  // record read.
+  bool Search(const state::NameText& key, state::ChapterRecord& record) const;
 
   platform::Dos& dos_;
   const state::DocumentFile& doc_;

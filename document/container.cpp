@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/little_endian.h"
 
@@ -108,6 +109,56 @@ bool OpenDocument(platform::Dos& dos, std::string_view program_path, state::Docu
   doc.DirStart = DirStartOf(doc.DocumentStart);
   if (banner_read) *banner_read = ComparedBanner(header.banner);
   return BannerMatches(header.banner);
+}
+
+namespace {
+
+// A document's source: text (no NUL byte in its first bytes) with a
+// chapter header or a directive at the start of a line.
+bool LooksLikeSource(std::string_view head) {
+  if (head.find('\0') != std::string_view::npos) return false;
+  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  for (std::string_view start : {"::", "@"})
+    if (head.starts_with(start) || head.find("\n" + std::string(start)) != std::string_view::npos)
+      return true;
+  return false;
+}
+
+// Whether any version's banner stands anywhere in the file.
+bool HoldsBanner(platform::Dos& dos, const state::DocumentFile& file) {
+  constexpr int kChunk = 1 << 16;
+  const size_t overlap = kBannerStart.size() - 1;
+  std::string window;
+  dos.Seek(file.handle, 0, platform::SeekOrigin::kStart);
+  std::vector<char> chunk(kChunk);
+  for (int got; (got = dos.Read(file.handle, chunk.data(), kChunk)) > 0;) {
+    window.append(chunk.data(), static_cast<size_t>(got));
+    if (window.find(kBannerStart) != std::string::npos) return true;
+    window.erase(0, window.size() > overlap ? window.size() - overlap : 0);
+  }
+  return false;
+}
+
+}  // namespace
+
+NotADocument WhyNoDocument(platform::Dos& dos, const state::DocumentFile& file) {
+  if (file.FileLength == 0) return NotADocument::kEmpty;
+  char head[4096];
+  dos.Seek(file.handle, 0, platform::SeekOrigin::kStart);
+  const int got = dos.Read(file.handle, head, sizeof head);
+  if (got > 0 && LooksLikeSource({head, static_cast<size_t>(got)})) return NotADocument::kSource;
+  return HoldsBanner(dos, file) ? NotADocument::kDamaged : NotADocument::kNoBanner;
+}
+
+std::string ReaderMark() {
+  std::string mark(kReaderMarkTurned);
+  for (char& c : mark) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return mark;
 }
 
 }  // namespace document

@@ -28,6 +28,14 @@ using Banner = std::array<uint8_t, kBannerLength>;
 // with it (a file that does is a bare document).
 inline constexpr std::string_view kBannerStart = "VELUMAR V";
 
+// Every lisezmoi reader carries this text in its program image, so that
+// lisezmoi-build tells it from any other Linux program. It is kept here
+// with the case of its letters turned: a program that only looks for the
+// mark does not carry it, and is not taken for a reader.
+inline constexpr std::string_view kReaderMarkTurned = "lISEZMOI rEADER: DOCUMENTS GO BEHIND IT";
+// The mark itself.
+std::string ReaderMark();
+
 // The header's fields as stored.
 struct DocumentHeader {
   Banner banner{};
@@ -71,5 +79,13 @@ uint32_t DirectoryRecordCount(uint32_t dir_start, uint32_t dir_end, uint64_t fil
 // `banner_read`, when given, receives the banner as compared (NUL-ended).
 bool OpenDocument(platform::Dos& dos, std::string_view program_path, state::DocumentFile& file,
                   Banner* banner_read = nullptr);
+
+// What a file OpenDocument refused plainly is, when it is plainly no
+// document at all: the user is told that, rather than that a document was
+// damaged. kDamaged: a banner stands somewhere in it, as in a document cut,
+// moved or packed.
+enum class NotADocument { kDamaged, kEmpty, kSource, kNoBanner };
+// `file` is the refused file, still open.
+NotADocument WhyNoDocument(platform::Dos& dos, const state::DocumentFile& file);
 
 }  // namespace document

@@ -84,19 +84,30 @@ const Place& BookmarkList::Entry(uint32_t i) const {
   return b.Marks[i - 1];
 }
 
-// A bookmark: its chapter's name in 20 cells and its line; the last place:
-// its label, the chapter's name and its line.
+const std::basic_string<uint8_t>& BookmarkList::Shown(const state::NameText& chapter) {
+  auto [it, added] = shown_.try_emplace(std::basic_string<uint8_t>(chapter.View()));
+  if (added) {
+    it->second = lookup_.TitleOf(chapter.View());
+    if (it->second.empty()) {
+      state::Bytes name = chapter.View();
+      while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+      it->second = name;
+    }
+  }
+  return it->second;
+}
+
+// A bookmark: its chapter's title (else its name) in 20 cells and its
+// line; the last place: its label, the chapter's title and its line.
 void BookmarkList::ShowEntry(uint32_t i) {
   const Place& p = Entry(i);
   std::basic_string<uint8_t> row;
   if (i == 1 && bookmarks_.Book().LastPlace) {
     row = platform::Cp850(kLastPlaceLabel);
-    state::Bytes name = p.Chapter.View();
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    row += name;
+    row += Shown(p.Chapter);
     row += ' ';
   } else {
-    row = p.Chapter.View();
+    row = Shown(p.Chapter);
     row.resize(state::kChapterNameLength, ' ');
   }
   row += ' ';

@@ -4,6 +4,9 @@
 // the bookmarks newest first, in the wide list window ("Signets"); Enter
 // opens one, Del removes it. The place where a run ends is kept for the
 // next.
+#include <map>
+#include <string>
+
 #include "document/chapter_lookup.h"
 #include "lists/bookmarks.h"
 #include "lists/list_window.h"
@@ -47,6 +50,7 @@ class BookmarkList {
  private:
   const Place& Entry(uint32_t i) const;
   void ShowEntry(uint32_t i);
+  const std::basic_string<uint8_t>& Shown(const state::NameText& chapter);
   uint32_t Remove(uint32_t i);
   uint32_t Count() const;
 
@@ -57,6 +61,9 @@ class BookmarkList {
   ListWindow& window_;
   document::ChapterLookup& lookup_;
   Bookmarks& bookmarks_;
+  // What a chapter is shown as, by its name: its title, else its name;
+  // each chapter read once a run.
+  std::map<std::basic_string<uint8_t>, std::basic_string<uint8_t>> shown_;
   Place chosen_;
 };
 

@@ -148,7 +148,9 @@ void ChapterPrinter::PrintChapter(bool without_layout) {
         platform::MachineOutput(d_.pc).Open(print_.OutputDevice.View(), job);
     if (!out) {
       print_.PrintFailed = true;
-      furniture_.MessageBox('E', state::Bytes(not_ready));
+      const std::string why = platform::MachineOutput(d_.pc).LastFailure();
+      furniture_.MessageBox(
+          'E', why.empty() ? state::Bytes(not_ready) : state::Bytes(platform::Cp850(why)));
     } else {
       const state::Bytes failure = PrintLines(*out, without_layout, body_limit);
       if (!failure.empty()) {

@@ -1,6 +1,7 @@
 #include "script/consent.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/pc/codepage.h"
 
@@ -12,7 +13,33 @@ constexpr int kLeft = 5, kWidth = 72;
 constexpr int kTextColumn = kLeft + 2;
 constexpr int kTextWidth = kWidth - 4;
 constexpr int kTop = 7;
-constexpr size_t kMaxRows = 4;  // a script line of 255 characters fits
+// A script line of 255 characters fits, cut every kTextWidth characters
+// if need be.
+constexpr size_t kMaxRows = 8;
+
+// The text in rows of at most kTextWidth, broken at blanks (a word longer
+// than a row is cut); when that takes more than kMaxRows rows, cut every
+// kTextWidth characters, so that all of it is always shown.
+std::vector<state::Bytes> Rows(state::Bytes what) {
+  std::vector<state::Bytes> rows;
+  for (size_t at = 0; at < what.size();) {
+    size_t end = std::min(what.size(), at + kTextWidth);
+    if (end < what.size() && what[end] != ' ') {
+      const size_t blank = what.substr(at, end - at).rfind(' ');
+      if (blank != state::Bytes::npos && blank > 0) end = at + blank;
+    }
+    rows.push_back(what.substr(at, end - at));
+    at = end;
+    while (at < what.size() && what[at] == ' ') ++at;  // the blank a row breaks at
+  }
+  if (rows.size() > kMaxRows) {
+    rows.clear();
+    for (size_t at = 0; at < what.size(); at += kTextWidth)
+      rows.push_back(what.substr(at, kTextWidth));
+  }
+  if (rows.empty()) rows.emplace_back();
+  return rows;
+}
 
 void WriteUtf8(screen::Boxes& b, std::string_view text, int row, uint16_t attr) {
   const std::basic_string<uint8_t> bytes = platform::Cp850(text);
@@ -48,7 +75,8 @@ bool Consent::Allowed(Kind kind, state::Bytes what) {
 bool Consent::Ask(Kind kind, state::Bytes what) {
   furniture_.SaveScreen();
   screen::Boxes& b = d_.boxes;
-  const size_t rows = std::clamp<size_t>((what.size() + kTextWidth - 1) / kTextWidth, 1, kMaxRows);
+  const std::vector<state::Bytes> lines = Rows(what);
+  const size_t rows = lines.size();
   const int height = static_cast<int>(rows) + 6;
   b.DrawBox({.top = kTop, .left = kLeft, .height = height, .width = kWidth}, screen::kDialogBox);
   WriteUtf8(b,
@@ -58,8 +86,7 @@ bool Consent::Ask(Kind kind, state::Bytes what) {
   for (size_t r = 0; r < rows; ++r) {
     const int row = kTop + 2 + static_cast<int>(r);
     b.RepeatAt(' ', {.row = row, .column = kTextColumn}, 0x0F, kTextWidth);
-    if (r * kTextWidth < what.size())
-      b.WriteAt(what.substr(r * kTextWidth, kTextWidth), {.row = row, .column = kTextColumn}, 0x0F);
+    b.WriteAt(lines[r], {.row = row, .column = kTextColumn}, 0x0F);
   }
   const int question = kTop + 3 + static_cast<int>(rows);
   const int answer = question + 1;

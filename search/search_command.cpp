@@ -70,7 +70,15 @@ void SearchCommand::ShowRow(const Match& match) {
       start = std::max(start, shown->match_at - kContext);
       while (start > 0 && start < shown->match_at && text[start - 1] != ' ') ++start;
     }
-    for (int k = 0; k < room && start + k < length; ++k) {
+    // A line longer than the room ends at a blank, not inside a word,
+    // when one stands after the match.
+    int end = std::min(length, start + room);
+    if (end < length && text[end] != ' ') {
+      int blank = end;
+      while (blank > shown->match_at + shown->match_length && text[blank - 1] != ' ') --blank;
+      if (blank > shown->match_at + shown->match_length) end = blank - 1;
+    }
+    for (int k = 0; start + k < end; ++k) {
       const uint8_t ch = text[start + k];
       row[kTextAt + k] = ch == 0 ? ' ' : ch;  // a NUL would end the entry
     }

@@ -46,7 +46,7 @@ ProgramOptions TakeProgramOptions(std::span<const std::string> argv) {
       o.document = argv[++i];
     } else if (word.starts_with("--document=")) {
       o.document = word.substr(11);
-    } else if (word.starts_with("--")) {
+    } else if (word.size() > 1 && word[0] == '-') {
       o.error = "option inconnue : " + word;
       return o;
     } else {
@@ -54,6 +54,8 @@ ProgramOptions TakeProgramOptions(std::span<const std::string> argv) {
     }
   }
   if (o.document && o.document->empty()) o.error = "le nom du document est vide";
+  if ((o.help || o.version) && argv.size() > 1)
+    o.error = std::string(o.help ? "--help" : "--version") + " ne prend pas d'autre mot";
   return o;
 }
 
@@ -61,6 +63,8 @@ std::string UsageText() {
   return "usage : lisezmoi [-d FICHIER] [CHAPITRE] [/NB] [/CGA] [/Fnnn]\n"
          "        lisezmoi --help | --version\n";
 }
+
+std::string HelpHint() { return "Essayez « lisezmoi --help ».\n"; }
 
 std::string HelpText() {
   return UsageText() +
@@ -70,15 +74,18 @@ std::string HelpText() {
          "  -d, --document FICHIER  lit le document de FICHIER (un programme DOS, un\n"
          "                          lecteur et son document, un document seul) ;\n"
          "                          l'emporte sur LISEZMOI_DOCUMENT\n"
-         "  CHAPITRE                le chapitre ouvert en premier\n"
+         "  CHAPITRE                le chapitre ouvert en premier : son nom ou son titre,\n"
+         "                          les majuscules à part (lisezmoi-dump --names FICHIER\n"
+         "                          les liste)\n"
          "  /NB                     noir et blanc\n"
          "  /CGA                    copies d'écran synchronisées (sans effet ici)\n"
          "  /Fnnn                   le chapitre de fond nnn sous le premier chapitre\n"
          "  -h, --help              cette aide\n"
          "      --version           la version\n"
          "\n"
-         "Voir lisezmoi(1) pour les touches, la souris et les variables\n"
-         "d'environnement.\n";
+         "Les touches, la souris et les variables d'environnement sont décrites\n"
+         "dans la page de manuel : man lisezmoi (man -l docs/man/lisezmoi.1 dans\n"
+         "les sources).\n";
 }
 
 std::string VersionText() {

@@ -21,12 +21,15 @@ struct ProgramOptions {
 
 // Takes -h/--help, --version, -d FILE, --document FILE and --document=FILE
 // out of `argv` (the words after the program's name); "--" ends the options.
-// Any other word that begins with "--" is an error.
+// Any other word that begins with "-" (but "-" alone) is an error, and so
+// is any other word beside --help or --version.
 ProgramOptions TakeProgramOptions(std::span<const std::string> argv);
 
 // The texts the program prints for --help, for --version and with a usage
 // error (to standard output, or standard error).
 std::string UsageText();
+// The line after a usage error that points at --help.
+std::string HelpHint();
 std::string HelpText();
 std::string VersionText();
 

@@ -1,6 +1,7 @@
 #include "startup/viewer.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "document/container.h"
 #include "document/key_guess.h"
@@ -37,7 +38,27 @@ constexpr FatalText kAlteredText[] = {
     {12, "de distribution."},
 };
 
+// For a file that is plainly no document: the box names what it is.
+constexpr FatalText kEmptyText[] = {
+    {9, "Ce fichier est vide : il ne contient pas de document."},
+};
+constexpr FatalText kSourceText[] = {
+    {9, "Ce fichier est la source d'un document, pas un document."},
+    {11, "Construisez-le avec lisezmoi-build :"},
+    {12, "   lisezmoi-build FICHIER.lzm -o document"},
+};
+constexpr FatalText kNoDocumentText[] = {
+    {9, "Ce fichier ne contient pas de document lisezmoi."},
+};
+
 }  // namespace
+
+std::string MissingFileLine(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    return "lisezmoi : " + path + " est un répertoire, pas un document";
+  return "lisezmoi : fichier introuvable ou illisible : " + path;
+}
 
 Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes)
     : d_(devices),
@@ -120,8 +141,10 @@ void Viewer::RunViewer() {
   d_.text_screen.InstallBiosReadKey();
   vars_.Page.Window = state::TextWindow{};
   document::ResetLineList(vars_.Page);
-  if (!document::OpenDocument(d_.pc.dos, vars_.Document.ProgramPath.Str(), vars_.Document))
+  if (!document::OpenDocument(d_.pc.dos, vars_.Document.ProgramPath.Str(), vars_.Document)) {
+    refused_ = document::WhyNoDocument(d_.pc.dos, vars_.Document);
     FatalError(kDocumentAltered);
+  }
   // The program's entry refuses a bad key before the screen is taken; a
   // machine set up otherwise (a test) is told in a box.
   const document::KeyChoice key = document::ScrambleKeyFrom(d_.pc.dos);
@@ -439,6 +462,14 @@ void Viewer::ShowFatalMessage(int code) {
       lines(kOldDosText, 24);
       break;
     case kProgramNotFound: {
+      std::error_code ec;
+      if (std::filesystem::is_directory(vars_.Document.ProgramPath.Str(), ec)) {
+        state::FixedText<65> text(platform::Cp850(" "));
+        text.Append(platform::Cp850(vars_.Document.ProgramPath.Str()));
+        text.Append(platform::Cp850(" : un répertoire, pas un document "));
+        furniture_.MessageBox('H', text.View(), 65);
+        break;
+      }
       state::FixedText<65> text(platform::Cp850(" Fichier :"));
       // The system's name, in UTF-8, as the screen's code page shows it.
       text.Append(platform::Cp850(vars_.Document.ProgramPath.Str()));
@@ -448,7 +479,20 @@ void Viewer::ShowFatalMessage(int code) {
     }
     case kDocumentAltered:
       d_.boxes.DrawBox({.top = 6, .left = 8, .height = 9, .width = 64}, screen::kDialogBox);
-      lines(kAlteredText, 9);
+      switch (refused_) {
+        case document::NotADocument::kDamaged:
+          lines(kAlteredText, 9);
+          break;
+        case document::NotADocument::kEmpty:
+          lines(kEmptyText, 10);
+          break;
+        case document::NotADocument::kSource:
+          lines(kSourceText, 10);
+          break;
+        case document::NotADocument::kNoBanner:
+          lines(kNoDocumentText, 10);
+          break;
+      }
       break;
   }
 }
@@ -461,8 +505,20 @@ std::string Viewer::FatalErrorLine(int code) const {
     case kOldDos:
       return "lisezmoi : version de DOS inférieure à la 3.00 et pas de fichier LISEZMOI.EXE ici";
     case kProgramNotFound:
-      return "lisezmoi : fichier introuvable ou illisible : " + path;
+      return MissingFileLine(path);
     case kDocumentAltered:
+      switch (refused_) {
+        case document::NotADocument::kDamaged:
+          break;
+        case document::NotADocument::kEmpty:
+          return "lisezmoi : " + path + " : ce fichier est vide, il ne contient pas de document";
+        case document::NotADocument::kSource:
+          return "lisezmoi : " + path +
+                 " : ce fichier est la source d'un document, pas un document : construisez-le "
+                 "avec lisezmoi-build";
+        case document::NotADocument::kNoBanner:
+          return "lisezmoi : " + path + " : ce fichier ne contient pas de document lisezmoi";
+      }
       return "lisezmoi : " + path +
              " : ce fichier a été altéré, il ne contient pas de document lisible";
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/chapter_lookup.h"
+#include "document/container.h"
 #include "graphics/pcx_picture.h"
 #include "graphics/video_modes.h"
 #include "lists/bookmark_list.h"
@@ -38,6 +39,9 @@ inline constexpr int kOldDos = 100;
 inline constexpr int kProgramNotFound = 101;
 inline constexpr int kDocumentAltered = 102;
 
+// The line on standard error for a document file that cannot be opened.
+std::string MissingFileLine(const std::string& path);
+
 class Viewer {
  public:
   Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes);
@@ -63,6 +67,8 @@ class Viewer {
   void StartMouse();
   void ShowFatalMessage(int code);
   std::string FatalErrorLine(int code) const;
+  // What the refused file plainly is, when it is no document at all.
+  document::NotADocument refused_ = document::NotADocument::kDamaged;
   bool ChooseKey();
   bool ShowFirstChapter();
   void MainLoop();

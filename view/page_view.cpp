@@ -248,7 +248,7 @@ void PageView::Dispatch(const Command& command) {
       image_.RedrawWindow();
       return;
     case Request::kHistory:
-      if (state_.history.Count == 0) return;
+      // An empty history is said to be empty, in the list's place.
       if (services_.HistoryList()) pending_ = kGoBack;
       image_.RedrawWindow();
       return;

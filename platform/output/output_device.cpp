@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/output/cups_library.h"
 #include "platform/output/print_spooler.h"
 #include "platform/output/serial_port.h"
 
@@ -100,8 +101,15 @@ std::unique_ptr<OutputStream> OpenOutputFile(std::string_view path) {
 
 std::unique_ptr<OutputStream> SystemOutputDevices::Open(ByteView name, const OutputJob& job) {
   const DeviceName device = ClassifyDeviceName(name);
+  failure_.clear();
   switch (device.kind) {
     case DeviceKind::kPrinter:
+      // The print library is opened on the first job: a system without it
+      // is told what it lacks.
+      if (!OpenCups()) {
+        failure_ = "Impression impossible : la bibliothèque libcups2 manque.";
+        return nullptr;
+      }
       return OpenPrintJob(settings_.printer, settings_.code_page, job);
     case DeviceKind::kSerial:
       return OpenSerialPort(settings_.serial_ports[device.port]);

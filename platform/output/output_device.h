@@ -38,10 +38,12 @@ class SystemOutputDevices final : public OutputDevices {
  public:
   explicit SystemOutputDevices(OutputSettings settings) : settings_(std::move(settings)) {}
   std::unique_ptr<OutputStream> Open(ByteView name, const OutputJob& job) override;
+  std::string LastFailure() const override { return failure_; }
   const OutputSettings& settings() const { return settings_; }
 
  private:
   OutputSettings settings_;
+  std::string failure_;
 };
 
 // A file, appended to when it exists and created when it does not; never

@@ -5,6 +5,7 @@
 // fuzz target puts its own in their place.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -36,6 +37,10 @@ class OutputDevices {
   // The output for a device or file name (code page bytes); none when it
   // cannot be opened.
   virtual std::unique_ptr<OutputStream> Open(ByteView name, const OutputJob& job) = 0;
+  // Why the last Open gave none, when there is more to say than that the
+  // printer is not ready (a library the system lacks): French, UTF-8.
+  // Empty otherwise.
+  virtual std::string LastFailure() const { return {}; }
 };
 
 }  // namespace platform

@@ -124,7 +124,7 @@ TEST(ReaderCommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
   EXPECT_NE(help.out.find("-d, --document FICHIER"), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
 
-  const Detached version = RunWithoutTerminal({"/NB", "--version"});
+  const Detached version = RunWithoutTerminal({"--version"});
   EXPECT_EQ(version.code, 0) << version.err;
   EXPECT_NE(version.out.find(" (documents V2.48)\n"), std::string::npos) << version.out;
 
@@ -134,10 +134,34 @@ TEST(ReaderCommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
   EXPECT_NE(unknown.err.find("option inconnue : --aide\nusage : lisezmoi"), std::string::npos)
       << unknown.err;
   EXPECT_EQ(RunWithoutTerminal({"-d"}).code, 2);
+
+  // A word beside --help or --version, a single-dash word, a chapter the
+  // document lacks: each a usage error, said before any terminal is needed.
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--version", "extra"}, "lisezmoi : --version ne prend pas d'autre mot\n"},
+      {{"-V"}, "lisezmoi : option inconnue : -V\n"},
+      {{"Nope"},
+       "lisezmoi : « Nope » n'est pas un chapitre de ce document ; les plus proches : "
+       "Note\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Detached run = RunWithoutTerminal(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err.substr(0, c.message.size()), c.message);
+  }
+  // A missing document is said rather than the missing terminal.
+  const Detached missing = RunWithoutTerminal({"-d", "/nonexistent/guide"});
+  EXPECT_EQ(missing.code, 101);
+  EXPECT_EQ(missing.err, "lisezmoi : fichier introuvable ou illisible : /nonexistent/guide\n");
 }
 
 TEST(ReaderStartUp, AlteredDocumentShowsError102AndOnlyAKeyEndsIt) {
-  std::string altered = WriteTempFile("lisezmoi_e2e_altered", "MZ this is no document at all");
+  std::string altered =
+      WriteTempFile("lisezmoi_e2e_altered", "MZ this is no document at all VELUMAR V2.48");
   VtermSession s;
   ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({{"LISEZMOI_DOCUMENT", altered}})));
   ASSERT_TRUE(

@@ -225,6 +225,26 @@ TEST(Bookmarks, KeptAcrossRunsOpenedExactlyAndRemoved) {
   EXPECT_EQ(third[2], std::string(40, ' '));
 }
 
+// A chapter with a title is listed by its title, one without by its name.
+TEST(Bookmarks, AChapterIsListedByItsTitle) {
+  StateDir state;
+  tools::Chapter titled = tools::Chapter::Text("Autre");
+  titled.Tag("TIT", " Un autre chapitre ").Line("ailleurs").End();
+  ReaderFixture r({Page("Sommaire", {"vers l'[Autre]"}), titled});
+  state.Use(r);
+  std::vector<std::string> rows;
+  r.backend.Char(4);                     // the summary, by its name
+  r.backend.Char(9).Char('\r').Char(4);  // the other chapter
+  r.backend.Char(2);
+  KeepRows(r, rows);
+  r.backend.Char(27);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "Un autre chapitre    ailleurs           ");
+  EXPECT_EQ(rows[1], "Sommaire             vers l'[Autre]     ");
+}
+
 TEST(Bookmarks, ADamagedFileIsSetAsideAndTheReaderStartsWithNone) {
   StateDir state;
   {

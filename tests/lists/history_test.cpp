@@ -206,13 +206,17 @@ TEST(HistoryList, EndAndPgUpOverFiftyEntries) {
 TEST(HistoryList, CtrlHomeEmptiesTheHistory) {
   ReaderFixture r(ThreeDeep());
   Screen before, after;
+  std::string said;
   r.backend.Char('\r').Char('\r').Extended(kCtrlHome);  // to B, then the summary
   KeepScreen(r, before);
-  r.backend.Extended(kCtrlPgUp);
+  r.backend.Extended(kCtrlPgUp);  // says the history is empty, until a key
+  r.Keep(said, 12, 1, 80);
+  r.backend.Char(' ');
   KeepScreen(r, after);
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
-  EXPECT_TRUE(before == after) << "Ctrl-PgUp does nothing on an empty history";
+  EXPECT_NE(said.find(" L'historique est vide : aucune page à revoir "), std::string::npos) << said;
+  EXPECT_TRUE(before == after) << "the page is as it was once the box is gone";
 }
 
 }  // namespace

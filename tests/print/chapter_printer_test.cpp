@@ -267,6 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
                 false, "", "", false, false},
         Outcome{"the output cannot be opened", [](PrinterFixture& f) { f.out->open_fails = true; },
                 false, "Imprimante non prête ou nom de fichier incorrect.<┘", "", true, false},
+        Outcome{"the system lacks the print library",
+                [](PrinterFixture& f) {
+                  f.out->open_fails = true;
+                  f.out->failure = "Impression impossible : la bibliothèque libcups2 manque.";
+                },
+                false, "Impression impossible : la bibliothèque libcups2 manque.<┘", "", true,
+                false},
         Outcome{"a key stops an extract after its block", KeyAt(2), true, "Abandon Utilisateur.<┘",
                 "un\r\ndeux\r\n", true, true},
         Outcome{"a key stops a print, which still ends with its form feed", KeyAt(2), false,

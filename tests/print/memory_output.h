@@ -19,6 +19,7 @@ struct MemoryOutput : platform::OutputDevices {
   bool closed = false, cancelled = false;
   // Failures: none by default.
   bool open_fails = false, close_fails = false;
+  std::string failure;  // LastFailure() when the open fails
   int short_write = 0;  // this write (1-based) takes one byte less
   // Called after each write with its number.
   std::function<void(int)> after_write;
@@ -32,6 +33,8 @@ struct MemoryOutput : platform::OutputDevices {
     ++open_streams;
     return std::make_unique<Stream>(*this);
   }
+
+  std::string LastFailure() const override { return open_fails ? failure : std::string(); }
 
   struct Stream : platform::OutputStream {
     explicit Stream(MemoryOutput& out) : out(out) {}

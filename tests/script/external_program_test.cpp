@@ -244,6 +244,29 @@ TEST(ScriptPrograms, TheReaderIsAskedOnceAndNoRunsNothing) {
   }
 }
 
+// A long command line is shown whole, its rows broken at blanks.
+TEST(ScriptPrograms, TheConsentBoxBreaksACommandLineAtBlanks) {
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += " mot" + std::to_string(i) + "-abcdef";
+  ReaderFixture r(Document({"CLS 7", "*echo" + words, "PAUSE"}));
+  Environment(r, {});
+  std::string box;
+  KeepScreen(r, box);
+  r.backend.Char('n').Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  // Each row ends at the end of a word, and all the words are there.
+  std::string shown;
+  for (int row = 9; row <= 11; ++row) {
+    const std::string text = Row(box, row).substr(6, 68);
+    const size_t end = text.find_last_not_of(' ');
+    ASSERT_NE(end, std::string::npos) << box;
+    EXPECT_EQ(text[end], 'f') << "row " << row << ": " << text;
+    shown += text.substr(0, end + 1) + " ";
+  }
+  EXPECT_NE(shown.find("mot11-abcdef"), std::string::npos) << box;
+}
+
 // The reader ignores some signals and may block others; a program starts
 // with every signal at its default and none blocked.
 TEST(ScriptPrograms, AProgramInheritsNoIgnoredOrBlockedSignal) {

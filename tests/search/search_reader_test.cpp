@@ -93,6 +93,20 @@ TEST(SearchInTheReader, AMatchPastTheWindowsWidthIsScrolledIntoView) {
   EXPECT_EQ(marked, kSelectedAttr);
 }
 
+// A result line longer than its row ends at a blank, not inside a word.
+TEST(SearchInTheReader, AResultLineIsCutBetweenWords) {
+  std::string line = "cherche";
+  for (int i = 0; i < 8; ++i) line += " abcdefgh";
+  ReaderFixture r({Page("Sommaire", {"x", line})});
+  std::string row;
+  r.backend.Char(kCtrlF).Type("cherche").Char('\r');
+  KeepRow(r, row, 6);
+  r.backend.Char(27);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(row, Row("Sommaire", "cherche abcdefgh abcdefgh abcdefgh abcdefgh"));
+}
+
 TEST(SearchInTheReader, AccentsTypedOrNotFindEachOther) {
   ReaderFixture r(
       {Page("Sommaire", {"x"}), Page("Un", {Cp("Un élève")}), Page("Deux", {"ELEVES"})});
@@ -197,13 +211,15 @@ TEST(SearchInTheReader, NotOfferedInAPopupAndAPopupMatchOpensOverThePage) {
   KeepPrompt(r, in_popup);
   r.backend.Char(27);  // back from the pop-up
   r.backend.Extended(kCtrlPgUp);
-  r.Keep(history, 5, 31, 24);
+  r.Keep(history, 12, 1, 80);
+  r.backend.Char(' ');
   r.Quit();
   EXPECT_EQ(r.Run(), 0);
   EXPECT_EQ(popup_line, "dans la note");
   EXPECT_EQ(page_line, "le [Note] du sommaire") << "the page stays under the pop-up";
   EXPECT_NE(in_popup, "Rechercher ?");
-  EXPECT_EQ(history.find("Historique"), std::string::npos) << "a pop-up leaves no history";
+  EXPECT_NE(history.find("L'historique est vide"), std::string::npos)
+      << "a pop-up leaves no history: " << history;
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "startup/command_line.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <optional>
+
+#include "startup/start_chapter.h"
+#include "tools/docwriter/docwriter.h"
 
 namespace startup {
 namespace {
@@ -57,7 +62,11 @@ TEST(CommandLine, ProgramOptionsComeOffBeforeTheDosArguments) {
   };
   const OptionCase cases[] = {
       {{"--help"}, true, false, {}, false, {}},
-      {{"-h", "Sommaire"}, true, false, {}, false, {"Sommaire"}},
+      {{"-h", "Sommaire"}, true, false, {}, true, {}},  // a word beside it
+      {{"--version", "extra"}, false, true, {}, true, {}},
+      {{"-V"}, false, false, {}, true, {}},
+      {{"-"}, false, false, {}, false, {"-"}},
+      {{"--", "-x"}, false, false, {}, false, {"-x"}},
       {{"--version"}, false, true, {}, false, {}},
       {{"-d", "/tmp/a/b.exe", "/NB", "Chap"}, false, false, "/tmp/a/b.exe", false, {"/NB", "Chap"}},
       {{"/CGA", "--document", "doc/x"}, false, false, "doc/x", false, {"/CGA"}},
@@ -84,6 +93,50 @@ TEST(CommandLine, ProgramOptionsComeOffBeforeTheDosArguments) {
   const ProgramOptions o = TakeProgramOptions(std::vector<std::string>{"-d", "/a/b", "/NB/CGA"});
   EXPECT_EQ(SplitArguments(o.rest), (std::vector<std::string>{"/NB", "/CGA"}));
   EXPECT_EQ(VersionText(), std::string("lisezmoi ") + LISEZMOI_VERSION + " (documents V2.48)\n");
+}
+
+// The start chapter is checked against the document: its own name stays,
+// another case or its title becomes its name, anything else is an error
+// naming the closest chapters.
+TEST(StartChapter, IsAChapterByNameCaseAsideOrByTitle) {
+  using tools::Chapter;
+  tools::DocumentPlan plan;
+  plan.host = tools::Host::kBare;
+  plan.chapters = {Chapter::Text("Sommaire").Line("x").End(),
+                   Chapter::Text("Boutons").Tag("TIT", " Les boutons ").Line("y").End(),
+                   Chapter::Text("Image", state::kKindPicture)};
+  const std::string path = ::testing::TempDir() + "/start_chapter" + std::to_string(::getpid());
+  ASSERT_EQ(tools::SaveDocument(path, plan), "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string opened;  // the last word afterwards
+    std::string error;
+  } cases[] = {
+      {{"Boutons"}, "Boutons", ""},
+      {{"/NB", "boutons"}, "Boutons", ""},
+      {{"les BOUTONS"}, "Boutons", ""},
+      {{"SOMMAIRE", "/NB"}, "/NB", ""},  // no chapter named: nothing to check
+      {{"Boutonz"},
+       "Boutonz",
+       "« Boutonz » n'est pas un chapitre de ce document ; les plus proches : Boutons"},
+      {{"Nulle part"},
+       "Nulle part",
+       "« Nulle part » n'est pas un chapitre de ce document ; lisezmoi-dump --names FICHIER les "
+       "liste tous"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    platform::Dos dos;
+    dos.SetProgramPath(path);
+    EXPECT_EQ(CheckStartChapter(dos, c.args), c.error);
+    EXPECT_EQ(c.args.back(), c.opened);
+    EXPECT_EQ(dos.OpenHandles(), 0u);
+  }
+  platform::Dos missing;
+  missing.SetProgramPath(path + ".missing");
+  std::vector<std::string> args = {"Nope"};
+  EXPECT_EQ(CheckStartChapter(missing, args), "") << "the viewer says the file is missing";
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -97,7 +97,10 @@ TEST(DamagedDocument, EachDamageGetsAClearBehaviourAndTheReaderEnds) {
         break;
       case Behaviour::kAltered:
         EXPECT_EQ(o.code, 102);
-        EXPECT_NE(o.message.find("ce fichier a été altéré"), std::string::npos) << o.message;
+        // Altered, or (with no banner left anywhere) no document at all.
+        EXPECT_TRUE(o.message.find("ce fichier a été altéré") != std::string::npos ||
+                    o.message.find("ne contient pas de document lisezmoi") != std::string::npos)
+            << o.message;
         continue;
     }
     EXPECT_EQ(o.code, 0);
@@ -125,7 +128,10 @@ TEST(DamagedDocument, CutAnywhere) {
     const Outcome o = Read(plan);
     ASSERT_FALSE(o.stuck);
     if (o.code == 102) {
-      EXPECT_NE(o.message.find("ce fichier a été altéré"), std::string::npos) << o.message;
+      // Cut before its banner ends, the file holds none: it is no document.
+      EXPECT_TRUE(o.message.find("ce fichier a été altéré") != std::string::npos ||
+                  o.message.find("ne contient pas de document") != std::string::npos)
+          << o.message;
     } else {
       ASSERT_EQ(o.code, 0);
       EXPECT_TRUE(Saw(o, "Voulez-vous quitter ?") || Saw(o, kNoSummary) || Saw(o, kNoKey) ||

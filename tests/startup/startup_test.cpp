@@ -16,6 +16,12 @@ namespace {
 using platform::HeadlessBackend;
 using platform::ScreenSpan;
 
+int CharCount(const std::string& utf8) {
+  int n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 std::string WriteFile(const std::string& name, const std::string& content) {
   std::string path = std::string(::testing::TempDir()) + "/" + name + std::to_string(::getpid());
   std::ofstream(path, std::ios::binary) << content;
@@ -57,7 +63,8 @@ struct ProgramRun {
 TEST(StartUp, AlteredDocumentShowsError102WaitsAndExitsWith102) {
   HeadlessBackend backend;
   ProgramRun run(backend);
-  run.pc.dos.SetProgramPath(WriteFile("altered", "MZ this is no document at all"));
+  // A banner further on: a document moved, as an executable packer leaves it.
+  run.pc.dos.SetProgramPath(WriteFile("altered", "MZ this is no document at all VELUMAR V2.48"));
   backend.Char(3, platform::kCtrl).Char(' ');  // Ctrl-C does not end the wait
   EXPECT_EQ(run.Start(), 102);
   ASSERT_TRUE(run.seen);
@@ -119,15 +126,37 @@ TEST(StartUp, EachStartUpErrorGivesOneFrenchLineWithTheWholeFileName) {
   EXPECT_EQ(missing.Start(), 101);
   EXPECT_EQ(missing.message, "lisezmoi : fichier introuvable ou illisible : " + long_path);
 
-  HeadlessBackend altered_backend;
-  ProgramRun altered(altered_backend);
-  const std::string path = WriteFile("altered_line", "MZ no document");
-  altered.pc.dos.SetProgramPath(path);
-  altered_backend.Char(' ');
-  EXPECT_EQ(altered.Start(), 102);
-  EXPECT_EQ(
-      altered.message,
-      "lisezmoi : " + path + " : ce fichier a été altéré, il ne contient pas de document lisible");
+  // A file that holds no document says what it plainly is, in its box and
+  // its line; only a banner out of place blames a packer.
+  struct Refused {
+    const char* content;
+    const char* box;  // row 9 or 8 of the box, from column 9
+    std::string line;
+  } refused[] = {
+      {"MZ no document VELUMAR V2.48", "Attention !!!  Ce fichier a été altéré",
+       " : ce fichier a été altéré, il ne contient pas de document lisible"},
+      {"MZ no document", " Ce fichier ne contient pas de document lisezmoi.",
+       " : ce fichier ne contient pas de document lisezmoi"},
+      {"", " Ce fichier est vide : il ne contient pas de document.",
+       " : ce fichier est vide, il ne contient pas de document"},
+      {"@# Un guide\n:: Sommaire\n  Bonjour\n",
+       " Ce fichier est la source d'un document, pas un document.",
+       " : ce fichier est la source d'un document, pas un document : construisez-le avec "
+       "lisezmoi-build"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.content);
+    HeadlessBackend altered_backend;
+    ProgramRun altered(altered_backend);
+    const std::string path = WriteFile("altered_line", r.content);
+    altered.pc.dos.SetProgramPath(path);
+    altered_backend.Char(' ');
+    EXPECT_EQ(altered.Start(), 102);
+    EXPECT_EQ(altered.message, "lisezmoi : " + path + r.line);
+    const std::string box = r.box;
+    const int row = box.starts_with("Attention") ? 8 : 9;
+    EXPECT_EQ(altered.At(row, 9, static_cast<int>(CharCount(box))), box);
+  }
 
   HeadlessBackend old_backend;
   ProgramRun old(old_backend);

@@ -459,7 +459,8 @@ TEST(Viewer, EscapeOnATextSummaryShowsItAgain) {
 }
 
 // The document must be a regular file: a FIFO (which would hold open() for
-// ever), a device or a directory gets the box of a missing file, named.
+// ever), a device or a directory gets the box of a missing file, named; a
+// directory is said to be one.
 TEST(Viewer, ADocumentThatIsNotARegularFileIsNotFound) {
   const std::string fifo = "/tmp/lzm" + std::to_string(::getpid()) + ".fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -471,7 +472,9 @@ TEST(Viewer, ADocumentThatIsNotARegularFileIsNotFound) {
     r.Keep(message, 12, 1, 80);
     r.backend.Char(' ');
     EXPECT_EQ(r.Run(), kProgramNotFound);
-    EXPECT_NE(message.find(" Fichier :" + path + " Non-Trouvé!!!"), std::string::npos) << message;
+    const std::string named = path == "/tmp" ? " /tmp : un répertoire, pas un document "
+                                             : " Fichier :" + path + " Non-Trouvé!!!";
+    EXPECT_NE(message.find(named), std::string::npos) << message;
   }
   ::unlink(fifo.c_str());
 }

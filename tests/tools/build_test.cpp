@@ -138,9 +138,9 @@ TEST(Build, IncludesAreReadFromTheIncludingFilesDirectory) {
 
   BuildResult cycle = Build(
       {{"doc/main.lzm", ":: Sommaire\n@include a.lzm\n"}, {"doc/a.lzm", "@include main.lzm\n"}});
-  EXPECT_EQ(Messages(cycle), "doc/a.lzm:1: error: \"doc/main.lzm\" includes itself\n");
+  EXPECT_EQ(Messages(cycle), "doc/a.lzm:1:10: error: \"doc/main.lzm\" includes itself\n");
   BuildResult missing = BuildMain(":: Sommaire\n@include nowhere.lzm\n");
-  EXPECT_EQ(Messages(missing), "doc/main.lzm:2: error: cannot read \"doc/nowhere.lzm\"\n");
+  EXPECT_EQ(Messages(missing), "doc/main.lzm:2:10: error: cannot read \"doc/nowhere.lzm\"\n");
   BuildResult no_source = Build({{"doc/other.lzm", ":: Sommaire\n"}});
   EXPECT_FALSE(no_source.ok);
   EXPECT_EQ(Messages(no_source), "doc/main.lzm: error: cannot read \"doc/main.lzm\"\n")
@@ -160,39 +160,40 @@ TEST(Build, AuthorMistakesAreReportedWhereTheyAre) {
        "doc/main.lzm:2: error: the chapter name \"Un nom bien trop long\" is 21 bytes long; a name "
        "holds at most 20"},
       {":: Sommaire\n  voir [Ailleurs]\n",
-       "doc/main.lzm:2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
+       "doc/main.lzm:2:8: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
        "chapter"},
       {":: Sommaire\n\n  voir [ici|Là-bas]\n",
-       "doc/main.lzm:3: error: the button \"ici\" leads to \"Là-bas\", which is not a chapter"},
+       "doc/main.lzm:3:8: error: the button \"ici\" leads to \"Là-bas\", which is not a chapter"},
       {":: Sommaire\n  [pas fermé\n",
-       "doc/main.lzm:2: error: the button \"pas fermé\" is not closed on its line"},
+       "doc/main.lzm:2:3: error: the button \"pas fermé\" is not closed on its line"},
       {":: Accueil\n",
        "doc/main.lzm: error: no chapter is named \"Sommaire\": the reader's summary key and its "
        "start need it"},
       {":: Sommaire\n@frame 2 1,1 25,81\n",
-       "doc/main.lzm:2: error: the frame (1,1)-(25,81) is off the 80 x 25 screen"},
+       "doc/main.lzm:2:8: error: the frame (1,1)-(25,81) is off the 80 x 25 screen"},
       {"@default frame 0 0,0 27,81\n:: Sommaire\n",
        "doc/main.lzm:1: error: the frame (0,0)-(27,81) is off the 80 x 25 screen"},
       {":: Sommaire\n@frame 1 5,5 6,40\n",
-       "doc/main.lzm:2: error: the frame (5,5)-(6,40) leaves no room for text"},
+       "doc/main.lzm:2:8: error: the frame (5,5)-(6,40) leaves no room for text"},
       {":: Sommaire\n@counter 26,1 1B\n",
-       "doc/main.lzm:2: error: the line counter at (26,1) is off the 80 x 25 screen"},
+       "doc/main.lzm:2:10: error: the line counter at (26,1) is off the 80 x 25 screen"},
       {":: Sommaire\n" + Alternating(220) + "\n",
        "doc/main.lzm:2: error: this line is 220 bytes long once stored; the reader cuts lines "
        "after 219"},
       {":: Sommaire\n@background 7\n",
-       "doc/main.lzm:2: error: background 7 needs a chapter named \"Fond007\""},
+       "doc/main.lzm:2:13: error: background 7 needs a chapter named \"Fond007\""},
       {":: Sommaire\n@next Suite\n",
-       "doc/main.lzm:2: error: @next leads to \"Suite\", which is not a chapter"},
+       "doc/main.lzm:2:7: error: @next leads to \"Suite\", which is not a chapter"},
       {":: Sommaire\n@alias Aide==Aide/Help\n",
-       "doc/main.lzm:2: error: the alias \"Aide\" leads to \"Aide/Help\", which is not a chapter"},
+       "doc/main.lzm:2:8: error: the alias \"Aide\" leads to \"Aide/Help\", which is not a "
+       "chapter"},
       {":: Sommaire\n@previous Un nom bien trop long\n",
        "doc/main.lzm:2: error: the name \"Un nom bien trop long\" is 21 bytes long; a chapter name "
        "holds at most 20"},
       {":: Sommaire\n:: S\n@kind script\nCLS 7\n  bouton Entracte\n",
-       "doc/main.lzm:5: error: BOUTON leads to \"Entracte\", which is not a chapter"},
+       "doc/main.lzm:5:3: error: BOUTON leads to \"Entracte\", which is not a chapter"},
       {":: Sommaire\n:: S\n@kind script\nEXTRAIT\n",
-       "doc/main.lzm:4: error: EXTRAIT names no chapter"},
+       "doc/main.lzm:4:1: error: EXTRAIT names no chapter"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -234,7 +235,7 @@ TEST(Build, ASummaryThatTakesNoCommandsIsWarnedOf) {
   for (const char* kind : {"script", "popup", "Z"}) {
     SCOPED_TRACE(kind);
     BuildResult r = BuildMain(std::string(":: Sommaire\n@kind ") + kind + "\n  x\n");
-    EXPECT_NE(Messages(r).find("doc/main.lzm:2: warning: the summary is of kind "),
+    EXPECT_NE(Messages(r).find("doc/main.lzm:2:7: warning: the summary is of kind "),
               std::string::npos)
         << Messages(r);
   }
@@ -291,9 +292,9 @@ TEST(Build, SyntaxErrorsAreErrorsEvenWhenTolerant) {
       {"@tolerant\n@frame 2 1,1 24,80\n",
        "doc/main.lzm:2: error: @frame belongs to a chapter (@default frame"},
       {"@tolerant\n:: Sommaire\n@frame 2 1,1\n",
-       "doc/main.lzm:3: error: @frame: expected STYLE TOP,LEFT BOTTOM,RIGHT"},
+       "doc/main.lzm:3:8: error: @frame: expected STYLE TOP,LEFT BOTTOM,RIGHT"},
       {"@tolerant\n:: Sommaire\n@text-colour pink\n",
-       "doc/main.lzm:3: error: @text-colour: expected one colour"},
+       "doc/main.lzm:3:14: error: @text-colour: expected one colour"},
       {"@tolerant\n:: Sommaire\n@alias sans égal\n",
        "doc/main.lzm:3:8: error: an alias is written NAME==TARGET"},
       {"@tolerant\n:: Sommaire\n@keybar oui\n", "doc/main.lzm:3:9: error: @keybar takes no value"},
@@ -302,9 +303,9 @@ TEST(Build, SyntaxErrorsAreErrorsEvenWhenTolerant) {
       {"@tolerant\n:: Sommaire\n@slot 1\n:: B\n",
        "doc/main.lzm:4: error: when one chapter has a @slot, every chapter needs one"},
       {"@tolerant\n:: Sommaire\n@data-of Rien\n",
-       "doc/main.lzm:3: error: @data-of names no chapter of this document"},
+       "doc/main.lzm:3:10: error: @data-of names no chapter of this document"},
       {"@tolerant\n:: Image\n@picture logo.png\n",
-       "doc/main.lzm:3: error: cannot read the picture \"doc/logo.png\""},
+       "doc/main.lzm:3:10: error: cannot read the picture \"doc/logo.png\""},
       {"@tolerant\n:: Image\n@kind picture\n  une ligne\n",
        "doc/main.lzm:4: error: a picture chapter has no lines"},
       {"@tolerant\n::\n", "doc/main.lzm:2: error: a chapter needs a name"},
@@ -352,12 +353,13 @@ TEST(Build, EditorsHabitsAreTakenOrExplained) {
 
   BuildResult latin1 = BuildMain(":: Sommaire\n  caf\xE9 cr\xE8me\n  [Ailleurs]\n");
   EXPECT_FALSE(latin1.ok);
-  EXPECT_EQ(Messages(latin1),
-            "doc/main.lzm:2:6: error: not UTF-8 at line 2, column 6: convert it first; for a file "
-            "in Latin-1: iconv -f latin1 -t utf-8 doc/main.lzm > doc/main.lzm.utf8 && mv "
-            "doc/main.lzm.utf8 doc/main.lzm\n"
-            "doc/main.lzm:3: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
-            "chapter\n")
+  EXPECT_EQ(
+      Messages(latin1),
+      "doc/main.lzm:2:6: error: not UTF-8 at line 2, column 6: convert it first; for a file "
+      "in Latin-1: iconv -f latin1 -t utf-8 doc/main.lzm > doc/main.lzm.utf8 && mv "
+      "doc/main.lzm.utf8 doc/main.lzm\n"
+      "doc/main.lzm:3:3: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
+      "chapter\n")
       << "once for the file, and the rest is still checked";
 
   BuildResult utf16 = BuildMain(std::string("\xFF\xFE:\0:\0 \0S\0", 10));
@@ -384,19 +386,33 @@ TEST(Build, EveryErrorInSourceOrderWithHints) {
       ":: Sommaire\n  a}b ☃ {nope}\n@titel X\n@frobnicate\n  [Somaire] [Ailleurs]\n"
       "@author ☃ et {nope}\n");
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(Messages(r),
-            "doc/main.lzm:2:4: error: a lone \"}\": write \"}}\" for a brace\n"
-            "doc/main.lzm:2:7: error: U+2603 \"☃\" has no place in code page 850\n"
-            "doc/main.lzm:2:9: error: unknown code {nope}\n"
-            "doc/main.lzm:3:1: error: unknown directive @titel (did you mean @title?)\n"
-            "doc/main.lzm:4:1: error: unknown directive @frobnicate (a text line that starts with "
-            "\"@\" is written {x40}...)\n"
-            "doc/main.lzm:5: error: the button \"Somaire\" leads to \"Somaire\", which is not a "
-            "chapter (did you mean \"Sommaire\"?)\n"
-            "doc/main.lzm:5: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
-            "chapter\n"
-            "doc/main.lzm:6:9: error: U+2603 \"☃\" has no place in code page 850\n"
-            "doc/main.lzm:6:14: error: unknown code {nope}\n");
+  EXPECT_EQ(
+      Messages(r),
+      "doc/main.lzm:2:4: error: a lone \"}\": write \"}}\" for a brace\n"
+      "doc/main.lzm:2:7: error: U+2603 \"☃\" has no place in code page 850\n"
+      "doc/main.lzm:2:9: error: unknown code {nope}\n"
+      "doc/main.lzm:3:1: error: unknown directive @titel (did you mean @title?)\n"
+      "doc/main.lzm:4:1: error: unknown directive @frobnicate (a text line that starts with "
+      "\"@\" is written {x40}...)\n"
+      "doc/main.lzm:5:3: error: the button \"Somaire\" leads to \"Somaire\", which is not a "
+      "chapter (did you mean \"Sommaire\"?)\n"
+      "doc/main.lzm:5:13: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
+      "chapter\n"
+      "doc/main.lzm:6:9: error: U+2603 \"☃\" has no place in code page 850\n"
+      "doc/main.lzm:6:14: error: unknown code {nope}\n");
+}
+
+// An included file's messages come where its @include stands, before the
+// including file's later lines; an unclosed button is one fault.
+TEST(Build, AnIncludedFilesErrorsComeWhereItIsIncluded) {
+  BuildResult r = Build({{"doc/main.lzm", ":: Sommaire\n  [Un\n@include z.lzm\n:: Y\n  [Deux]\n"},
+                         {"doc/z.lzm", ":: Z\n  x [Trois]\n"}});
+  EXPECT_EQ(
+      Messages(r),
+      "doc/main.lzm:2:3: error: the button \"Un\" is not closed on its line\n"
+      "doc/z.lzm:2:5: error: the button \"Trois\" leads to \"Trois\", which is not a chapter\n"
+      "doc/main.lzm:5:3: error: the button \"Deux\" leads to \"Deux\", which is not a "
+      "chapter\n");
 }
 
 TEST(Build, TheDocumentGoesBehindItsHost) {
@@ -427,9 +443,9 @@ TEST(Build, TheDocumentGoesBehindItsHost) {
   BuildOptions none;
   none.host = HostChoice{HostChoice::Kind::kReader, {}, {}, 0};
   EXPECT_EQ(Messages(BuildMain(kSummary, none)),
-            "doc/main.lzm: error: no reader to put the document behind: name one (--reader FILE), "
-            "or ask for "
-            "--mz-stub or --bare\n");
+            "lisezmoi-build: error: no reader to put the document behind: name one (--reader "
+            "FILE), or ask for --mz-stub or --bare\n")
+      << "the command's own fault, not the source's";
   BuildOptions text;
   text.host = HostChoice{HostChoice::Kind::kReader, "doc/main.lzm", {}, 0};
   EXPECT_NE(Messages(BuildMain(kSummary, text)).find("neither an ELF nor an MZ"),
@@ -451,7 +467,8 @@ TEST(Build, TheKeyComesFromTheOptionsThenTheSourceThenTheSetting) {
   EXPECT_EQ(key(std::nullopt, ""), 0x11);
 }
 
-// The complete example of the format's documentation builds as it stands.
+// The complete example of the format's documentation builds as it stands,
+// and docs/exemple.lzm is that example.
 TEST(Build, TheDocumentedExampleBuilds) {
   std::optional<ByteString> doc = ReadWholeFile(LISEZMOI_FORMAT_DOC);
   ASSERT_TRUE(doc);
@@ -460,6 +477,9 @@ TEST(Build, TheDocumentedExampleBuilds) {
   ASSERT_NE(from, std::string::npos);
   from += 4;
   std::string example = text.substr(from, text.find("```\n", from) - from);
+  std::optional<ByteString> file = ReadWholeFile(LISEZMOI_EXAMPLE);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(std::string(file->begin(), file->end()), example);
   BuildResult r = BuildMain(example);
   EXPECT_TRUE(r.ok) << Messages(r);
   EXPECT_EQ(Messages(r), "");

@@ -96,7 +96,7 @@ TEST(BuildCommand, BuildsBehindTheReaderNextToItOrSaysWhatIsWrong) {
     return (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
   };
   EXPECT_FALSE(executable(dir.path + "/out"));
-  ByteString elf = ElfHost(64, 1, 128);
+  ByteString elf = ReaderHost();
   std::string linux_reader = dir.File("elf-reader", std::string(elf.begin(), elf.end()));
   ASSERT_EQ(BuildCommand({"--reader", linux_reader, source, "-o", dir.path + "/linux"}, env).code,
             0);
@@ -120,7 +120,8 @@ TEST(BuildCommand, BuildsBehindTheReaderNextToItOrSaysWhatIsWrong) {
   EXPECT_EQ(errors.code, 1);
   EXPECT_EQ(
       errors.err,
-      wrong + ":2: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter\n" +
+      wrong +
+          ":2:3: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a chapter\n" +
           wrong +
           ":3:1: error: unknown directive @frobnicate (a text line that starts with \"@\" is "
           "written {x40}...)\n")
@@ -143,13 +144,15 @@ TEST(BuildCommand, RefusesAReaderWhoseImageItsFileDoesNotHold) {
        "106\n"},
       {"ELF, no section table", ElfHost(0, 0, 128),
        "an executable whose header gives it an image of 0 bytes"},
+      {"a Linux program that is no reader", ElfHost(64, 1, 128),
+       "a Linux program but no lisezmoi reader: it would never show the document"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string reader = dir.File("reader", std::string(c.reader.begin(), c.reader.end()));
     Outcome o = BuildCommand({"--reader", reader, source, "-o", dir.path + "/out"});
     EXPECT_EQ(o.code, 1);
-    EXPECT_EQ(o.err.find(source + ": error: the reader \"" + reader + "\" is "), 0u) << o.err;
+    EXPECT_EQ(o.err.find("lisezmoi-build: error: the reader \"" + reader + "\" is "), 0u) << o.err;
     EXPECT_NE(o.err.find(c.why), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(dir.path + "/out"));
   }
@@ -265,7 +268,7 @@ TEST(DumpCommand, ExtractsPicturesAndDecompilesIntoADirectory) {
       DumpCommand({"--decompile", dir.path + "/x",
                    dir.File("text", std::string("#!\x64\0\x01\0", 6) + std::string(200, 'x'))});
   EXPECT_EQ(not_a_document.code, 1);
-  EXPECT_NE(not_a_document.err.find("holds no lisezmoi document"), std::string::npos)
+  EXPECT_NE(not_a_document.err.find("is not a lisezmoi document"), std::string::npos)
       << not_a_document.err;
 }
 
@@ -285,11 +288,13 @@ TEST(DumpCommand, ExportsKeepFilesAlreadyThereWithoutForce) {
 
   Outcome again = DumpCommand({"--decompile", src, doc});
   EXPECT_EQ(again.code, 1);
-  EXPECT_EQ(again.err, src + "/document.lzm: already there; --force replaces it\n");
+  EXPECT_EQ(again.err,
+            "lisezmoi-dump: " + src + "/document.lzm: already there; --force replaces it\n");
   EXPECT_EQ(Read(src + "/document.lzm"), "edited by its author");
   Outcome pictures = DumpCommand({"--pictures", pics, doc});
   EXPECT_EQ(pictures.code, 1);
-  EXPECT_EQ(pictures.err, pics + "/Logo.pcx: already there; --force replaces it\n");
+  EXPECT_EQ(pictures.err,
+            "lisezmoi-dump: " + pics + "/Logo.pcx: already there; --force replaces it\n");
 
   Outcome forced = DumpCommand({"--force", "--decompile", src, doc});
   EXPECT_EQ(forced.code, 0) << forced.err;
@@ -308,7 +313,7 @@ TEST(BuildCommand, NeverWritesOverAFileItReads) {
       "guide.lzm", ":: Sommaire\n  [Logo]\n@include part.lzm\n:: Logo\n@picture logo.pcx\n");
   const std::string part = dir.File("part.lzm", ":: Partie\n  une partie\n");
   const std::string picture = dir.File("logo.pcx", "\x0A\x05\x01 a picture");
-  ByteString elf = ElfHost(64, 1, 128);
+  ByteString elf = ReaderHost();
   const std::string reader = dir.File("reader", std::string(elf.begin(), elf.end()));
   for (const std::string& output : {source, dir.path + "/./part.lzm", picture, reader}) {
     SCOPED_TRACE(output);
@@ -346,7 +351,7 @@ TEST(DumpCommand, ExportsWriteNoFileThroughALink) {
     fs::create_symlink(outside, planted);
     Outcome o = DumpCommand({mode, out, doc});
     EXPECT_EQ(o.code, 1);
-    EXPECT_EQ(o.err, planted + ": already there; --force replaces it\n");
+    EXPECT_EQ(o.err, "lisezmoi-dump: " + planted + ": already there; --force replaces it\n");
     EXPECT_EQ(Read(outside), "keep me");
     EXPECT_FALSE(fs::exists(out + (pictures ? "/Logo.pcx" : "/document.lzm")))
         << "nothing is written when a name is taken";

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -168,25 +170,33 @@ TEST(Dump, DamagedDocumentsAreShownNotFatal) {
   }
 }
 
+// Each says what the file is, in the user's words, after the command's
+// name; a banner elsewhere in the file is a damaged document.
 TEST(Dump, FilesThatAreNoDocumentAtAll) {
+  const ByteString mz64 = ByteString(state::AsBytes(std::string_view("MZ\x40\x00\x01\x00", 6)));
   struct Case {
     const char* what;
     ByteString bytes;
-    const char* where;  // the end of the message
+    std::string reason;
   } cases[] = {
-      {"empty", {}, "where it would start: byte 28 is past the end of its 0 bytes)\n"},
+      {"empty", {}, "is empty, not a document"},
       {"an MZ header claiming more than the file", ByteString(state::AsBytes("MZ\xFF\x01\xFF\xFF")),
-       "is past the end of its 6 bytes)\n"},
+       "is not a lisezmoi document"},
       {"an ELF header with a wild section table",
        ByteString(state::AsBytes("\x7F"
                                  "ELF\x02")) +
            ByteString(60, 0xFF),
-       "is past the end of its 65 bytes)\n"},
+       "is not a lisezmoi document"},
       {"text", ByteString(state::AsBytes("root:x:0:0:root:/root:/bin/bash\n")),
-       "is past the end of its 32 bytes)\n"},
-      {"an MZ program of 64 bytes with no document behind it",
-       ByteString(state::AsBytes(std::string_view("MZ\x40\x00\x01\x00", 6))) + ByteString(194, 0),
-       "at byte 64)\n"},
+       "is not a lisezmoi document"},
+      {"a source", ByteString(state::AsBytes("@# Un guide\n:: Sommaire\n  Bonjour\n")),
+       "is a document's source, not a document: build it with lisezmoi-build"},
+      {"an MZ program of 64 bytes with no document behind it", mz64 + ByteString(194, 0),
+       "is not a lisezmoi document"},
+      {"a banner past where the document should start",
+       mz64 + ByteString(100, 0) + ByteString(state::AsBytes("VELUMAR V2.48")) + ByteString(80, 0),
+       "holds no lisezmoi document where it should start (no \"VELUMAR V\" banner at byte 64): "
+       "it is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,19 +207,64 @@ TEST(Dump, FilesThatAreNoDocumentAtAll) {
       std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
       std::fclose(f);
     }
-    // Not even another version's banner where the document should start.
     for (std::vector<std::string> args :
          {std::vector<std::string>{path}, {path, "Sommaire"}, {"--pictures", path + ".d", path}}) {
       Outcome run = Dump(args);
       EXPECT_EQ(run.code, 1);
-      EXPECT_TRUE(
-          run.err.starts_with(path + ": holds no lisezmoi document (no \"VELUMAR V\" banner "))
-          << run.err;
-      EXPECT_TRUE(run.err.ends_with(c.where)) << run.err;
+      EXPECT_EQ(run.err, "lisezmoi-dump: " + path + ": " + c.reason + "\n");
       EXPECT_EQ(run.out, "");
     }
     std::remove(path.c_str());
   }
+  const std::string dir = testdoc::TempPath("dir");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  EXPECT_EQ(Dump({dir}).err, "lisezmoi-dump: " + dir + ": is a directory, not a document\n");
+  ::rmdir(dir.c_str());
+  EXPECT_EQ(Dump({dir}).err,
+            "lisezmoi-dump: " + dir + ": cannot open the file: No such file or directory\n");
+}
+
+// The command line: "--opt=value" as well as "--opt value", options before
+// or after the files, and usage errors with a hint.
+TEST(DumpCommand, ReadsOptionsAsTheOtherToolsDo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string first_line;  // of standard error
+  } cases[] = {
+      {{"-V"}, "lisezmoi-dump: unknown option -V"},
+      {{"--key"}, "lisezmoi-dump: --key needs a value"},
+      {{"--key=300", "f"}, "lisezmoi-dump: --key takes a number from 0 to 255, decimal or 0x-hex"},
+      {{"--force=yes", "f"}, "lisezmoi-dump: --force takes no value"},
+      {{"--version", "extra"}, "lisezmoi-dump: --version takes no other word"},
+      {{"file", "--help"}, "lisezmoi-dump: --help takes no other word"},
+      {{"a", "b", "c"}, "lisezmoi-dump: one document file and one chapter only (c)"},
+      {{"--names", "a", "b"}, "lisezmoi-dump: one document file only (b)"},
+      {{"--names", "--guess-key", "a"},
+       "lisezmoi-dump: one of --pictures, --decompile, --guess-key and --names only"},
+      {{}, "lisezmoi-dump: no document file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+    Outcome run = Dump(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
+    EXPECT_TRUE(run.err.ends_with("Try 'lisezmoi-dump --help'.\n")) << run.err;
+  }
+}
+
+// --names lists what a user types: one name a line, without the padding;
+// a chapter named in another case is suggested.
+TEST(DumpCommand, NamesListTheChaptersAndACaseSlipIsSuggested) {
+  const std::string path = Save(Plan(
+      {Chapter::Text("Sommaire").Line("x").End(), Chapter::Text("Les boutons").Line("y").End()}));
+  EXPECT_EQ(Dump({"--names", path}).out, "Les boutons\nSommaire\n");
+  EXPECT_EQ(Dump({"--names", path}).err, "");
+  Outcome wrong = Dump({"--key=0x9C", path, "sommaire"});
+  EXPECT_EQ(wrong.code, 1);
+  EXPECT_EQ(
+      wrong.err,
+      "lisezmoi-dump: sommaire: not a chapter of this document (did you mean \"Sommaire\"?)\n");
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // behind.
 #include <cstdint>
 
+#include "document/container.h"
 #include "tools/docwriter/docwriter.h"
 
 namespace tools {
@@ -21,6 +22,15 @@ inline ByteString ElfHost(uint64_t table, uint16_t sections, size_t size) {
   PutLe(b, 0x28, table, 8);
   PutLe(b, 0x3A, 64, 2);
   PutLe(b, 0x3C, sections, 2);
+  return b;
+}
+
+// A Linux reader as the build knows one: an ELF file of 128 bytes whose
+// image carries the readers' mark.
+inline ByteString ReaderHost() {
+  ByteString b = ElfHost(64, 1, 128);
+  const std::string mark = document::ReaderMark();
+  b.replace(64, mark.size(), state::AsBytes(mark));
   return b;
 }
 

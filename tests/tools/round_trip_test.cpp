@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 
+#include "document/container.h"
 #include "platform/pc/dos.h"
 #include "tools/authoring/document_compiler.h"
 #include "tools/docwriter/docwriter.h"
@@ -76,7 +77,11 @@ TEST(RoundTrip, TheDemoComesBackByteForByte) {
 }
 
 // A document whose host is an ELF reader builds behind that reader.
+// This test program stands for a Linux reader: it carries the readers' mark.
+[[gnu::used]] const char kReaderMark[] = "Lisezmoi Reader: documents go behind it";
+
 TEST(RoundTrip, BehindALinuxReader) {
+  EXPECT_EQ(document::ReaderMark(), kReaderMark);
   platform::Dos dos;
   std::optional<ByteString> self = ReadWholeFile(dos.ProgramPath());
   ASSERT_TRUE(self);

@@ -194,11 +194,12 @@ class Checker {
     for (size_t i = 0; i < tags.aliases.size(); ++i) {
       const auto& [alias, target] = tags.aliases[i];
       if (!alias.empty() && !Exists(target))
-        Missing(c, tags.alias_line[i], "the alias " + Quoted(state::AsBytes(alias)) + " leads to",
-                state::AsBytes(target));
+        Missing({c.where.file, tags.alias_line[i], ValueColumn("alias")},
+                "the alias " + Quoted(state::AsBytes(alias)) + " leads to", state::AsBytes(target));
     }
     for (const Tags::Named& link : tags.links)
-      Link(c, tags, link.line, "@" + std::string(link.directive) + " leads to", link.name);
+      Link({c.where.file, link.line, ValueColumn(link.directive)}, tags,
+           "@" + std::string(link.directive) + " leads to", link.name);
     if (r.PageKind == state::kKindText) ButtonTargets(c, tags);
     if (r.PageKind == state::kKindScript) ScriptLines(c, tags);
   }
@@ -231,10 +232,11 @@ class Checker {
         if (!same) continue;
         state::Bytes name = bytes.substr(word.size());
         name.remove_prefix(std::min(name.size(), name.find_first_not_of(' ')));
+        const Location at{c.where.file, l.line, static_cast<int>(start + 1)};
         if (name.empty())
-          doc_.diagnostics.Mistake(c.LineAt(l), std::string(word) + " names no chapter");
+          doc_.diagnostics.Mistake(at, std::string(word) + " names no chapter");
         else
-          Link(c, tags, l.line, std::string(word) + " leads to", name);
+          Link(at, tags, std::string(word) + " leads to", name);
         break;
       }
     }
@@ -244,39 +246,49 @@ class Checker {
     for (const StoredLine& l : c.lines) {
       if (!l.text) continue;
       state::Bytes bytes(c.body.data() + l.offset, l.length);
-      for (const Button& b : Buttons(bytes, static_cast<uint8_t>(c.record.ButtonOpen),
-                                     static_cast<uint8_t>(c.record.ButtonClose))) {
-        if (!b.closed)
+      const std::vector<Button> buttons = Buttons(bytes, static_cast<uint8_t>(c.record.ButtonOpen),
+                                                  static_cast<uint8_t>(c.record.ButtonClose));
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        const Button& b = buttons[i];
+        const Location at{c.where.file, l.line,
+                          i < l.button_columns.size() ? l.button_columns[i] : 0};
+        // An unclosed button is one fault: where it leads is not asked.
+        if (!b.closed) {
           doc_.diagnostics.Mistake(
-              c.LineAt(l), "the button " + Quoted(b.visible) + " is not closed on its line");
+              at, "the button " + Quoted(b.visible) + " is not closed on its line");
+          continue;
+        }
         ByteString target =
             b.has_hidden ? b.hidden : b.visible.substr(0, state::kChapterNameLength);
-        Link(c, tags, l.line, "the button " + Quoted(b.visible) + " leads to", target);
+        Link(at, tags, "the button " + Quoted(b.visible) + " leads to", target);
       }
     }
   }
 
   // A name the page view jumps to from chapter `c`: its aliases apply.
-  void Link(const SourceChapter& c, const Tags& tags, int line, const std::string& what,
-            state::Bytes name) {
+  // The column of a directive's value: after "@", its name and a blank.
+  static int ValueColumn(std::string_view directive) {
+    return static_cast<int>(directive.size()) + 3;
+  }
+
+  void Link(const Location& at, const Tags& tags, const std::string& what, state::Bytes name) {
     std::string key = Key(name.substr(0, std::min(name.size(), state::kChapterNameLength)));
     for (const auto& [alias, target] : tags.aliases)
       if (!alias.empty() && alias == key) {
         key = target;
         break;
       }
-    if (!Exists(key)) Missing(c, line, what, state::AsBytes(key));
+    if (!Exists(key)) Missing(at, what, state::AsBytes(key));
   }
 
-  void Missing(const SourceChapter& c, int line, const std::string& what, state::Bytes name) {
+  void Missing(const Location& at, const std::string& what, state::Bytes name) {
     if (chapter_names_.empty()) {
       for (const auto& [key, where] : names_)
         chapter_names_.push_back(Unquoted(state::AsBytes(key)));
       std::sort(chapter_names_.begin(), chapter_names_.end());  // the same hint every run
     }
-    doc_.diagnostics.Mistake({c.where.file, line, 0},
-                             what + " " + Quoted(name) + ", which is not a chapter" +
-                                 DidYouMean(Unquoted(name), chapter_names_));
+    doc_.diagnostics.Mistake(at, what + " " + Quoted(name) + ", which is not a chapter" +
+                                     DidYouMean(Unquoted(name), chapter_names_));
   }
 
   void Frame(const SourceChapter& c) {

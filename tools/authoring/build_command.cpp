@@ -6,6 +6,7 @@
 #include "document/scramble.h"
 #include "state/shared_state.h"
 #include "tools/authoring/command_start.h"
+#include "tools/authoring/command_words.h"
 #include "tools/authoring/document_compiler.h"
 #include "tools/authoring/values.h"
 #include "tools/docwriter/docwriter.h"
@@ -31,6 +32,8 @@ constexpr const char* kHelp =
     "  -h, --help         this help\n"
     "      --version      the version\n"
     "\n"
+    "A value may also follow its option after \"=\" (--output=FILE).\n"
+    "\n"
     "Messages name the file and line of what is wrong. The source format is\n"
     "described in lisezmoi-build(1).\n";
 
@@ -43,12 +46,29 @@ struct Arguments {
 
 // Fills `a`; the error text when the command line is wrong.
 std::optional<std::string> Parse(const std::vector<std::string>& args, Arguments& a) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
+  CommandWords words(args);
+  while (!words.Done()) {
+    const std::string arg = words.Next();
+    if (!words.IsOption()) {
+      if (!a.source.empty()) return "one source file only (" + a.source + ", " + arg + ")";
+      a.source = arg;
+      continue;
+    }
+    if (arg == "-o" || arg == "--output" || arg == "--reader" || arg == "--key") {
+      std::optional<std::string> v = words.Value();
+      if (!v) return arg + " needs a value";
+      if (arg == "--reader") {
+        a.host = HostChoice{HostChoice::Kind::kReader, *v, {}, 0};
+      } else if (arg == "--key") {
+        std::optional<uint8_t> k = document::ParseScrambleKey(*v);
+        if (!k) return "--key takes a number from 0 to 255, decimal or 0x-hex";
+        a.key = *k;
+      } else {
+        a.output = *v;
+      }
+      continue;
+    }
+    if (words.HasUnusedValue()) return arg + " takes no value";
     if (arg == "-h" || arg == "--help")
       a.help = true;
     else if (arg == "--version")
@@ -59,25 +79,14 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Arguments
       a.host = HostChoice{HostChoice::Kind::kBare, {}, {}, 0};
     else if (arg == "--mz-stub")
       a.host = HostChoice{HostChoice::Kind::kMzStub, {}, {}, 512};
-    else if (arg == "-o" || arg == "--output" || arg == "--reader" || arg == "--key") {
-      std::optional<std::string> v = value();
-      if (!v) return arg + " needs a value";
-      if (arg == "--reader")
-        a.host = HostChoice{HostChoice::Kind::kReader, *v, {}, 0};
-      else if (arg == "--key") {
-        std::optional<uint8_t> k = document::ParseScrambleKey(*v);
-        if (!k) return "--key takes a number from 0 to 255, decimal or 0x-hex";
-        a.key = *k;
-      } else
-        a.output = *v;
-    } else if (!arg.empty() && arg[0] == '-')
-      return "unknown option " + arg;
-    else if (a.source.empty())
-      a.source = arg;
     else
-      return "one source file only (" + a.source + ", " + arg + ")";
+      return "unknown option " + arg;
   }
-  if (a.help || a.version) return std::nullopt;
+  if (a.help || a.version)
+    return args.size() == 1
+               ? std::nullopt
+               : std::optional<std::string>(std::string(a.help ? "--help" : "--version") +
+                                            " takes no other word");
   if (a.source.empty()) return std::string("no source file");
   if (a.output.empty() && !a.check) return std::string("no output file: -o FILE");
   return std::nullopt;

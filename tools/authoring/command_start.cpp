@@ -12,7 +12,8 @@ std::optional<int> StartCommand(const CommandText& command,
                                 const std::optional<std::string>& parse_error, bool help,
                                 bool version, std::ostream& out, std::ostream& err) {
   if (parse_error) {
-    err << command.name << ": " << *parse_error << "\n" << command.usage;
+    err << command.name << ": " << *parse_error << "\n"
+        << command.usage << "Try '" << command.name << " --help'.\n";
     return 2;
   }
   if (help) {

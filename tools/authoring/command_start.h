@@ -1,7 +1,7 @@
 #pragma once
 // How the commands start: a command line that does not parse is said with
-// the usage, --help prints the usage and the help, --version the command's
-// version and the document format's.
+// the usage and a hint to ask for --help, --help prints the usage and the help, --version the
+// command's version and the document format's.
 #include <optional>
 #include <ostream>
 #include <string>

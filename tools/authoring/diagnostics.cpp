@@ -1,7 +1,8 @@
 #include "tools/authoring/diagnostics.h"
 
 #include <algorithm>
-#include <tuple>
+
+#include "text/edit_distance.h"
 
 namespace tools {
 
@@ -10,37 +11,28 @@ bool Diagnostics::Failed(bool tolerant) const {
                      [&](const Diagnostic& d) { return d.Fails(tolerant); });
 }
 
+std::vector<int> Diagnostics::OrderKey(const Location& at) const {
+  std::vector<int> key = {at.line, at.column};
+  std::string file = at.file;
+  // Includes nest a bounded depth and never include themselves; the bound
+  // holds however the map was filled.
+  for (size_t depth = 0; depth <= included_at_.size(); ++depth) {
+    const auto it = included_at_.find(file);
+    if (it == included_at_.end()) break;
+    key.insert(key.begin(), {it->second.line, it->second.column});
+    file = it->second.file;
+  }
+  return key;
+}
+
 std::vector<Diagnostic> Diagnostics::Sorted() const {
-  std::vector<Diagnostic> sorted = all_;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Diagnostic& a, const Diagnostic& b) {
-    return std::tie(a.where.file, a.where.line, a.where.column) <
-           std::tie(b.where.file, b.where.line, b.where.column);
-  });
+  std::vector<std::pair<std::vector<int>, size_t>> order;
+  for (size_t i = 0; i < all_.size(); ++i) order.emplace_back(OrderKey(all_[i].where), i);
+  std::stable_sort(order.begin(), order.end());
+  std::vector<Diagnostic> sorted;
+  for (const auto& [key, i] : order) sorted.push_back(all_[i]);
   return sorted;
 }
-
-namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Edits (insertion, deletion, substitution, swap of two neighbours) from a
-// to b, case aside.
-size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); ++i)
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t cost = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) &&
-          Lower(a[i - 2]) == Lower(b[j - 1]))
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  return d[a.size()][b.size()];
-}
-
-}  // namespace
 
 std::optional<std::string> Nearest(std::string_view word,
                                    const std::vector<std::string>& candidates) {
@@ -50,7 +42,7 @@ std::optional<std::string> Nearest(std::string_view word,
   const std::string* best = nullptr;
   size_t best_distance = allowed + 1;
   for (const std::string& c : candidates) {
-    const size_t d = Distance(word, c);
+    const size_t d = text::EditDistance(word, c);
     if (d < best_distance) best = &c, best_distance = d;
   }
   if (!best) return std::nullopt;
@@ -63,7 +55,8 @@ std::string DidYouMean(std::string_view word, const std::vector<std::string>& ca
 }
 
 std::string FormatDiagnostic(const Diagnostic& d, bool tolerant) {
-  std::string out = d.where.file;
+  // A message about no file is the command's own.
+  std::string out = d.where.file.empty() ? "lisezmoi-build" : d.where.file;
   if (d.where.line > 0) out += std::string(":") + std::to_string(d.where.line);
   if (d.where.line > 0 && d.where.column > 0)
     out += std::string(":") + std::to_string(d.where.column);

@@ -1,6 +1,7 @@
 #pragma once
 // What the build says about a source: errors, author mistakes and warnings,
 // each with the file and line (and column where it helps) it is about.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,18 +44,27 @@ class Diagnostics {
     Add(Diagnostic::Kind::kWarning, std::move(where), std::move(message));
   }
 
+  // `file` is read where `at` includes it: its messages come there, in the
+  // order of the source (the first include counts).
+  void Included(const std::string& file, const Location& at) { included_at_.emplace(file, at); }
+
   // With `tolerant`, mistakes do not stop the build.
   bool Failed(bool tolerant) const;
   const std::vector<Diagnostic>& All() const { return all_; }
-  // Every diagnostic in the order of the source: by file, line and column
-  // (a whole file before its lines), in the order found where they tie.
+  // Every diagnostic in the order of the source, an included file's where
+  // its @include stands: by line and column (a whole file before its
+  // lines), in the order found where they tie.
   std::vector<Diagnostic> Sorted() const;
 
  private:
   void Add(Diagnostic::Kind kind, Location where, std::string message) {
     all_.push_back({kind, std::move(where), std::move(message)});
   }
+  // Lines and columns from the first file down to `at`.
+  std::vector<int> OrderKey(const Location& at) const;
+
   std::vector<Diagnostic> all_;
+  std::map<std::string, Location> included_at_;
 };
 
 // The candidate closest to `word` when one is close (a letter or two off,

@@ -40,7 +40,16 @@ bool TakeReader(const HostChoice& host, const BuildOptions& options, const Locat
     plan.executable = AsByteString(*bytes.text);
   }
   std::string why;
-  if (ImageLengthOf(plan.executable, why)) return true;
+  const std::optional<uint32_t> image = ImageLengthOf(plan.executable, why);
+  // A Linux program must be a lisezmoi reader: any other would run and
+  // never show the document behind it.
+  if (image && IsElf(plan.executable) &&
+      state::Bytes(plan.executable)
+              .substr(0, *image)
+              .find(state::AsBytes(document::ReaderMark())) == state::Bytes::npos)
+    why = "a Linux program but no lisezmoi reader: it would never show the document";
+  else if (image)
+    return true;
   d.Error(at, (path.empty() ? std::string("the reader") : "the reader \"" + path + "\"") + " is " +
                   why);
   return false;
@@ -51,7 +60,9 @@ bool ChooseHost(const SourceDocument& doc, const BuildOptions& options, Document
                 Diagnostics& d) {
   const HostChoice default_reader;
   const HostChoice& host = options.host ? *options.host : doc.host ? *doc.host : default_reader;
-  Location at = options.host || !doc.host ? Location{doc.main_file, 0, 0} : doc.host_at;
+  // A reader from the command line, or none found, is no fault of the
+  // source's: the message names no file.
+  Location at = options.host || !doc.host ? Location{} : doc.host_at;
   switch (host.kind) {
     case HostChoice::Kind::kBare:
       plan.host = Host::kBare;

@@ -40,10 +40,11 @@ struct HostChoice {
 // One stored line of a chapter: its place in the chapter's body and in its
 // source file.
 struct StoredLine {
-  int line = 0;         // in the chapter's file
-  uint32_t offset = 0;  // of its first byte in the body
-  uint32_t length = 0;  // without its NUL
-  bool text = true;     // false: a tag line written as a directive
+  int line = 0;                     // in the chapter's file
+  uint32_t offset = 0;              // of its first byte in the body
+  uint32_t length = 0;              // without its NUL
+  bool text = true;                 // false: a tag line written as a directive
+  std::vector<int> button_columns;  // where each button opens in the source line
 };
 
 struct SourceChapter {

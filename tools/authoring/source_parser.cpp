@@ -110,6 +110,7 @@ class Parser {
           {path, 0, 0}, "written in UTF-16, not UTF-8: convert it first; for a file in " +
                             ConvertCommand(path, "UTF-16"));
     }
+    if (!stack_.empty()) doc_.diagnostics.Included(path, included_at);
     stack_.push_back(path);
     const Replacements outer = std::exchange(replaced_, {});
     if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
@@ -265,9 +266,11 @@ class Parser {
     std::string_view name = text.substr(0, end);
     std::string_view value =
         end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    // Messages about the value point at it: after "@", the name and a blank.
+    const Location value_at{at.file, at.line, static_cast<int>(CharCount(name) + 3)};
     if (In(name, kDocumentDirectives)) {
       CloseChapter();
-      return DocumentDirective(name, value, at);
+      return DocumentDirective(name, value, name == "include" ? value_at : at);
     }
     if (IsRecordDirective(name) || In(name, kChapterDirectives) || IsTagDirective(name)) {
       if (!chapter_) {
@@ -279,9 +282,9 @@ class Parser {
               .append(" sets it for the chapters that follow)");
         return doc_.diagnostics.Error(at, message);
       }
-      if (IsRecordDirective(name)) return Field(*chapter_, name, value, at);
+      if (IsRecordDirective(name)) return Field(*chapter_, name, value, value_at);
       if (IsTagDirective(name)) return Tag(name, value, at);
-      return ChapterDirective(*chapter_, name, value, at);
+      return ChapterDirective(*chapter_, name, value, value_at);
     }
     // A directive a letter or two off is a typing mistake; anything else
     // may be text that starts with "@".
@@ -456,6 +459,30 @@ void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::stri
   }
 }
 
+// The columns where a button marker `open` stands in a source line, outside
+// codes in braces; none for a marker that is not a plain ASCII character.
+std::vector<int> MarkerColumns(std::string_view text, uint16_t open) {
+  std::vector<int> columns;
+  if (open < 0x21 || open > 0x7E || open == '{' || open == '}') return columns;
+  bool in_code = false;
+  int column = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) == 0x80) continue;  // inside a UTF-8 character
+    ++column;
+    if (in_code) {
+      in_code = c != '}';
+    } else if (c == '{' && i + 1 < text.size() && text[i + 1] == '{') {
+      ++i, ++column;
+    } else if (c == '{') {
+      in_code = true;
+    } else if (c == open) {
+      columns.push_back(column);
+    }
+  }
+  return columns;
+}
+
 void Parser::CompileLines(SourceChapter& c) {
   TextContext context;
   context.markers = LineMarkers(c.record.PageKind, c.record.ButtonOpen, c.record.ButtonClose);
@@ -474,7 +501,8 @@ void Parser::CompileLines(SourceChapter& c) {
       bytes = std::move(t.bytes);
     }
     c.lines.push_back({l.line, static_cast<uint32_t>(c.body.size()),
-                       static_cast<uint32_t>(bytes.size()), !l.tag});
+                       static_cast<uint32_t>(bytes.size()), !l.tag,
+                       l.tag ? std::vector<int>{} : MarkerColumns(l.text, c.record.ButtonOpen)});
     c.body += bytes;
     c.body.push_back(0);
   }

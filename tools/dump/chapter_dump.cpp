@@ -1,9 +1,12 @@
 #include "tools/dump/chapter_dump.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
 #include "document/chapter_lookup.h"
 #include "document/container.h"
@@ -14,6 +17,8 @@
 #include "platform/pc/dos.h"
 #include "state/shared_state.h"
 #include "tools/authoring/command_start.h"
+#include "tools/authoring/command_words.h"
+#include "tools/authoring/diagnostics.h"
 #include "tools/authoring/line_scanner.h"
 #include "tools/authoring/source_chars.h"
 #include "tools/authoring/values.h"
@@ -124,13 +129,33 @@ void ShowTags(const Session& s, std::ostream& out) {
   }
 }
 
+// The names of the directory's chapters as one would type them: UTF-8,
+// without the padding; a name holding a control byte cannot be typed and
+// is left out.
+std::vector<std::string> ChapterNames(Session& s) {
+  std::ostringstream quiet;
+  ConsoleUi ui(quiet, s.glyphs);
+  document::ChapterLookup lookup(s.dos, s.document, s.page, ui);
+  std::vector<std::string> names;
+  for (uint32_t k = 1, records = lookup.RecordCount(); k <= records; ++k) {
+    lookup.ReadRecord(k);
+    state::Bytes name = s.page.FoundRecord.ChapterName.View();
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name.empty() || std::any_of(name.begin(), name.end(), [](uint8_t b) { return b < 0x20; }))
+      continue;
+    names.push_back(Utf8Text(name, s.glyphs));
+  }
+  return names;
+}
+
 int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ostream& err) {
   ConsoleUi ui(err, s.glyphs);
   document::ChapterLookup lookup(s.dos, s.document, s.page, ui);
   uint32_t position = 0;
   std::basic_string<uint8_t> key = platform::ToCodePage(platform::CodePage::k850, name);
   if (!lookup.FindChapter(key, false, position)) {
-    err << EscapedText(name) << ": not a chapter of this document\n";
+    err << EscapedText(name) << ": not a chapter of this document"
+        << DidYouMean(name, ChapterNames(s)) << "\n";
     return 1;
   }
   const state::ChapterRecord& found = s.page.FoundRecord;
@@ -235,6 +260,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: lisezmoi-dump [--key N] FILE [CHAPTER]\n"
+    "       lisezmoi-dump [--key N] --names FILE\n"
     "       lisezmoi-dump --guess-key FILE\n"
     "       lisezmoi-dump [--key N] [--force] --pictures DIR FILE\n"
     "       lisezmoi-dump [--key N] [--force] --decompile DIR FILE\n";
@@ -243,6 +269,7 @@ constexpr const char* kHelp =
     "\n"
     "  FILE                 the header and one line per directory record\n"
     "  FILE CHAPTER         that chapter's record, tags and lines\n"
+    "  --names FILE         the chapters' names, one a line, and nothing else\n"
     "  --pictures DIR FILE  every picture chapter into DIR as a PCX file\n"
     "  --decompile DIR FILE the whole document as a source in DIR (document.lzm,\n"
     "                       its pictures, the DOS program it is behind) that\n"
@@ -256,48 +283,61 @@ constexpr const char* kHelp =
     "                       else the reader's: 0x9C unless the first chapters\n"
     "                       show another key clearly)\n"
     "  -h, --help           this help\n"
-    "      --version        the version\n";
+    "      --version        the version\n"
+    "\n"
+    "A value may also follow its option after \"=\" (--key=N).\n";
 
 struct DumpArguments {
   std::vector<std::string> files;  // FILE [CHAPTER]
   std::string pictures, decompile;
   std::optional<uint8_t> key;
   bool force = false;  // the exports replace files already there
-  bool help = false, version = false, guess_key = false;
+  bool help = false, version = false, guess_key = false, names = false;
 };
 
 std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& args,
                                               DumpArguments& a) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
+  CommandWords words(args);
+  while (!words.Done()) {
+    const std::string arg = words.Next();
+    if (!words.IsOption()) {
+      a.files.push_back(arg);
+    } else if (arg == "--pictures" || arg == "--decompile" || arg == "--key") {
+      const std::optional<std::string> v = words.Value();
+      if (!v) return arg + " needs a value";
+      if (arg == "--key") {
+        a.key = document::ParseScrambleKey(*v);
+        if (!a.key) return std::string("--key takes a number from 0 to 255, decimal or 0x-hex");
+      } else {
+        (arg == "--pictures" ? a.pictures : a.decompile) = *v;
+      }
+    } else if (words.HasUnusedValue()) {
+      return arg + " takes no value";
+    } else if (arg == "-h" || arg == "--help") {
       a.help = true;
     } else if (arg == "--version") {
       a.version = true;
     } else if (arg == "--guess-key") {
       a.guess_key = true;
+    } else if (arg == "--names") {
+      a.names = true;
     } else if (arg == "--force") {
       a.force = true;
-    } else if (arg == "--pictures" || arg == "--decompile" || arg == "--key") {
-      if (i + 1 >= args.size()) return arg + " needs a value";
-      const std::string& v = args[++i];
-      if (arg == "--key") {
-        a.key = document::ParseScrambleKey(v);
-        if (!a.key) return std::string("--key takes a number from 0 to 255, decimal or 0x-hex");
-      } else {
-        (arg == "--pictures" ? a.pictures : a.decompile) = v;
-      }
-    } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
-      return "unknown option " + arg;
     } else {
-      a.files.push_back(arg);
+      return "unknown option " + arg;
     }
   }
-  if (a.help || a.version) return std::nullopt;
-  bool exporting = !a.pictures.empty() || !a.decompile.empty();
-  if (a.files.empty() || a.files.size() > (exporting || a.guess_key ? 1u : 2u) ||
-      (!a.pictures.empty() + !a.decompile.empty() + a.guess_key > 1))
-    return std::string("wrong arguments");
+  if (a.help || a.version)
+    return args.size() == 1
+               ? std::nullopt
+               : std::optional<std::string>(std::string(a.help ? "--help" : "--version") +
+                                            " takes no other word");
+  const int modes = !a.pictures.empty() + !a.decompile.empty() + a.guess_key + a.names;
+  if (modes > 1) return std::string("one of --pictures, --decompile, --guess-key and --names only");
+  if (a.files.empty()) return std::string("no document file");
+  if (a.files.size() > (modes ? 1u : 2u))
+    return "one " + std::string(modes ? "document file" : "document file and one chapter") +
+           " only (" + a.files.back() + ")";
   return std::nullopt;
 }
 
@@ -307,12 +347,7 @@ std::string KeyText(int key) {
 
 // The key and how sure it is: the chapters each of the two best keys reads
 // to its end line. Exit 1 when no key reads any.
-int GuessKey(Session& s, const std::string& file, std::ostream& out, std::ostream& err) {
-  if (!document::OpenDocument(s.dos, file, s.document, &s.banner)) {
-    err << file
-        << (s.document.IsOpen() ? ": not a document of this reader\n" : ": cannot open the file\n");
-    return 1;
-  }
+int GuessKey(Session& s, std::ostream& out, std::ostream& err) {
   const document::KeyGuess guess = document::JudgeKeys(document::FirstChapters(s.dos, s.document));
   if (guess.judged == 0) {
     out << "no chapter to judge: the key stays 0x9C (156)\n";
@@ -333,49 +368,76 @@ int GuessKey(Session& s, const std::string& file, std::ostream& out, std::ostrea
 
 }  // namespace
 
-int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+// Why `file` cannot be read as a document, in the user's words; empty
+// when it is one (its banner is any version's; another version's is
+// warned of later). Leaves it open in `s` when it could be opened.
+std::string DocumentProblem(Session& s, const std::string& file, bool& banner_ok) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return "is a directory, not a document";
+  banner_ok = document::OpenDocument(s.dos, file, s.document, &s.banner);
+  if (!s.document.IsOpen()) {
+    const int why = errno;
+    return std::string("cannot open the file: ") + std::strerror(why ? why : ENOENT);
+  }
+  if (BannerText(s).starts_with(state::AsBytes(document::kBannerStart))) return {};
+  switch (document::WhyNoDocument(s.dos, s.document)) {
+    case document::NotADocument::kEmpty:
+      return "is empty, not a document";
+    case document::NotADocument::kSource:
+      return "is a document's source, not a document: build it with lisezmoi-build";
+    case document::NotADocument::kNoBanner:
+      return "is not a lisezmoi document";
+    case document::NotADocument::kDamaged:
+      break;
+  }
+  return "holds no lisezmoi document where it should start (no \"" +
+         std::string(document::kBannerStart) + "\" banner at byte " +
+         std::to_string(s.document.DocumentStart) + "): it is damaged";
+}
+
+int Names(Session& s, std::ostream& out) {
+  for (const std::string& name : ChapterNames(s)) out << name << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& raw_err) {
+  PrefixedLines prefixed(raw_err, "lisezmoi-dump: ");
+  std::ostream err(&prefixed);
   DumpArguments a;
   const std::optional<std::string> error = ParseDumpArguments(args, a);
   if (std::optional<int> done =
-          StartCommand({"lisezmoi-dump", kUsage, kHelp}, error, a.help, a.version, out, err))
+          StartCommand({"lisezmoi-dump", kUsage, kHelp}, error, a.help, a.version, out, raw_err))
     return *done;
   Session s;
-  if (a.guess_key) return GuessKey(s, a.files[0], out, err);
   document::KeyChoice key = document::ScrambleKeyFrom(s.dos);
-  if (!key.ok && !a.key) {
+  if (!key.ok && !a.key && !a.guess_key) {
     err << key.error << "\n";
     return 2;
   }
   s.document.ScrambleKey = a.key.value_or(key.key);
   const std::string& file = a.files[0];
-  bool banner_ok = document::OpenDocument(s.dos, file, s.document, &s.banner);
-  if (!s.document.IsOpen()) {
-    err << file << ": cannot open the file\n";
+  bool banner_ok = false;
+  if (const std::string problem = DocumentProblem(s, file, banner_ok); !problem.empty()) {
+    err << file << ": " << problem << "\n";
     return 1;
   }
-  // Any version's banner starts so; without it there is no document here
-  // at all (another version's banner gets its warning below).
-  if (!BannerText(s).starts_with(state::AsBytes(document::kBannerStart))) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    err << file << ": holds no lisezmoi document (no \"" << document::kBannerStart << "\" banner ";
-    if (!ec && s.document.DocumentStart >= size)
-      err << "where it would start: byte " << s.document.DocumentStart << " is past the end of its "
-          << size << " bytes)\n";
-    else
-      err << "at byte " << s.document.DocumentStart << ")\n";
-    return 1;
-  }
+  if (a.guess_key) return GuessKey(s, out, err);
   // Neither --key nor the setting: the key the reader would read with.
   if (!a.key && !s.dos.GetEnv(document::kScrambleKeySetting)) {
     const document::KeyDecision decision =
         document::DecideKey(document::JudgeKeys(document::FirstChapters(s.dos, s.document)));
     if (decision.outcome == document::KeyOutcome::kGuessed) {
       s.document.ScrambleKey = decision.key;
-      err << "note: read with the key " << KeyText(decision.key)
-          << ", which its first chapters show, as the reader does; --key N reads with another\n";
+      if (!a.names)
+        err << "note: read with the key " << KeyText(decision.key)
+            << ", which its first chapters show, as the reader does; --key N reads with another\n";
     }
   }
+  if (a.names) return Names(s, out);
   if (!a.pictures.empty())
     return ExtractPictures(file, s.document.ScrambleKey, a.pictures, a.force, out, err);
   if (!a.decompile.empty())

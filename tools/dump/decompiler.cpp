@@ -58,6 +58,7 @@ class Decompiler {
     out.source = head_ + body;
     out.files = std::move(files_);
     out.notes = std::move(notes_);
+    out.behind_linux_reader = behind_linux_reader_;
     return out;
   }
 
@@ -109,9 +110,7 @@ class Decompiler {
     } else if (IsElf(host)) {
       head_ += "@# The document was behind a Linux reader (" + std::to_string(host.size()) +
                " bytes): it builds behind the reader lisezmoi-build is given.\n";
-      notes_.push_back(
-          "the document is behind a Linux reader: build it with --reader and that reader to get "
-          "the same file");
+      behind_linux_reader_ = true;
     } else if (!IsMz(host)) {
       error =
           "the file starts with neither an MZ nor an ELF header: no executable to put the document "
@@ -313,6 +312,7 @@ class Decompiler {
   std::vector<SideFile> files_;
   std::set<std::string> used_names_;
   std::vector<std::string> notes_;
+  bool behind_linux_reader_ = false;
 };
 
 // Builds the source in memory, behind the same host, with mistakes allowed.

@@ -23,8 +23,9 @@ struct Decompiled {
   std::string error;  // the file holds no document to take apart
   std::string source;
   std::vector<SideFile> files;
-  std::vector<std::string> notes;  // what a reader of the source should know
-  bool verified = false;           // building the source gave back the file
+  std::vector<std::string> notes;    // what a reader of the source should know
+  bool verified = false;             // building the source gave back the file
+  bool behind_linux_reader = false;  // it builds so given that reader (--reader)
 };
 
 Decompiled Decompile(state::Bytes file, uint8_t key);

@@ -161,7 +161,10 @@ int DecompileTo(const std::string& document, uint8_t key, const std::string& dir
     err << (d.verified ? "note: " : "warning: ") << note << "\n";
   out << dir.Shown(std::string(kDecompiledSource)) << " and " << d.files.size()
       << (d.files.size() == 1 ? " file" : " files")
-      << (d.verified ? ": they build back into the same file\n" : "\n");
+      << (!d.verified             ? "\n"
+          : d.behind_linux_reader ? ": built with --reader and the reader the document was "
+                                    "behind, they give back the same file\n"
+                                  : ": they build back into the same file\n");
   return d.verified ? 0 : 1;
 }
 

@@ -1,0 +1,2 @@
+" lisezmoi document sources: .lzm files.
+autocmd BufNewFile,BufRead *.lzm setfiletype lisezmoi
