@@ -12,6 +12,15 @@ class Clock;
 class Machine;
 enum class AdapterKind : uint8_t;
 
+// A block of PC cells, 0-based, its last row and column included.
+struct ScreenArea {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool Contains(int row, int column) const {
+    return row >= top && row <= bottom && column >= left && column <= right;
+  }
+  bool operator==(const ScreenArea&) const = default;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -30,6 +39,14 @@ class Backend {
   // A wait of a program that runs meanwhile (its terminal is `fd`): as a
   // waiting Pump, but it also ends as soon as `fd` is readable.
   virtual void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) = 0;
+
+  // What the user acts on, told by the program's screen layer as it draws
+  // it on the machine's screen, so that a backend showing only part of the
+  // PC screen keeps it in sight (platform/pc/screen_focus.h): a box opened
+  // over the screen (a prompt, a message, a list, a pop-up, a script's
+  // box), and the page's selected button (nullptr: none is).
+  virtual void BoxOpened(const Machine& machine, const ScreenArea& box) = 0;
+  virtual void ButtonSelected(const Machine& machine, const ScreenArea* button) = 0;
 };
 
 }  // namespace platform

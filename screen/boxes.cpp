@@ -49,9 +49,30 @@ void Boxes::RepeatAt(uint8_t ch, Cell at, uint16_t attr, int count) {
   mouse_.RestorePointerAfterOutput();
 }
 
-void Boxes::DrawBox(Rect box, const BoxStyle& style) { Box(box, style, true); }
+void Boxes::DrawBox(Rect box, const BoxStyle& style) {
+  if (Box(box, style, true)) BoxOpened(box);
+}
 
 void Boxes::DrawFrame(Rect box, const BoxStyle& style) { Box(box, style, false); }
+
+namespace {
+
+platform::ScreenArea AreaOf(Rect r) {
+  const int height = r.height < 1 ? 1 : r.height, width = r.width < 1 ? 1 : r.width;
+  return {.top = ZeroBased(r.top),
+          .left = ZeroBased(r.left),
+          .bottom = ZeroBased(r.top) + height - 1,
+          .right = ZeroBased(r.left) + width - 1};
+}
+
+}  // namespace
+
+void Boxes::BoxOpened(Rect box) { pc_.backend().BoxOpened(pc_, AreaOf(box)); }
+
+void Boxes::ButtonSelected(const Rect* button) {
+  const platform::ScreenArea area = button ? AreaOf(*button) : platform::ScreenArea{};
+  pc_.backend().ButtonSelected(pc_, button ? &area : nullptr);
+}
 
 // A side or corner character: the box writes it as a run of one, the frame
 // as a one-character text.
@@ -69,11 +90,11 @@ void Boxes::Shadow(Cell at) {
     text_screen_.SetAttributeAt(kShadowAttr, at);
 }
 
-void Boxes::Box(Rect box, const BoxStyle& style, bool fill) {
+bool Boxes::Box(Rect box, const BoxStyle& style, bool fill) {
   text_screen_.HideCursor();
   const int y = box.top, x = box.left;
   const int h = box.height < 2 ? 2 : box.height, w = box.width < 2 ? 2 : box.width;
-  if (x + w >= 82 || y + h >= 27) return;  // would leave the screen
+  if (x + w >= 82 || y + h >= 27) return false;  // would leave the screen
   const int h1 = h - 1, w1 = w - 1;
   const FrameSet set = FrameStyle(style.frame);
   const uint16_t tl = style.top_left, br = style.bottom_right;
@@ -107,6 +128,7 @@ void Boxes::Box(Rect box, const BoxStyle& style, bool fill) {
     if (y + h1 + 1 <= platform::kRows)
       for (int c = x + 1; c <= x + w1 + 1; ++c) Shadow(at(y + h1 + 1, c));
   }
+  return true;
 }
 
 }  // namespace screen

@@ -41,8 +41,15 @@ class Boxes {
   void DrawBox(Rect box, const BoxStyle& style);
   void DrawFrame(Rect box, const BoxStyle& style);
 
+  // Tell the backend what the user acts on, so that a terminal showing only
+  // part of the screen keeps it in sight: a box open over the page (DrawBox
+  // tells it of its own boxes), and the page's selected button (nullptr
+  // when none is).
+  void BoxOpened(Rect box);
+  void ButtonSelected(const Rect* button);
+
  private:
-  void Box(Rect box, const BoxStyle& style, bool fill);
+  bool Box(Rect box, const BoxStyle& style, bool fill);
   void Side(uint8_t ch, Cell at, uint16_t attr, bool fill);
   void Shadow(Cell at);
 

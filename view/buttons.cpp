@@ -42,8 +42,9 @@ void Buttons::SelectAt(int offset, const state::FixedText<78>& text) {
   image_.PaintButton(offset, static_cast<uint8_t>(page_.CurrentChapter.SelectedButtonAttr));
 }
 
-void Buttons::SelectButton(bool backward) {
+void Buttons::SelectButton(bool backward, bool chosen) {
   if (page_.CurrentChapter.PageKind != state::kKindText) return;
+  image_.SetButtonChosen(chosen);
   state::ViewState& v = page_.View;
   const int lines = image_.VisibleLines();
   const int window_cells = lines * state::kImageCells;
@@ -130,7 +131,7 @@ bool Buttons::ClickButton(int row, int column) {
   }
   if (marker == 0) return false;
   for (int step = 0; step < kClickSteps; ++step) {
-    SelectButton(false);
+    SelectButton(false, true);
     if (page_.View.SelectedRow == r && page_.View.SelectedColumn == marker) return true;
   }
   return false;

@@ -22,8 +22,10 @@ class Buttons {
   // The offset of the first opening marker among `count` cells from
   // `start` (one cell for a count of 0), and the button's visible text.
   std::optional<int> FindButton(int start, int count, bool backward, state::FixedText<78>& text);
-  // The next (or previous) button in the window, wrapping around.
-  void SelectButton(bool backward);
+  // The next (or previous) button in the window, wrapping around; `chosen`
+  // when the user asked for it (Tab, Shift-Tab, a click) rather than the
+  // page selecting its first button as it is shown.
+  void SelectButton(bool backward, bool chosen = false);
   // Clears the selection, painting the button back.
   void Deselect();
   // Jumps to the selected button's chapter.

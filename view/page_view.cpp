@@ -218,11 +218,11 @@ void PageView::Dispatch(const Command& command) {
       buttons_.ActivateButton();
       return;
     case Request::kNextButton:
-      buttons_.SelectButton(false);
+      buttons_.SelectButton(false, true);
       return;
     case Request::kPreviousButton:
     case Request::kErase:
-      buttons_.SelectButton(true);
+      buttons_.SelectButton(true, true);
       return;
     case Request::kHelp:
       Jump(kHelpName, true);

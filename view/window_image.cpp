@@ -113,6 +113,26 @@ void WindowImage::ShowImage() {
     CopyCells(ImageOffset(r, offset + skip + 1), (screen_row - 1) * 160 + (w.Left + skip - 1) * 2,
               count);
   }
+  ShowSelectedButton(offset, w.Left + skip, w.Left + skip + count - 1);
+}
+
+// The selected button's cells on the screen, from its opening marker to its
+// closing one, within the window's columns [first, last]: where the user's
+// keys act.
+void WindowImage::ShowSelectedButton(int offset, int first, int last) {
+  const state::ViewState& v = page_.View;
+  const int row = page_.Window.Top + v.SelectedRow - 1;
+  if (!button_chosen_ || v.SelectedRow <= 0 || v.SelectedRow > VisibleLines() || row < 1 ||
+      row > platform::kRows)
+    return d_.boxes.ButtonSelected(nullptr);
+  const uint8_t close = static_cast<uint8_t>(page_.CurrentChapter.ButtonClose);
+  int end = v.SelectedColumn;
+  while (end < state::kImageCells && CharAt(ImageOffset(v.SelectedRow, end)) != close) ++end;
+  const int left = std::max(first, page_.Window.Left + v.SelectedColumn - 1 - offset);
+  const int right = std::min(last, page_.Window.Left + end - 1 - offset);
+  if (left > right) return d_.boxes.ButtonSelected(nullptr);
+  const screen::Rect button{.top = row, .left = left, .height = 1, .width = right - left + 1};
+  d_.boxes.ButtonSelected(&button);
 }
 
 void WindowImage::ShowMarked(int row, int column, int count, uint8_t attr) {
@@ -196,11 +216,13 @@ void WindowImage::RedrawFrame() {
         .bottom_right = mono ? uint16_t{kMonoText} : c.FrameAttrBottomRight,
         .frame = c.FrameKind,
         .shadow = c.FrameShadow == 1};
-    d_.boxes.DrawFrame({.top = c.FrameTop,
-                        .left = c.FrameLeft,
-                        .height = c.FrameBottom - c.FrameTop + 1,
-                        .width = c.FrameRight - c.FrameLeft + 1},
-                       style);
+    const screen::Rect frame{.top = c.FrameTop,
+                             .left = c.FrameLeft,
+                             .height = c.FrameBottom - c.FrameTop + 1,
+                             .width = c.FrameRight - c.FrameLeft + 1};
+    d_.boxes.DrawFrame(frame, style);
+    // A pop-up is a box over the page it opened from.
+    if (c.PageKind == state::kKindPopup) d_.boxes.BoxOpened(frame);
   }
   if (page_.Window.BarShown) furniture_.DrawBar();
   furniture_.PopCursor();

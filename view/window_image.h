@@ -47,6 +47,10 @@ class WindowImage {
   // its closing marker.
   void PaintButton(int offset, uint8_t attr);
   void RedrawWindow();
+  // The selected button is the user's choice: the screen layer is told of
+  // it as what keys act on. One the page selected as it was shown is not,
+  // so that a chapter is first seen from its top-left corner.
+  void SetButtonChosen(bool chosen) { button_chosen_ = chosen; }
   void RedrawFrame();
   // ShowImage with `count` cells of window row `row` from image column
   // `column` (from 1) in `attr`; the image keeps its own attributes, so the
@@ -64,6 +68,7 @@ class WindowImage {
  private:
   uint8_t* Cell(int offset) { return &grid_[state::kImageRowBytes + offset]; }
   bool InImage(int offset) const;
+  void ShowSelectedButton(int offset, int first, int last);
 
   screen::Devices& d_;
   state::PageState& page_;
@@ -73,6 +78,7 @@ class WindowImage {
   // The off-screen grid the chapter's lines are rendered into: 27 rows of
   // 132 cells (character, attribute); rows 0 and 26 are never shown.
   std::array<uint8_t, state::kImageRows * state::kImageRowBytes> grid_{};
+  bool button_chosen_ = false;
 };
 
 }  // namespace view

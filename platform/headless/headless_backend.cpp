@@ -153,6 +153,14 @@ void HeadlessBackend::PumpWatching(Machine& machine, int fd, int64_t deadline_ns
   (void)deadline_ns;  // the tick wait of IdleForTick is the same deadline
 }
 
+void HeadlessBackend::BoxOpened(const Machine& machine, const ScreenArea& box) {
+  focus_.BoxOpened(machine.video, box);
+}
+
+void HeadlessBackend::ButtonSelected(const Machine& machine, const ScreenArea* button) {
+  focus_.ButtonSelected(machine.video, button);
+}
+
 std::string ScreenSpan(const Machine& machine, int row, int column, int count, CodePage page) {
   std::string out;
   for (int c = column - 1; c < column - 1 + count && c < kColumns; ++c)

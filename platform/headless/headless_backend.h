@@ -14,6 +14,7 @@
 #include "platform/pc/clock.h"
 #include "platform/pc/codepage.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/screen_focus.h"
 #include "platform/pc/video.h"
 
 namespace platform {
@@ -67,6 +68,10 @@ class HeadlessBackend final : public Backend {
   // and lets this clock reach the deadline; input stays for the reader,
   // not for the program.
   void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) override;
+  void BoxOpened(const Machine& machine, const ScreenArea& box) override;
+  void ButtonSelected(const Machine& machine, const ScreenArea* button) override;
+  // What the screen layer said the user acts on, as the terminal follows it.
+  ScreenFocus& Focus() { return focus_; }
 
  private:
   struct Event {
@@ -89,6 +94,7 @@ class HeadlessBackend final : public Backend {
   int64_t stall_limit_ns_ = 30'000'000'000;
   int64_t stalled_ns_ = 0;
   std::function<void(const Machine&)> observer_;
+  ScreenFocus focus_;
 };
 
 // The screen as the user would read it: row r (1-based) as UTF-8 text.

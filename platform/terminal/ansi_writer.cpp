@@ -37,12 +37,30 @@ AnsiWriter::AnsiWriter(const Glyphs& glyphs, WriterOptions options)
 void AnsiWriter::Resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
+  Viewport centred;
+  centred.Resize(columns, rows);
+  Place(centred.Place(), centred.Marks());
+  Invalidate();
+}
+
+void AnsiWriter::Place(const Placement& place, const std::vector<EdgeMark>& marks) {
+  if (place == place_ && marks == marks_) return;
+  place_ = place;
+  marks_ = marks;
+  masked_.fill(false);
+  for (const EdgeMark& m : marks_) {
+    const int row = m.row - place_.top + place_.first_row;
+    const int column = m.column - place_.left + place_.first_column;
+    if (row >= 0 && row < kRows && column >= 0 && column < kColumns)
+      masked_[row * kColumns + column] = true;
+  }
   Invalidate();
 }
 
 void AnsiWriter::Invalidate() {
   cells_known_ = false;
   message_shown_ = false;
+  marks_shown_ = false;
   row_ = column_ = -1;
   pen_.reset();
   cursor_ = Visibility::kUnknown;
@@ -50,10 +68,14 @@ void AnsiWriter::Invalidate() {
 }
 
 void AnsiWriter::ReleaseScrollRegion(std::string& out) {
-  if (region_top_ == 0 && region_bottom_ == kRows - 1) return;
+  if (margins_set_) {
+    out += "\x1b[?69l";  // the margins go with the mode
+    margins_set_ = false;
+    row_ = column_ = -1;
+  }
+  if (!region_set_) return;
   out += "\x1b[r";  // the cursor goes home
-  region_top_ = 0;
-  region_bottom_ = kRows - 1;
+  region_set_ = false;
   row_ = column_ = 0;
 }
 
@@ -64,7 +86,22 @@ void AnsiWriter::Frame(const Video& video, std::string& out) {
   }
   const uint8_t* memory = video.IsTextMode() ? video.TextMemory().data() : BlankMemory().data();
   PaintCells(memory, video, out);
+  PaintMarks(out);
   PlaceCursor(video, out);
+}
+
+// The marks in the terminal's default colours, over the cells they mask.
+void AnsiWriter::PaintMarks(std::string& out) {
+  if (marks_shown_) return;
+  marks_shown_ = true;
+  if (marks_.empty()) return;
+  out += "\x1b[0m";
+  pen_.reset();
+  for (const EdgeMark& m : marks_) {
+    MoveToTerminal(m.row, m.column, out);
+    out += glyphs_.Utf8(m.glyph);
+    column_ = m.column < WrapColumn() ? m.column + 1 : -1;
+  }
 }
 
 namespace {
@@ -97,9 +134,12 @@ void AnsiWriter::PaintCells(const uint8_t* memory, const Video& video, std::stri
     ApplyScroll(memory, scroll, out);
   }
   Spans spans;
-  for (int r = 0; r < kRows; ++r) {
+  const int16_t first = static_cast<int16_t>(place_.first_column);
+  const int16_t last = static_cast<int16_t>(ColumnEnd() - 1);
+  for (int r = place_.first_row; r < RowEnd(); ++r) {
     const bool whole = all || row_unknown_[r] || compare_all_[r];
-    spans.span[r] = whole ? DirtySpan{0, kColumns - 1} : video.Dirty()[r];
+    const DirtySpan dirty = whole ? DirtySpan{0, kColumns - 1} : video.Dirty()[r];
+    spans.span[r] = {std::max(dirty.first, first), std::min(dirty.last, last)};
     spans.force[r] = all || row_unknown_[r];
   }
   PaintSpans(memory, spans, out);
@@ -170,7 +210,7 @@ void AnsiWriter::PaintRow(const uint8_t* memory, int row, int first, int last, b
   for (int c = first; c <= last;) {
     const int i = row * kColumns + c;
     const Cell cell{memory[2 * i], memory[2 * i + 1]};
-    if ((only >= 0 && cell.attr != only) || (!force && shown_[i] == cell)) {
+    if ((only >= 0 && cell.attr != only) || (!force && shown_[i] == cell) || masked_[i]) {
       ++c;
       continue;
     }
@@ -196,19 +236,20 @@ int AnsiWriter::Repeat(const uint8_t* memory, int row, int column, std::string& 
   // Up to the first cell of the run the terminal already shows: each cell
   // is looked at once, however long the run.
   int end = column + 1;
-  while (end < kColumns && memory[2 * (base + end)] == cell.ch &&
-         memory[2 * (base + end) + 1] == cell.attr && !(shown_[base + end] == cell))
+  while (end < ColumnEnd() && memory[2 * (base + end)] == cell.ch &&
+         memory[2 * (base + end) + 1] == cell.attr && !(shown_[base + end] == cell) &&
+         !masked_[base + end])
     ++end;
   // A repeat that leaves the cursor on the last column is taken by some
   // emulators as one that went past it: the next character would wrap.
-  if (end == kColumns - 1) --end;
+  if (TermColumn(end) == WrapColumn()) --end;
   const int n = end - column - 1;
   if (n < 2 || static_cast<size_t>(n) <= 3 + DigitsOf(n)) return column + 1;
   out += "\x1b[";
   AppendNumber(out, n);
   out += 'b';
   std::fill(&shown_[base + column + 1], &shown_[base + end], cell);
-  column_ = end < kColumns ? end : -1;
+  column_ = TermColumn(end - 1) < WrapColumn() ? TermColumn(end) : -1;
   return end;
 }
 
@@ -243,7 +284,10 @@ bool AnsiWriter::ClearScreen(const uint8_t* memory, std::string& out) {
 // bottom] of the region whose content the terminal already shows `lines`
 // rows lower (up) or higher (down), and which would otherwise be written.
 bool AnsiWriter::FindScroll(const uint8_t* memory, Scroll& scroll) const {
-  if (!options_.scroll_region) return false;
+  if (!options_.scroll_region || !place_.Whole()) return false;
+  // A scroll region moves whole terminal rows: around a narrower PC screen
+  // only the margins keep it to its columns.
+  if (place_.columns < columns_ && !options_.margins) return false;
   std::array<bool, kRows> differs{};
   int changed = 0;
   for (int r = 0; r < kRows; ++r) changed += differs[r] = !RowShows(memory, r, r);
@@ -294,14 +338,18 @@ void AnsiWriter::ApplyScroll(const uint8_t* memory, const Scroll& s, std::string
         best = a;
     if (best >= 0) SetPen(static_cast<uint8_t>(best), out);
   }
-  if (region_top_ != s.top || region_bottom_ != s.bottom) {
+  if (place_.columns < columns_) SetMargins(TermColumn(0), TermColumn(kColumns - 1), out);
+  const int top = TermRow(s.top), bottom = TermRow(s.bottom);
+  const bool whole = top == 0 && bottom == rows_ - 1;
+  if (region_set_ ? region_top_ != top || region_bottom_ != bottom : !whole) {
     out += "\x1b[";
-    AppendNumber(out, s.top + 1);
+    AppendNumber(out, top + 1);
     out += ';';
-    AppendNumber(out, s.bottom + 1);
+    AppendNumber(out, bottom + 1);
     out += 'r';  // the cursor goes home
-    region_top_ = s.top;
-    region_bottom_ = s.bottom;
+    region_set_ = !whole;
+    region_top_ = top;
+    region_bottom_ = bottom;
     row_ = column_ = 0;
   }
   MoveTo(s.up ? s.bottom : s.top, 0, out);
@@ -330,6 +378,22 @@ void AnsiWriter::ApplyScroll(const uint8_t* memory, const Scroll& s, std::string
   for (int r = s.top; r <= s.bottom; ++r) compare_all_[r] = true;
 }
 
+// Left and right margins on the terminal's columns [left, right]: the
+// mode first, without which CSI s saves the cursor instead.
+void AnsiWriter::SetMargins(int left, int right, std::string& out) {
+  if (margins_set_ && margin_left_ == left && margin_right_ == right) return;
+  if (!margins_set_) out += "\x1b[?69h";
+  out += "\x1b[";
+  AppendNumber(out, left + 1);
+  out += ';';
+  AppendNumber(out, right + 1);
+  out += 's';  // the cursor goes home
+  margins_set_ = true;
+  margin_left_ = left;
+  margin_right_ = right;
+  row_ = column_ = 0;
+}
+
 // A run of blanks from `column` on, all in one erasable colour, erased up
 // to its last changed cell when that costs fewer bytes than writing it: EL
 // when the run reaches the end of a terminal as wide as the PC screen, ECH
@@ -341,14 +405,14 @@ int AnsiWriter::EraseRun(const uint8_t* memory, int row, int column, bool force,
   if (at[0] != ' ' || !Erasable(at[1])) return column;
   const Cell blank{' ', at[1]};
   int end = column + 1, last_change = column;
-  for (; end < kColumns; ++end) {
+  for (; end < ColumnEnd(); ++end) {
     const uint8_t* cell = memory + 2 * (base + end);
-    if (cell[0] != ' ' || cell[1] != at[1]) break;
+    if (cell[0] != ' ' || cell[1] != at[1] || masked_[base + end]) break;
     if (force || !(shown_[base + end] == blank)) last_change = end;
   }
   // Writing the run would send a byte a cell up to its last change.
   const int written = last_change - column + 1;
-  const bool to_end = end == kColumns && columns_ == kColumns;
+  const bool to_end = end == ColumnEnd() && TermColumn(end - 1) == columns_ - 1;
   if (!to_end && !options_.erase_chars) return column;
   // ECH leaves the cursor where it was: the next cell needs a move.
   const size_t cost = to_end ? 3 : 3 + DigitsOf(written) + 5;
@@ -357,7 +421,6 @@ int AnsiWriter::EraseRun(const uint8_t* memory, int row, int column, bool force,
   SetPen(at[1], out);
   if (to_end) {
     out += "\x1b[K";
-    end = kColumns;
   } else {
     out += "\x1b[";
     AppendNumber(out, written);
@@ -374,16 +437,19 @@ int AnsiWriter::EraseRun(const uint8_t* memory, int row, int column, bool force,
 // already set.
 void AnsiWriter::ResendGap(const uint8_t* memory, int row, int column, std::string& out) {
   constexpr int kMaxGap = 4;
-  if (row != row_ || column_ < 0 || column <= column_ || column - column_ > kMaxGap || !pen_)
+  const int to = TermColumn(column);
+  if (TermRow(row) != row_ || column_ < 0 || to <= column_ || to - column_ > kMaxGap || !pen_)
     return;
+  const int from = column - (to - column_);
+  if (from < place_.first_column) return;
   size_t bytes = 0;
-  for (int c = column_; c < column; ++c) {
+  for (int c = from; c < column; ++c) {
     const uint8_t* cell = memory + 2 * (row * kColumns + c);
-    if (PenFor(cell[1], options_.colors) != *pen_) return;
+    if (PenFor(cell[1], options_.colors) != *pen_ || Masked(row, c)) return;
     bytes += glyphs_.Utf8(cell[0]).size();
   }
-  if (bytes > 3 + DigitsOf(column + 1)) return;  // CSI n G
-  for (int c = column_; c < column; ++c) {
+  if (bytes > 3 + DigitsOf(to + 1)) return;  // CSI n G
+  for (int c = from; c < column; ++c) {
     const uint8_t* cell = memory + 2 * (row * kColumns + c);
     PutCell(row, c, Cell{cell[0], cell[1]}, out);
   }
@@ -396,7 +462,7 @@ void AnsiWriter::PutCell(int row, int column, Cell cell, std::string& out) {
   shown_[row * kColumns + column] = cell;
   // After the last column the terminal may wait to wrap: its column is
   // then not known, and the next cell needs an absolute move.
-  column_ = column + 1 < kColumns ? column + 1 : -1;
+  column_ = column_ < WrapColumn() ? column_ + 1 : -1;
 }
 
 void AnsiWriter::SetPen(uint8_t attr, std::string& out) {
@@ -411,10 +477,10 @@ void AnsiWriter::SetPen(uint8_t attr, std::string& out) {
 // after a CR or before a CSI n G when shorter, only where it cannot scroll
 // (above the region's bottom and the screen's) and never relying on the
 // terminal's new-line mode.
-void AnsiWriter::MoveTo(int row, int column, std::string& out) {
+void AnsiWriter::MoveToTerminal(int row, int column, std::string& out) {
   if (row == row_ && column == column_) return;
   // With the cursor past the last column (column_ unknown), CR comes first.
-  const bool feed = row == row_ + 1 && row_ >= 0 && row_ != region_bottom_ && row < kRows &&
+  const bool feed = row == row_ + 1 && row_ >= 0 && row_ != RegionBottom() && row < rows_ &&
                     (column_ >= 0 || column == 0);
   if (feed) {
     out += column == 0 ? "\r\n" : "\n";
@@ -443,8 +509,9 @@ void AnsiWriter::MoveTo(int row, int column, std::string& out) {
 
 void AnsiWriter::PlaceCursor(const Video& video, std::string& out) {
   const CursorShape shape = video.GetCursorShape();
-  const bool visible = video.IsTextMode() && shape.Visible() && video.CursorRow() < kRows &&
-                       video.CursorColumn() < kColumns;
+  const int row = video.CursorRow(), column = video.CursorColumn();
+  const bool visible = video.IsTextMode() && shape.Visible() && row >= place_.first_row &&
+                       row < RowEnd() && column >= place_.first_column && column < ColumnEnd();
   if (!visible) {
     if (cursor_ != Visibility::kHidden) out += "\x1b[?25l";
     cursor_ = Visibility::kHidden;
@@ -484,12 +551,14 @@ void AnsiWriter::ShowTooSmall(std::string& out) {
 
 std::vector<std::string> TooSmallMessage(int columns, int rows) {
   const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
-  const std::string one = "Agrandissez le terminal : 80 x 25 au moins (actuellement " + size + ")";
+  const std::string least = std::to_string(kMinColumns) + " x " + std::to_string(kMinRows);
+  const std::string one =
+      "Agrandissez le terminal : " + least + " au moins (actuellement " + size + ")";
   std::vector<std::string> lines;
   if (static_cast<int>(one.size()) <= columns)
     lines = {one};
   else
-    lines = {"Agrandissez le terminal :", "80 x 25 au moins", "(actuellement " + size + ")"};
+    lines = {"Agrandissez le terminal :", least + " au moins", "(actuellement " + size + ")"};
   lines.push_back("Alt-X pour quitter");
   for (std::string& line : lines)
     if (static_cast<int>(line.size()) > columns) line.resize(std::max(columns, 0));

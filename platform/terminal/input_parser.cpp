@@ -230,6 +230,16 @@ ParseResult DeviceAttributes(std::string_view bytes, size_t used) {
   return Reply(used, reply);
 }
 
+// CSI ? mode ; state $ y, the answer to DECRQM; its '$' ends `seq`.
+ParseResult DecModeReport(std::string_view bytes, const Sequence& seq, bool expired) {
+  if (bytes.size() == seq.length) return expired ? Ignored(seq.length) : NeedMore();
+  if (bytes[seq.length] != 'y') return Ignored(seq.length);
+  TerminalReply reply{TerminalReply::Kind::kDecMode};
+  reply.mode = seq.Param(0);
+  reply.state = seq.Param(1);
+  return Reply(seq.length + 1, reply);
+}
+
 }  // namespace
 
 // Pre: bytes starts with ESC [.
@@ -244,6 +254,7 @@ ParseResult InputParser::ParseCsi(std::string_view bytes, bool expired, uint8_t 
   if (seq.leader == '<' && (seq.final == 'M' || seq.final == 'm') && seq.count == 3)
     return DecodeMouse(used, seq.params[0], seq.params[1], seq.params[2], seq.final == 'm');
   if (seq.leader == '?' && seq.final == 'c') return DeviceAttributes(bytes, used);
+  if (seq.leader == '?' && seq.final == '$') return DecModeReport(bytes, seq, expired);
   if (seq.leader != 0) return Ignored(used);  // replies to queries, never keys
 
   if (auto end_flags = RxvtEndFlags(seq.final)) {

@@ -32,10 +32,14 @@ uint8_t HeldAfter(uint8_t held_before, const MouseReport& report);
 
 // The terminal's answer to a query the backend sent: never a key.
 struct TerminalReply {
-  enum class Kind : uint8_t { kNone, kDeviceAttributes, kKittyGraphics };
+  enum class Kind : uint8_t { kNone, kDeviceAttributes, kKittyGraphics, kDecMode };
   Kind kind = Kind::kNone;
   bool sixels = false;  // device attributes: parameter 4 is listed
   bool ok = false;      // kitty graphics: the query was answered OK
+  // A DEC private mode's report (DECRPM, CSI ? mode ; state $ y): state 0
+  // when the terminal does not know the mode, 1 or 2 set or reset, 3 or 4
+  // for good.
+  int mode = 0, state = 0;
   bool operator==(const TerminalReply&) const = default;
 };
 

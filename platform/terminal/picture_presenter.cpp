@@ -73,12 +73,6 @@ PicturePresenter::PicturePresenter(PictureSetting setting, const Glyphs& glyphs)
 
 PicturePresenter::~PicturePresenter() = default;
 
-std::string PicturePresenter::Queries() const {
-  if (setting_ != PictureSetting::kAuto) return {};
-  // A 1 x 1 RGB image the terminal is only asked to check, then DA1.
-  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
-}
-
 void PicturePresenter::TakeReply(const TerminalReply& reply) {
   switch (reply.kind) {
     case TerminalReply::Kind::kDeviceAttributes:
@@ -90,6 +84,7 @@ void PicturePresenter::TakeReply(const TerminalReply& reply) {
       if (!answered_) kitty_ = reply.ok;
       break;
     case TerminalReply::Kind::kNone:
+    case TerminalReply::Kind::kDecMode:
       break;
   }
 }

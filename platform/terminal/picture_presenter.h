@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/pc/codepage.h"
+#include "platform/pc/video.h"
 #include "platform/terminal/colors.h"
 #include "platform/terminal/input_parser.h"
-#include "platform/pc/video.h"
 
 namespace platform::terminal {
 
@@ -46,11 +46,9 @@ class PicturePresenter {
   PicturePresenter(const PicturePresenter&) = delete;
   PicturePresenter& operator=(const PicturePresenter&) = delete;
 
-  // What to ask the terminal at start: the kitty graphics query, then the
-  // device attributes (every terminal answers those, so their answer
-  // arriving first means no kitty graphics). Empty unless the setting is
-  // auto.
-  std::string Queries() const;
+  // TRUE when the terminal's answers choose the way (startup_queries.h
+  // asks it about kitty graphics, then for its device attributes).
+  bool AsksTerminal() const { return setting_ == PictureSetting::kAuto; }
   void TakeReply(const TerminalReply& reply);
   PictureWay Way() const;
 

@@ -8,6 +8,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/program_exit.h"
 #include "platform/pc/scan_codes.h"
+#include "platform/terminal/startup_queries.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {
@@ -23,6 +24,19 @@ constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kFrameIntervalNs = 16 * kMs;
 // How long the exit waits for the terminal to answer its position query.
 constexpr int kLateInputMs = 200;
+// Alt with an arrow moves a partial view by hand: by a row, or by this many
+// columns; the wheel with Alt or Ctrl by some rows (with Shift too, columns).
+constexpr int kHandColumns = 8, kWheelRows = 3;
+constexpr uint8_t kDecLrmm = 69;
+
+struct HandMove {
+  uint8_t scan;
+  int rows, columns;
+};
+constexpr HandMove kHandMoves[] = {{scan::kAltUp, -1, 0},
+                                   {scan::kAltDown, 1, 0},
+                                   {scan::kAltLeft, 0, -kHandColumns},
+                                   {scan::kAltRight, 0, kHandColumns}};
 
 // Alternate screen; Alt sends ESC (xterm's metaSendsEscape, saved first so
 // that the user's own setting comes back); button presses, drags and
@@ -31,8 +45,9 @@ constexpr char kEnterModes[] = "\x1b[?1049h\x1b[?1036s\x1b[?1036h\x1b[?1000h\x1b
 
 // The scroll region given back the whole screen, the modes undone in
 // reverse order, the pen reset, the cursor shown.
-std::string ExitModes(bool cursor_shapes) {
-  std::string s = "\x1b[r\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?1036l\x1b[?1036r\x1b[0m";
+std::string ExitModes(bool cursor_shapes, bool multiplexer) {
+  std::string s = multiplexer ? "\x1b[r" : "\x1b[?69l\x1b[r";
+  s += "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[?1036l\x1b[?1036r\x1b[0m";
   if (cursor_shapes) s += "\x1b[0 q";
   s += "\x1b[?25h\x1b[?1049l";
   return s;
@@ -83,12 +98,13 @@ bool TerminalBackend::Start(std::string* error) {
   if (!tty_->EnterRaw(error)) return false;
   restore_.tty_fd = tty_->fd();
   restore_.wake_fd = wake_.WriteFd();
-  restore_.bytes = ExitModes(options_.cursor_shapes);
+  restore_.bytes = ExitModes(options_.cursor_shapes, options_.multiplexer);
   restore_.cooked = tty_->SavedModes();
   signals_.Install(&restore_);
   open_ = true;
   Resize();
-  tty_->WriteAll(kEnterModes + pictures_.Queries());
+  tty_->WriteAll(kEnterModes + terminal::StartupQueries({.pictures_auto = pictures_.AsksTerminal(),
+                                                         .multiplexer = options_.multiplexer}));
   return true;
 }
 
@@ -172,6 +188,14 @@ void TerminalBackend::PumpWatching(Machine& machine, int fd, int64_t deadline_ns
   watched_fd_ = -1;
 }
 
+void TerminalBackend::BoxOpened(const Machine& machine, const ScreenArea& box) {
+  focus_.BoxOpened(machine.video, box);
+}
+
+void TerminalBackend::ButtonSelected(const Machine& machine, const ScreenArea* button) {
+  focus_.ButtonSelected(machine.video, button);
+}
+
 void TerminalBackend::Flush(Machine& machine) {
   last_video_ = &machine.video;
   if (!open_) return;
@@ -189,7 +213,8 @@ bool TerminalBackend::Service(Machine& machine) {
   }
   DropFlushedKeys(machine);
   ReadInput();
-  return DeliverInput(machine);
+  const bool delivered = DeliverInput(machine);
+  return AnswerQuit(machine) || delivered;
 }
 
 // The program flushed its keyboard since the last service: the keys read
@@ -218,6 +243,7 @@ void TerminalBackend::TakeWakeups() {
 void TerminalBackend::Resize() {
   size_ = tty_->Size();
   writer_.Resize(size_.columns, size_.rows);
+  viewport_.Resize(size_.columns, size_.rows);
 }
 
 void TerminalBackend::ReadInput() {
@@ -249,7 +275,7 @@ bool TerminalBackend::DeliverInput(Machine& machine) {
     ready_marked_ = false;
     if (r.input.kind == ParsedInput::Kind::kIgnored) continue;
     if (r.input.kind == ParsedInput::Kind::kReply) {
-      pictures_.TakeReply(r.input.reply);
+      TakeReply(r.input.reply);
       continue;
     }
     Deliver(machine, r.input);
@@ -268,46 +294,109 @@ bool TerminalBackend::DeliverTypedAhead(Machine& machine) {
   return delivered;
 }
 
-// While the terminal is too small the reader's screen is not shown: keys
-// would act unseen. Only Alt-X, and the O or N that answers its prompt, get
-// through, so that a user stuck in a small window can still leave.
-bool TerminalBackend::PassesWhileHidden(const KeyStroke& key) const {
-  if (key.character == 0 && key.scan == scan::kX) return true;
-  const uint8_t c = key.character;
-  return quit_asked_ && (c == 'o' || c == 'O' || c == 'n' || c == 'N');
+void TerminalBackend::TakeReply(const terminal::TerminalReply& reply) {
+  if (reply.kind == terminal::TerminalReply::Kind::kDecMode && reply.mode == kDecLrmm) {
+    // Set, reset or set for good: the terminal has margins to turn on.
+    writer_.SetMargins(!options_.multiplexer && reply.state >= 1 && reply.state <= 3);
+    return;
+  }
+  pictures_.TakeReply(reply);
 }
 
 bool TerminalBackend::ScreenHidden(const Machine& machine) const {
   return writer_.TooSmall() && machine.video.IsTextMode();
 }
 
+// Shows a partial view's other part: the chord of an Alt arrow, unless a
+// program runs in the PC screen, which gets the key.
+bool TerminalBackend::MovesView(const Machine& machine, const KeyStroke& key) {
+  if (key.character != 0 || watched_fd_ >= 0 || !viewport_.Partial() || !machine.video.IsTextMode())
+    return false;
+  for (const HandMove& m : kHandMoves)
+    if (m.scan == key.scan) {
+      view_moved_ |= viewport_.MoveBy(m.rows, m.columns);
+      return true;
+    }
+  return false;
+}
+
+// While the terminal is too small the reader's screen is not shown: keys
+// would act unseen. Only Alt-X gets through, and the quit prompt it opens
+// unseen is answered yes: a user stuck in a small window can still leave.
 void TerminalBackend::Deliver(Machine& machine, const ParsedInput& input) {
   const bool hidden = ScreenHidden(machine);
   if (input.kind == ParsedInput::Kind::kKey) {
     const KeyStroke key = input.key;
-    if (hidden && !PassesWhileHidden(key)) return;
-    quit_asked_ = key.character == 0 && key.scan == scan::kX;
+    const bool alt_x = key.character == 0 && key.scan == scan::kX;
+    if (hidden && !alt_x) return;
+    if (MovesView(machine, key)) return;
+    if (hidden) {
+      answer_quit_ = true;
+      answer_after_flushes_ = machine.keyboard.Flushes();
+    }
     typed_ahead_.push_back(key);
-  } else if (input.mouse.action == MouseReport::Action::kWheelUp) {
-    if (!hidden) machine.mouse.Wheel(-1);
-  } else if (input.mouse.action == MouseReport::Action::kWheelDown) {
-    if (!hidden) machine.mouse.Wheel(1);
+  } else if (input.mouse.action == MouseReport::Action::kWheelUp ||
+             input.mouse.action == MouseReport::Action::kWheelDown) {
+    const int notches = input.mouse.action == MouseReport::Action::kWheelUp ? -1 : 1;
+    if (hidden) return;
+    if (WheelMovesView(machine, input.mouse, notches)) return;
+    machine.mouse.Wheel(notches);
   } else {
     DeliverMouse(machine, input.mouse);
   }
 }
 
-// While the terminal is too small the user sees no PC screen: presses are
-// dropped, releases still count so that no button stays down.
+// The wheel with Alt or Ctrl held moves a partial view (with Shift as well,
+// sideways), where the terminal reports those modifiers.
+bool TerminalBackend::WheelMovesView(const Machine& machine, const MouseReport& report,
+                                     int notches) {
+  if (!(report.flags & (kAlt | kCtrl)) || watched_fd_ >= 0 || !viewport_.Partial() ||
+      !machine.video.IsTextMode())
+    return false;
+  const bool sideways = (report.flags & (kLeftShift | kRightShift)) != 0;
+  view_moved_ |=
+      viewport_.MoveBy(sideways ? 0 : notches * kWheelRows, sideways ? notches * kHandColumns : 0);
+  return true;
+}
+
+// The quit prompt opened unseen by an Alt-X has emptied the keyboard and
+// waits: its answer is yes.
+bool TerminalBackend::AnswerQuit(Machine& machine) {
+  if (!answer_quit_) return false;
+  if (!ScreenHidden(machine)) {
+    answer_quit_ = false;
+    return false;
+  }
+  if (machine.keyboard.Flushes() == answer_after_flushes_ || !machine.WaitingForInput() ||
+      !machine.keyboard.Empty() || !typed_ahead_.empty())
+    return false;
+  answer_quit_ = false;
+  machine.keyboard.Push(KeyStroke{'O', scan::kO, kLeftShift});  // the prompt's yes
+  return true;
+}
+
+// Mouse reports land on the PC cell under them. While the terminal is too
+// small, or off the part of the PC screen shown, presses are dropped;
+// releases and moves still count (at the nearest cell shown) so that no
+// button stays down.
 void TerminalBackend::DeliverMouse(Machine& machine, const MouseReport& report) {
   const uint8_t held = terminal::HeldAfter(held_buttons_, report);
-  if (ScreenHidden(machine) && (held & ~held_buttons_)) return;
+  const bool press = (held & ~held_buttons_) != 0;
+  if (ScreenHidden(machine) && press) return;
+  int column = report.column, row = report.row;
+  if (machine.video.IsTextMode() && !ScreenHidden(machine) &&
+      !viewport_.ToPc(report.column, report.row, column, row)) {
+    if (press) return;
+    const terminal::Placement& p = viewport_.Place();
+    viewport_.ToPc(std::clamp(report.column, p.left + 1, p.left + p.columns),
+                   std::clamp(report.row, p.top + 1, p.top + p.rows), column, row);
+  }
   held_buttons_ = held;
-  machine.MouseEvent(report.column, report.row, held, report.flags);
+  machine.MouseEvent(column, row, held, report.flags);
 }
 
 void TerminalBackend::PresentIfDue(Machine& machine) {
-  if (!repaint_ && machine.video.Generation() == presented_generation_) {
+  if (!repaint_ && !view_moved_ && machine.video.Generation() == presented_generation_) {
     frame_pending_ = false;
     return;
   }
@@ -330,11 +419,14 @@ void TerminalBackend::Present(Machine& machine) {
       pictures_.Leave(frame_);
       writer_.Invalidate();
     }
+    viewport_.Follow(focus_.Current(machine.video));
+    writer_.Place(viewport_.Place(), viewport_.Marks());
     writer_.Frame(machine.video, frame_);
   }
   machine.video.ClearDirty();
   presented_generation_ = machine.video.Generation();
   repaint_ = false;
+  view_moved_ = false;
   frame_pending_ = false;
   last_frame_ns_ = clock_.NowNs();
   shown_ = true;

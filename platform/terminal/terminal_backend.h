@@ -23,6 +23,7 @@
 #include "platform/terminal/terminal_options.h"
 #include "platform/terminal/tty.h"
 #include "platform/terminal/tty_signals.h"
+#include "platform/terminal/viewport.h"
 
 namespace platform {
 
@@ -60,6 +61,8 @@ class TerminalBackend final : public Backend {
   void Pump(Machine& machine, bool wait, int64_t deadline_ns) override;
   void Flush(Machine& machine) override;
   void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) override;
+  void BoxOpened(const Machine& machine, const ScreenArea& box) override;
+  void ButtonSelected(const Machine& machine, const ScreenArea* button) override;
 
  private:
   TerminalBackend(std::unique_ptr<terminal::Tty> tty, const terminal::TerminalOptions& options,
@@ -74,10 +77,13 @@ class TerminalBackend final : public Backend {
   void ReadInput();
   bool DeliverInput(Machine& machine);
   bool DeliverTypedAhead(Machine& machine);
-  bool PassesWhileHidden(const KeyStroke& key) const;
+  void TakeReply(const terminal::TerminalReply& reply);
   // The terminal is too small for the text screen, which is then not shown
   // (a graphics screen always is, at any size).
   bool ScreenHidden(const Machine& machine) const;
+  bool MovesView(const Machine& machine, const KeyStroke& key);
+  bool WheelMovesView(const Machine& machine, const terminal::MouseReport& report, int notches);
+  bool AnswerQuit(Machine& machine);
   void MarkReady(const Machine& machine);
   void Deliver(Machine& machine, const terminal::ParsedInput& input);
   void DeliverMouse(Machine& machine, const terminal::MouseReport& report);
@@ -95,6 +101,8 @@ class TerminalBackend final : public Backend {
   terminal::InputParser parser_;
   terminal::AnsiWriter writer_;
   terminal::PicturePresenter pictures_;
+  terminal::Viewport viewport_;
+  ScreenFocus focus_;
   terminal::TerminalSize size_;
   int terminfo_colors_ = -1;
   terminal::WakePipe wake_;
@@ -109,7 +117,11 @@ class TerminalBackend final : public Backend {
   uint64_t flushes_seen_ = 0;
   int64_t last_input_ns_ = 0;
   uint8_t held_buttons_ = 0;
-  bool quit_asked_ = false;  // the last key given to the reader was Alt-X
+  // An Alt-X given while the screen is hidden: the prompt it opens after
+  // the keyboard's next flush is answered yes.
+  bool answer_quit_ = false;
+  uint64_t answer_after_flushes_ = 0;
+  bool view_moved_ = false;  // moved by hand since the last frame
   uint64_t presented_generation_ = 0;
   bool repaint_ = true;
   bool frame_pending_ = false;

@@ -42,6 +42,7 @@ TerminalOptions ParseOptions(const EnvironmentValues& v) {
   o.cursor_shapes = term != "linux" && !term.starts_with("linux-");
   o.esc_delay_ms = ParseDelay(v.esc_delay, o.esc_delay_ms);
   o.ready_mark = v.ready_mark != nullptr && std::string_view(v.ready_mark) == "1";
+  o.multiplexer = v.tmux != nullptr || v.sty != nullptr;
   return o;
 }
 
@@ -52,6 +53,8 @@ EnvironmentValues CurrentEnvironment(int terminfo_colors) {
   v.term = getenv("TERM");
   v.esc_delay = getenv("LISEZMOI_ESC_DELAY");
   v.ready_mark = getenv("LISEZMOI_READY_MARK");
+  v.tmux = getenv("TMUX");
+  v.sty = getenv("STY");
   v.terminfo_colors = terminfo_colors;
   const char* current = setlocale(LC_CTYPE, nullptr);
   std::string previous = current ? current : "C";

@@ -15,6 +15,10 @@
 //                       key sequence before taking it as the Esc key
 //                       (0 to 5000, default 100: long enough for an
 //                       arrow key whose bytes a slow link splits).
+//   TMUX, STY           set (by tmux, GNU screen): a multiplexer, which
+//                       passes few queries on and keeps margins of its
+//                       own; rows are drawn there rather than scrolled
+//                       around a PC screen narrower than the terminal.
 //   LISEZMOI_READY_MARK 1: each time the reader starts waiting for input
 //                       with nothing left to read and its screen sent, it
 //                       writes kReadyMark, a string terminals ignore, so
@@ -38,6 +42,7 @@ struct TerminalOptions {
   bool cursor_shapes = true;
   int esc_delay_ms = 100;
   bool ready_mark = false;
+  bool multiplexer = false;
   // From the terminfo entry (terminfo.h), for the writer.
   bool back_color_erase = false;
   bool scroll_region = false;
@@ -52,6 +57,8 @@ struct EnvironmentValues {
   const char* term = nullptr;
   const char* esc_delay = nullptr;
   const char* ready_mark = nullptr;
+  const char* tmux = nullptr;
+  const char* sty = nullptr;
   std::string codeset;       // of the locale, as nl_langinfo(CODESET) names it
   int terminfo_colors = -1;  // -1: no entry, or it does not say
 };

@@ -501,3 +501,84 @@ TEST(ReaderSample, AHangUpEndsTheRunAndKeepsTheLastPlace) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The cell (1-based) where `text` starts on the screen, counted in
+// characters; {0, 0} when it is not shown.
+std::pair<int, int> Where(const VtermSession& s, std::string_view text) {
+  for (int row = 1; row <= s.Size().rows; ++row) {
+    const std::string line = s.Row(row);
+    const size_t at = line.find(text);
+    if (at == std::string::npos) continue;
+    int column = 1;
+    for (size_t i = 0; i < at; ++i) column += (static_cast<uint8_t>(line[i]) & 0xC0) != 0x80;
+    return {row, column};
+  }
+  return {0, 0};
+}
+
+// The demo in terminals smaller than the PC screen: a row short (80 x 24,
+// where most terminals open) and 60 x 20. Each place the user acts on is
+// on screen: the buttons Tab selects, the help, the information box, the
+// keyword index, a pop-up opened by a click, the quit prompt.
+TEST(ReaderSample, TheDemoIsReadInATerminalSmallerThanTheScreen) {
+  for (const WindowSize size : {WindowSize{24, 80}, WindowSize{20, 60}}) {
+    SCOPED_TRACE(::testing::Message() << size);
+    VtermSession s;
+    ASSERT_TRUE(s.Start(kReader, {"Sommaire"}, ReaderEnv({}), size));
+    ASSERT_TRUE(s.WaitForReady("Bienvenue dans lisezmoi"));
+    EXPECT_EQ(s.Row(1).rfind("╔══ Sommaire", 0), 0u) << "the top-left corner first";
+    EXPECT_NE(s.Row(size.rows).find("▼"), std::string::npos) << "more below" << s.Screen();
+    s.SendKey(VTERM_KEY_TAB, VTERM_MOD_SHIFT);  // the last button
+    ASSERT_TRUE(s.WaitForReady("Aide/Help"));
+    s.SendText("\r");
+    // The help opens at its top-left corner, its title and first lines.
+    ASSERT_TRUE(s.WaitForReady("Tab, Maj+Tab"));
+    EXPECT_EQ(s.Row(1).rfind("╔══ Aide", 0), 0u) << s.Screen();
+    s.SendKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s.WaitForReady("[Aide/Help]"));
+    AltX(s);
+    ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+    EXPECT_NE(s.Screen().find("[O]ui       [N]on"), std::string::npos) << s.Screen();
+    s.SendText("n");
+    ASSERT_TRUE(s.WaitForReady(
+        [](const std::string& screen) { return screen.find("quitter ?") == std::string::npos; },
+        "the page again"));
+    s.SendUnichar('i', VTERM_MOD_ALT);
+    ASSERT_TRUE(s.WaitForReady("Titre"));
+    s.SendKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s.WaitForReady("[Aide/Help]"));
+    s.SendKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(11)));
+    ASSERT_TRUE(s.WaitForReady("Mots-Clés répertoriés"));
+    s.SendKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s.WaitForReady("[Aide/Help]"));
+    // A field being filled: the file name the extract asks for, its cursor
+    // in sight whatever the box's width.
+    s.SendUnichar('e', VTERM_MOD_ALT);
+    ASSERT_TRUE(s.WaitForReady("[D]isque"));
+    s.SendText("d");
+    ASSERT_TRUE(s.WaitForReady("Fichier à Créer ?"));
+    s.SendText("nom");
+    ASSERT_TRUE(s.WaitForReady("nom"));
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(Where(s, "nom"), std::pair(s.CursorRow(), s.CursorCol() - 3)) << s.Screen();
+    s.SendKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s.WaitForReady("[Aide/Help]"));
+    const auto [row, column] = Where(s, "Une note]");
+    ASSERT_GT(row, 0) << s.Screen();
+    s.Click(column + 2, row);
+    ASSERT_TRUE(s.WaitForReady("Cette fenêtre s'ouvre"));
+    s.SendKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s.WaitForReady("[Aide/Help]"));
+    AltX(s);
+    ASSERT_TRUE(s.WaitForReady("Voulez-vous quitter ?"));
+    s.SendText("o");
+    EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(0));
+    ExpectTerminalAsFound(s);
+  }
+}
+
+}  // namespace
+}  // namespace e2e

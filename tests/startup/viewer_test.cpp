@@ -481,3 +481,50 @@ TEST(Viewer, ADocumentThatIsNotARegularFileIsNotFound) {
 
 }  // namespace
 }  // namespace startup
+
+namespace startup {
+namespace {
+
+// What the screen layer tells the backend the user acts on, as a terminal
+// smaller than the screen follows it: the button the user selected, a
+// pop-up over the page, the quit prompt, each forgotten once it is no
+// longer drawn.
+TEST(Viewer, TheScreenLayerTellsTheBackendWhatTheUserActsOn) {
+  tools::Chapter note = Page("Note", {"dans la note"}, 'N');
+  note.record.FrameTop = 8, note.record.FrameBottom = 12, note.record.FrameLeft = 20,
+  note.record.FrameRight = 50;
+  ReaderFixture r({Page("Sommaire", {"un [Note] et [Deux]"}), note, Page("Deux", {"deux"})});
+  std::vector<platform::FocusTarget> seen;
+  auto look = [&] {
+    r.backend.Inspect(
+        [&](const platform::Machine& m) { seen.push_back(r.backend.Focus().Current(m.video)); });
+  };
+  look();
+  r.backend.Char(9);  // Tab: the second button
+  look();
+  r.backend.Char(9).Char('\r');  // back to the first, followed: the note
+  look();
+  r.backend.Char(27);
+  look();
+  r.backend.Extended(kAltX);
+  look();
+  r.backend.Char('n');
+  look();
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  const platform::ScreenArea first{kTop - 1, kLeft + 2, kTop - 1, kLeft + 7};
+  const platform::ScreenArea second{kTop - 1, kLeft + 12, kTop - 1, kLeft + 17};
+  const platform::ScreenArea popup{7, 19, 11, 49};
+  const platform::ScreenArea prompt{11, 19, 14, 59};
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[0].want, (platform::ScreenArea{0, 0, 0, 0}))
+      << "the button the page selects as it opens is not followed: its top-left corner is";
+  EXPECT_EQ(seen[1].want, second);
+  EXPECT_EQ(seen[2].want, popup);
+  EXPECT_EQ(seen[3].want, first) << "the pop-up gone, its button again";
+  EXPECT_EQ(seen[4].want, prompt);
+  EXPECT_EQ(seen[5].want, first) << "the prompt gone with its N";
+}
+
+}  // namespace
+}  // namespace startup

@@ -127,11 +127,10 @@ TEST_F(Writer, ScreenBytesNeverReachTheTerminalRaw) {
 }
 
 TEST_F(Writer, TooSmallATerminalShowsOnlyAMessageUntilResized) {
-  writer.Resize(70, 20);
+  writer.Resize(39, 20);
   const std::string message = Frame();
-  EXPECT_NE(message.find("Agrandissez le terminal : 80 x 25 au moins (actuellement 70 x 20)"),
-            std::string::npos)
-      << Escaped(message);
+  EXPECT_NE(message.find("40 x 12 au moins"), std::string::npos) << Escaped(message);
+  EXPECT_NE(message.find("(actuellement 39 x 20)"), std::string::npos) << Escaped(message);
   EXPECT_NE(message.find("\x1b[?25l"), std::string::npos);
   Poke(10, 10, 'Q');
   EXPECT_BYTES(Frame(), "") << "the screen waits in video memory";
@@ -140,15 +139,25 @@ TEST_F(Writer, TooSmallATerminalShowsOnlyAMessageUntilResized) {
   EXPECT_TRUE(repaint.starts_with("\x1b[0m\x1b[2J")) << Escaped(repaint);
   Emulator term(100, 30);
   term.Feed(repaint);
-  EXPECT_EQ(term.Row(10).substr(0, 11), "          Q");
+  EXPECT_EQ(term.Row(12).substr(0, 21), "                    Q")
+      << "centred: 10 columns and 2 rows in";
+
+  writer.Resize(40, 11);
+  EXPECT_NE(Frame().find("Agrandissez"), std::string::npos) << "a row short of 12";
+  writer.Resize(70, 20);
+  Emulator small(70, 20);
+  small.Feed(Frame());
+  EXPECT_EQ(small.Row(10).substr(0, 11), "          Q") << "at 70 x 20 a part of the screen shows";
 
   for (auto [columns, rows] : {std::pair{30, 10}, std::pair{10, 3}}) {
     std::vector<std::string> lines = TooSmallMessage(columns, rows);
     EXPECT_EQ(lines.size(), 4u);
     for (const std::string& line : lines) EXPECT_LE(static_cast<int>(line.size()), columns) << line;
   }
+  EXPECT_EQ(TooSmallMessage(30, 10)[1], "40 x 12 au moins");
   EXPECT_EQ(TooSmallMessage(30, 10)[2], "(actuellement 30 x 10)");
-  for (auto [columns, rows] : {std::pair{70, 20}, std::pair{30, 10}})
+  EXPECT_EQ(TooSmallMessage(79, 11).size(), 2u) << "one line where it fits";
+  for (auto [columns, rows] : {std::pair{79, 11}, std::pair{30, 10}})
     EXPECT_EQ(TooSmallMessage(columns, rows).back(), "Alt-X pour quitter");
 }
 
@@ -210,12 +219,24 @@ bool SameColor(const VTermColor& got, int pc_color, ColorMode mode) {
   return VTERM_COLOR_IS_INDEXED(&got) && got.indexed.idx == want;
 }
 
-void ExpectSameScreen(const Emulator& term, const Video& video, ColorMode mode, int frame) {
-  for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kColumns; ++c) {
+// The PC cells shown, where `place` puts them.
+// The PC cells shown, where `place` puts them; `marks` show their arrows.
+void ExpectSameScreen(const Emulator& term, const Video& video, ColorMode mode, int frame,
+                      const Placement& place = {}, const std::vector<EdgeMark>& marks = {}) {
+  for (const EdgeMark& m : marks)
+    ASSERT_EQ(term.Cell(m.row, m.column).chars[0], ToUnicode(CodePage::k850, m.glyph))
+        << "frame " << frame << " mark at " << m.row << "," << m.column;
+  for (int r = place.first_row; r < place.first_row + place.rows; ++r) {
+    for (int c = place.first_column; c < place.first_column + place.columns; ++c) {
       const uint8_t ch = video.IsTextMode() ? video.CharAt(r, c) : ' ';
       const uint8_t attr = video.IsTextMode() ? video.AttrAt(r, c) : 0x07;
-      VTermScreenCell cell = term.Cell(r, c);
+      const int term_row = r - place.first_row + place.top;
+      const int term_column = c - place.first_column + place.left;
+      if (std::any_of(marks.begin(), marks.end(), [&](const EdgeMark& m) {
+            return m.row == term_row && m.column == term_column;
+          }))
+        continue;
+      VTermScreenCell cell = term.Cell(term_row, term_column);
       char32_t shown = cell.chars[0] ? cell.chars[0] : U' ';
       ASSERT_EQ(shown, ToUnicode(CodePage::k850, ch))
           << "frame " << frame << " cell " << r << "," << c;
@@ -230,13 +251,31 @@ void ExpectSameScreen(const Emulator& term, const Video& video, ColorMode mode, 
     }
   }
   const CursorShape shape = video.GetCursorShape();
-  const bool visible = video.IsTextMode() && shape.Visible() && video.CursorRow() < kRows &&
-                       video.CursorColumn() < kColumns;
+  const int row = video.CursorRow() - place.first_row,
+            column = video.CursorColumn() - place.first_column;
+  const bool visible = video.IsTextMode() && shape.Visible() && row >= 0 && row < place.rows &&
+                       column >= 0 && column < place.columns;
   ASSERT_EQ(term.CursorVisible(), visible) << "frame " << frame;
   if (visible) {
-    ASSERT_EQ(term.Cursor().row, video.CursorRow()) << "frame " << frame;
-    ASSERT_EQ(term.Cursor().col, video.CursorColumn()) << "frame " << frame;
+    ASSERT_EQ(term.Cursor().row, row + place.top) << "frame " << frame;
+    ASSERT_EQ(term.Cursor().col, column + place.left) << "frame " << frame;
   }
+}
+
+// Every terminal cell around the PC screen is a blank in the default
+// colours.
+void ExpectBlankAround(const Emulator& term, int columns, int rows, const Placement& place,
+                       const std::string& what) {
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      if (r >= place.top && r < place.top + place.rows && c >= place.left &&
+          c < place.left + place.columns)
+        continue;
+      VTermScreenCell cell = term.Cell(r, c);
+      ASSERT_TRUE(cell.chars[0] == 0 || cell.chars[0] == ' ') << what << " at " << r << "," << c;
+      ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))
+          << what << " background at " << r << "," << c;
+    }
 }
 
 void RandomEdit(Video& video, AnsiWriter& writer, std::mt19937& rng) {
@@ -311,13 +350,17 @@ TEST(WriterProperty, FramesReproduceTheScreenAfterRandomEdits) {
     ColorMode mode;
     int columns, rows;
     bool capable;
+    bool margins = false;
   };
   for (Setup setup :
        {Setup{ColorMode::k16, 80, 25, false}, Setup{ColorMode::kTrueColor, 100, 30, false},
         Setup{ColorMode::k8, 80, 25, false}, Setup{ColorMode::k16, 80, 25, true},
-        Setup{ColorMode::kTrueColor, 100, 30, true}, Setup{ColorMode::k8, 80, 25, true}}) {
-    SCOPED_TRACE("colour mode " + std::to_string(int(setup.mode)) +
-                 (setup.capable ? ", capable" : ""));
+        Setup{ColorMode::kTrueColor, 100, 30, true}, Setup{ColorMode::k8, 80, 25, true},
+        Setup{ColorMode::k16, 101, 31, true, true}, Setup{ColorMode::k16, 80, 24, true},
+        Setup{ColorMode::k16, 60, 20, true}, Setup{ColorMode::k16, 60, 20, false}}) {
+    SCOPED_TRACE("colour mode " + std::to_string(int(setup.mode)) + " at " +
+                 std::to_string(setup.columns) + " x " + std::to_string(setup.rows) +
+                 (setup.capable ? ", capable" : "") + (setup.margins ? ", margins" : ""));
     Glyphs glyphs(CodePage::k850, false);
     Video video;
     const bool c = setup.capable;
@@ -326,18 +369,28 @@ TEST(WriterProperty, FramesReproduceTheScreenAfterRandomEdits) {
                                .back_color_erase = c,
                                .scroll_region = c,
                                .erase_chars = c,
-                               .repeat_char = c});
+                               .repeat_char = c,
+                               .margins = setup.margins});
     writer.Resize(setup.columns, setup.rows);
+    Viewport view;
+    view.Resize(setup.columns, setup.rows);
     Emulator term(setup.columns, setup.rows);
     std::mt19937 rng(1234 + int(setup.mode));
     for (int frame = 0; frame < 300; ++frame) {
       for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) RandomEdit(video, writer, rng);
       if (c && rng() % 2 == 0) BandEdit(video, rng);
+      // A part of the PC screen shown moves now and then.
+      if (rng() % 8 == 0 &&
+          view.MoveBy(static_cast<int>(rng() % 7) - 3, static_cast<int>(rng() % 21) - 10))
+        writer.Place(view.Place(), view.Marks());
       std::string out;
       writer.Frame(video, out);
       video.ClearDirty();
       term.Feed(out);
-      ExpectSameScreen(term, video, setup.mode, frame);
+      ExpectSameScreen(term, video, setup.mode, frame, writer.Placed(), writer.Marks());
+      if (::testing::Test::HasFatalFailure()) return;
+      ExpectBlankAround(term, setup.columns, setup.rows, writer.Placed(),
+                        "frame " + std::to_string(frame));
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
@@ -436,6 +489,101 @@ TEST_F(CapableWriter, AReleasedRegionIsTheWholeScreenAgain) {
   out.clear();
   writer.ReleaseScrollRegion(out);
   EXPECT_BYTES(out, "") << "already the whole screen";
+}
+
+}  // namespace
+}  // namespace platform::terminal
+
+namespace platform::terminal {
+namespace {
+
+// A chapter on blue in a 100 x 30 terminal that erases in the pen's colour
+// and scrolls regions, as xterm-256color says: whatever moves, the cells
+// around the centred PC screen stay blank in the terminal's own colours;
+// with margins answered, scrolls are kept to the PC screen's columns.
+TEST(CentredWriter, ScrollsLeaveTheCellsAroundThePcScreenBlank) {
+  struct Move {
+    const char* name;
+    void (*edit)(Video&);
+    bool scrolls;  // whole PC rows move up or down as a band
+  };
+  auto line = [](Video& v, int row, const std::string& text, uint8_t attr) {
+    for (size_t i = 0; i < text.size(); ++i)
+      v.PokeCell(row * kColumns + 1 + static_cast<int>(i), static_cast<uint8_t>(text[i]), attr);
+  };
+  static const Move moves[] = {
+      {"Down at the last line",
+       [](Video& v) {
+         v.ScrollUp(1, 0x1F, 1, 1, 22, 78);
+         for (int c = 1; c < 30; ++c) v.PokeCell(22 * kColumns + c, 'n', 0x1F);
+       },
+       true},
+      {"PgDn",
+       [](Video& v) {
+         for (int r = 1; r <= 22; ++r)
+           for (int c = 1; c < 40 + r; ++c) v.PokeCell(r * kColumns + c, 'p', 0x1F);
+       },
+       false},
+      {"a pop-up and its scroll",
+       [](Video& v) {
+         v.ScrollUp(0, 0x4F, 8, 20, 16, 60);
+         v.ScrollUp(1, 0x4F, 9, 21, 15, 59);
+         for (int c = 21; c < 50; ++c) v.PokeCell(15 * kColumns + c, 'q', 0x4F);
+       },
+       false},
+      {"a script's scroll",
+       [](Video& v) {
+         v.ScrollUp(2, 0x1F, 0, 0, 24, 79);
+         for (int c = 0; c < 50; ++c) v.PokeCell(24 * kColumns + c, 's', 0x1F);
+       },
+       true},
+  };
+  for (bool margins : {true, false}) {
+    for (const Move& m : moves) {
+      SCOPED_TRACE(std::string(m.name) + (margins ? ", margins answered" : ", no answer"));
+      Glyphs glyphs(CodePage::k850, false);
+      Video video;
+      video.SetCursorShape(0x20, 0);
+      video.ScrollUp(0, 0x1F, 0, 0, 24, 79);
+      for (int r = 0; r < kRows; ++r) {
+        video.PokeCell(r * kColumns, 0xBA, 0x1F);
+        video.PokeCell(r * kColumns + 79, 0xBA, 0x1F);
+        line(video, r, "ligne " + std::to_string(r) + std::string(r % 30, '='), 0x1E);
+      }
+      AnsiWriter writer(glyphs, {.colors = ColorMode::k16,
+                                 .cursor_shapes = true,
+                                 .back_color_erase = true,
+                                 .scroll_region = true,
+                                 .erase_chars = true,
+                                 .repeat_char = true});
+      writer.Resize(100, 30);
+      writer.SetMargins(margins);
+      Emulator term(100, 30);
+      std::string out;
+      writer.Frame(video, out);
+      video.ClearDirty();
+      term.Feed(out);
+      out.clear();
+      m.edit(video);
+      writer.Frame(video, out);
+      video.ClearDirty();
+      term.Feed(out);
+      ExpectSameScreen(term, video, ColorMode::k16, 1, writer.Placed());
+      ExpectBlankAround(term, 100, 30, writer.Placed(), m.name);
+      if (margins && m.scrolls) {
+        EXPECT_NE(out.find("\x1b[?69h\x1b[11;90s"), std::string::npos) << Escaped(out);
+        EXPECT_LT(out.size(), 2u * kColumns) << "no row written whole: " << Escaped(out);
+      }
+      if (!margins) {
+        EXPECT_EQ(out.find("\x1b[?69h"), std::string::npos) << Escaped(out);
+      }
+      std::string release;
+      writer.ReleaseScrollRegion(release);
+      if (margins && m.scrolls) {
+        EXPECT_TRUE(release.starts_with("\x1b[?69l")) << Escaped(release);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -36,9 +36,8 @@ TEST(PicturePresenter, TheWayComesFromTheSettingOrFromTheTerminalsAnswers) {
     for (const TerminalReply& r : c.replies) p.TakeReply(r);
     EXPECT_EQ(p.Way(), c.way) << (c.setting ? c.setting : "unset");
   }
-  EXPECT_NE(PicturePresenter(PictureSetting::kAuto, glyphs).Queries().find("\x1b[c"),
-            std::string::npos);
-  EXPECT_EQ(PicturePresenter(PictureSetting::kSymbols, glyphs).Queries(), "")
+  EXPECT_TRUE(PicturePresenter(PictureSetting::kAuto, glyphs).AsksTerminal());
+  EXPECT_FALSE(PicturePresenter(PictureSetting::kSymbols, glyphs).AsksTerminal())
       << "nothing to ask when the way is set";
 }
 

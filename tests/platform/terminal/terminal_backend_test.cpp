@@ -20,8 +20,10 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/pc/machine.h"
+#include "platform/pc/scan_codes.h"
 #include "tests/platform/terminal/emulator.h"
 
 namespace platform {
@@ -57,6 +59,8 @@ void FlushKeyboardLater(Machine& pc) {
 // (numbered) on row 2, the mouse on row 3, the wheel's notches on row 4 and
 // the characters typed on row 5; F flushes the keyboard after a pause
 // (row 6 tells), G shows a graphics screen, q leaves a closing banner.
+// Alt-X asks, as the reader's quit prompt does: it empties the keyboard,
+// and an O as the next key ends the program with code 7.
 int RunScenario() {
   std::string error;
   std::unique_ptr<TerminalBackend> backend = TerminalBackend::Open(&error);
@@ -69,9 +73,18 @@ int RunScenario() {
   Text(pc, 0, "READY pid " + std::to_string(getpid()));
   MouseState shown{};
   std::string typed;
+  bool asked = false;
   for (int keys = 0;;) {
     pc.Idle();
     while (std::optional<KeyStroke> key = pc.keyboard.Take()) {
+      if (std::exchange(asked, false) && key->character == 'O') {
+        backend->Shutdown();
+        return 7;
+      }
+      if (key->character == 0 && key->scan == scan::kX) {
+        asked = true;
+        pc.keyboard.Flush();
+      }
       if (key->character == 'q') {
         pc.video.SetMode(3);
         for (int i = 0; i < 3; ++i) pc.video.PokeCell(i, static_cast<uint8_t>("BYE"[i]), 0x07);
@@ -236,6 +249,11 @@ class TerminalBackendPty : public ::testing::Test {
     ioctl(master_, TIOCSWINSZ, &size);
     term_.Resize(columns, rows);
   }
+  bool ShowsTooSmall(int rows) const {
+    for (int r = 0; r < rows; ++r)
+      if (term_.Row(r).find("40 x 12 au moins") != std::string::npos) return true;
+    return false;
+  }
   std::string Screen() const {
     std::string s;
     for (int r = 0; r < 6; ++r) s += "\n  [" + term_.Row(r) + "]";
@@ -306,28 +324,55 @@ TEST_F(TerminalBackendPty, KeysAndMouseReachTheMachine) {
 TEST_F(TerminalBackendPty, ResizeRepaintsAndATooSmallTerminalShowsTheSizeNeeded) {
   term_.Feed("\x1b[2J");  // forget the screen: only a repaint brings it back
   Resize(100, 30);
-  EXPECT_TRUE(WaitForRow(0, "READY")) << Screen();
+  EXPECT_TRUE(WaitFor([&] { return term_.Row(2).find("          READY") == 0; }))
+      << "centred: 10 columns and 2 rows in" << Screen();
 
   Resize(70, 20);
-  EXPECT_TRUE(WaitFor([&] {
-    for (int r = 0; r < 20; ++r)
-      if (term_.Row(r).find("Agrandissez le terminal : 80 x 25 au moins (actuellement 70 x 20)") !=
-          std::string::npos)
-        return true;
-    return false;
-  })) << Screen();
-  // While the screen is hidden only Alt-X and the answer to its prompt
-  // reach the program: a Tab or a letter would act unseen.
-  // The keys are shown once the screen comes back.
-  Send("\ta\x1bxo");
-  Send("o\x1b[<0;5;3M");  // no longer an answer; a press is dropped too
+  EXPECT_TRUE(WaitForRow(0, "READY")) << "a part of the screen shows" << Screen();
+
+  Resize(30, 10);
+  EXPECT_TRUE(WaitFor([&] { return ShowsTooSmall(10); })) << Screen();
+  // While the screen is hidden no key or press reaches the program: a Tab
+  // or a letter would act unseen.
+  Send("\ta\x1b[<0;5;3M");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // read before the resize
   Resize(80, 25);
   EXPECT_TRUE(WaitForRow(0, "READY")) << Screen();
-  EXPECT_TRUE(WaitForRow(1, "KEY 2 6F")) << Screen();
   Send("b");
-  EXPECT_TRUE(WaitForRow(1, "KEY 3 62")) << Screen();
+  EXPECT_TRUE(WaitForRow(1, "KEY 1 62")) << "the b is the first key" << Screen();
   EXPECT_EQ(term_.Row(2).find("MOUSE 32 16 1"), std::string::npos) << Screen();
+
+  // Alt-X there quits at once: the prompt it opens unseen is answered yes.
+  term_.Feed("\x1b[2J");
+  Resize(30, 10);
+  EXPECT_TRUE(WaitFor([&] { return ShowsTooSmall(10); })) << Screen();
+  Send("\x1bx");
+  EXPECT_EQ(WaitForExit(), 7);
+}
+
+// Centred in a larger terminal, a click lands on the PC cell under it; one
+// beside the PC screen does nothing. In a smaller one, Alt with an arrow
+// shows the rest, and clicks follow.
+TEST_F(TerminalBackendPty, TheMouseHitsThePcCellUnderItAtAnySize) {
+  Resize(100, 30);
+  ASSERT_TRUE(WaitFor([&] { return term_.Row(2).find("          READY") == 0; })) << Screen();
+  Send("\x1b[<0;3;5M\x1b[<0;3;5m");  // beside the PC screen
+  Send("\x1b[<0;15;5M");             // PC cell 5, 3
+  EXPECT_TRUE(WaitForRow(4, "MOUSE 32 16 1")) << Screen();
+  Send("\x1b[<0;95;5m");  // a release off the PC screen still counts
+  EXPECT_TRUE(WaitForRow(4, "MOUSE 632 16 0")) << Screen();
+
+  Resize(60, 20);
+  ASSERT_TRUE(WaitForRow(0, "READY")) << Screen();
+  Send("\x1b[1;3B\x1b[1;3B\x1b[1;3C");  // Alt-Down twice, Alt-Right
+  EXPECT_TRUE(WaitFor([&] { return term_.Row(0).find("2 16 0") == 0; }))
+      << "PC row 3 from its column 9 on: \"MOUSE 632 16 0\" less 8" << Screen();
+  EXPECT_EQ(term_.Row(1).find("KEY"), std::string::npos) << "the chord is no key" << Screen();
+  Send("\x1b[<0;1;1M");  // PC cell 9, 3
+  EXPECT_TRUE(WaitFor([&] { return term_.Row(0).find(" 16 1") == 0; }))
+      << "\"MOUSE 64 16 1\" less 8" << Screen();
+  Send("\x1b[<72;1;1M");  // the wheel up with Alt: three rows up, at the top
+  EXPECT_TRUE(WaitFor([&] { return term_.Row(2).find(" 16 1") == 0; })) << Screen();
   Send("q");
   EXPECT_EQ(WaitForExit(), 0);
 }
