@@ -6,10 +6,12 @@
 //   compare [--runs N] [--lisezmoi PATH] [--work DIR]
 //
 // The texts are generated here: varied French lines of 20 to 120 bytes
-// with accents and some colour codes, one chapter of 1,000,000 lines (about
-// 50 MB) and one of 400 lines. The reader reads them from a document; `wc`
-// reads the same lines as bytes, `less` the same lines as UTF-8 text
-// (colour codes left out, as the reader does not show them).
+// with accents and some colour codes, chapters of 20,000 lines (about 1 MB),
+// 1,000,000 lines (about 50 MB) and 5,000,000 lines (about 250 MB), and one
+// of 400 lines; the last line of the 1,000,000 ends with a word no other
+// line holds, for the search. The reader reads them from a document; `wc`
+// reads the same lines as bytes, `less` and `grep` the same lines as UTF-8
+// text (colour codes left out, as the reader does not show them).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -52,9 +54,13 @@ double MsBetween(Clock::time_point a, Clock::time_point b) {
 constexpr int kBigLines = 1'000'000;
 constexpr int kSmallLines = 400;
 constexpr std::string_view kBigTitle = "Grand chapitre de mesure";
+// The word of the big chapter's last line alone, and the search's list.
+constexpr std::string_view kLastWord = "zygomatique";
 // The reader pauses about 0.3 s after showing a chapter and then forgets
 // the keys typed meanwhile: a key is sent only after this much quiet.
 constexpr int kPauseQuiet = 450;
+// The chapters' window shows 21 lines.
+constexpr std::string_view kOurLastRow = "0000021 ";
 
 using bench::Rng;
 
@@ -79,11 +85,18 @@ std::string Shown(const std::string& line) {
   return out;
 }
 
+// One chapter as a document, as UTF-8 text and, when asked, as raw lines.
+struct Text {
+  std::string doc, txt, raw;
+  size_t bytes = 0;         // the chapter's lines and their ends
+  std::string last_shown;   // the start of its last line on screen
+};
+
 struct Texts {
-  std::string big_doc, big_raw, big_txt;  // the 1M-line chapter
-  std::string small_doc, small_txt;       // 400 lines, no counter
-  size_t big_bytes = 0;                   // the chapter's lines and their ends
-  std::string big_last_shown;             // the start of its last line on screen
+  Text big;    // 1M lines, the counters, the title and the searched word
+  Text mid;    // 20,000 lines, as the big one
+  Text huge;   // 5M lines, as the big one
+  Text small;  // 400 lines, no counter
 };
 
 std::string WriteDoc(const std::string& path, tools::Chapter chapter) {
@@ -92,58 +105,54 @@ std::string WriteDoc(const std::string& path, tools::Chapter chapter) {
   return tools::SaveDocument(path, plan);
 }
 
-bool MakeTexts(const fs::path& dir, Texts& t) {
-  fs::create_directories(dir);
-  t.big_doc = dir / "big.doc";
-  t.big_raw = dir / "big.raw";
-  t.big_txt = dir / "big.txt";
-  t.small_doc = dir / "small.doc";
-  t.small_txt = dir / "small.txt";
-
-  auto make = [](int count, tools::Chapter& c, std::ofstream& raw, std::ofstream& txt,
-                 std::string* last) {
+// `count` varied lines as a summary chapter named `name` in `dir`; with
+// `counters` set it shows its title and line counters, with `last_word`
+// its last line ends with that word.
+bool MakeText(const fs::path& dir, const std::string& name, int count, bool counters,
+              bool raw_too, std::string_view last_word, Text& t) {
+  t.doc = dir / (name + ".doc");
+  t.txt = dir / (name + ".txt");
+  if (raw_too) t.raw = dir / (name + ".raw");
+  tools::Chapter c = tools::Chapter::Text("Sommaire");
+  if (counters) {
+    c.record.CounterRow = 24;
+    c.record.CounterColumn = 60;
+    c.record.CounterAttr = 0x1F;
+    c.record.TitleRow = 2;
+    c.record.TitleColumn = 4;
+    c.record.TitleAttr = 0x1F;
+    c.Tag("TIT", kBigTitle);
+  }
+  c.body.reserve(static_cast<size_t>(count) * 60 + 256);
+  {
+    std::ofstream raw, txt(t.txt, std::ios::binary);
+    if (raw_too) raw.open(t.raw, std::ios::binary);
     Rng rng;
-    size_t bytes = 0;
     for (int n = 1; n <= count; ++n) {
       std::string line = VariedLine(n, rng);
+      if (n == count && !last_word.empty()) (line += ' ') += last_word;
       c.Line(line);
       if (raw) raw << line << '\n';
       std::string shown = Shown(line);
       txt << shown << '\n';
-      bytes += line.size() + 1;
-      if (last && n == count) *last = shown.substr(0, 20);
+      t.bytes += line.size() + 1;
+      if (n == count) t.last_shown = shown.substr(0, 20);
     }
-    c.End();
-    return bytes;
-  };
-
-  tools::Chapter big = tools::Chapter::Text("Sommaire");
-  big.record.CounterRow = 24;
-  big.record.CounterColumn = 60;
-  big.record.CounterAttr = 0x1F;
-  big.record.TitleRow = 2;
-  big.record.TitleColumn = 4;
-  big.record.TitleAttr = 0x1F;
-  big.Tag("TIT", kBigTitle);
-  big.body.reserve(60'000'000);
-  {
-    std::ofstream raw(t.big_raw, std::ios::binary), txt(t.big_txt, std::ios::binary);
-    t.big_bytes = make(kBigLines, big, raw, txt, &t.big_last_shown);
   }
-  if (std::string e = WriteDoc(t.big_doc, std::move(big)); !e.empty()) {
-    std::fprintf(stderr, "%s\n", e.c_str());
-    return false;
-  }
-  tools::Chapter small = tools::Chapter::Text("Sommaire");
-  {
-    std::ofstream raw, txt(t.small_txt, std::ios::binary);
-    make(kSmallLines, small, raw, txt, nullptr);
-  }
-  if (std::string e = WriteDoc(t.small_doc, std::move(small)); !e.empty()) {
+  c.End();
+  if (std::string e = WriteDoc(t.doc, std::move(c)); !e.empty()) {
     std::fprintf(stderr, "%s\n", e.c_str());
     return false;
   }
   return true;
+}
+
+bool MakeTexts(const fs::path& dir, Texts& t) {
+  fs::create_directories(dir);
+  return MakeText(dir, "big", kBigLines, true, true, kLastWord, t.big) &&
+         MakeText(dir, "mid", 20'000, true, false, {}, t.mid) &&
+         MakeText(dir, "huge", 5'000'000, true, false, {}, t.huge) &&
+         MakeText(dir, "small", kSmallLines, false, false, {}, t.small);
 }
 
 // ---------------------------------------------------------------- pty
@@ -213,6 +222,20 @@ class Pty {
       }
     }
     last_ms = MsBetween(start_, last_output_);
+    return true;
+  }
+
+  // Reads until `done` holds; `ms` is the time of the byte that made it
+  // hold, from the last Send (or the start).
+  bool Until(const std::function<bool()>& done, double& ms, int timeout_ms = 20'000) {
+    const Clock::time_point limit = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+      const Clock::time_point now = Clock::now();
+      if (now > limit) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 50) > 0 && !ReadSome()) return false;
+    }
+    ms = MsBetween(mark_, last_output_);
     return true;
   }
 
@@ -327,29 +350,29 @@ struct Bench {
 
   void LoadRate() {
     // A fresh process reads the chapter, timing only the read.
-    const std::string cmd = "'" + self + "' --load '" + t.big_doc + "'";
+    const std::string cmd = "'" + self + "' --load '" + t.big.doc + "'";
     FILE* f = ::popen(cmd.c_str(), "r");
     double ms = 0;
     if (!f || std::fscanf(f, "%lf", &ms) != 1) failed = true;
     if (f) ::pclose(f);
-    if (ms > 0) figures["load"].ours.push_back(t.big_bytes / 1e6 / (ms / 1e3));
+    if (ms > 0) figures["load"].ours.push_back(t.big.bytes / 1e6 / (ms / 1e3));
     const Clock::time_point a = Clock::now();
-    const std::string wc = "wc -l < '" + t.big_raw + "' > /dev/null";
+    const std::string wc = "wc -l < '" + t.big.raw + "' > /dev/null";
     if (std::system(wc.c_str()) != 0) failed = true;
-    figures["load"].anchor.push_back(t.big_bytes / 1e6 / (MsBetween(a, Clock::now()) / 1e3));
+    figures["load"].anchor.push_back(t.big.bytes / 1e6 / (MsBetween(a, Clock::now()) / 1e3));
   }
 
   // The last line on screen is what both programs show last; less writes
   // its prompt later, once it has gone through the file.
   void BigStart() {
     double ms = 0;
-    const std::string last = t.big_last_shown;
+    const std::string last = t.big.last_shown;
     {
       Pty p;
-      p.Start({lisezmoi}, Doc(t.big_doc));
+      p.Start({lisezmoi}, Doc(t.big.doc));
       if (!p.Settle(BigReady(p), kPauseQuiet, ms)) return Fail("lisezmoi, large chapter", p);
       figures["start"].ours.push_back(ms);
-      figures["peak"].ours.push_back(StatusField(p.pid(), "VmHWM") * 1024.0 / t.big_bytes);
+      figures["peak"].ours.push_back(StatusField(p.pid(), "VmHWM") * 1024.0 / t.big.bytes);
       // End, the screen settled on the last line.
       p.Send("\x1b[F");
       if (!p.Settle([&] { return p.Shows(last); }, 150, ms)) return Fail("lisezmoi, End", p);
@@ -357,24 +380,77 @@ struct Bench {
     }
     {
       Pty p;
-      p.Start({"less", "+G", t.big_txt}, {});
+      p.Start({"less", "+G", t.big.txt}, {});
       if (!p.Settle([&] { return p.Shows(last); }, 150, ms)) return Fail("less +G", p);
       figures["start"].anchor.push_back(ms);
     }
     {
       Pty p;
-      p.Start({"less", "-N", "+G", t.big_txt}, {});
+      p.Start({"less", "-N", "+G", t.big.txt}, {});
       if (!p.Settle([&] { return p.Shows(last); }, 150, ms)) return Fail("less -N +G", p);
       figures["start -N"].anchor.push_back(ms);
     }
     {
       Pty p;
-      p.Start({"less", t.big_txt}, {});
+      p.Start({"less", t.big.txt}, {});
       if (!p.Settle([&] { return p.Shows("0000001 "); }, 150, ms)) return Fail("less", p);
       p.Send("G");
       if (!p.Settle([&] { return p.Shows(last); }, 150, ms)) return Fail("less G", p);
       figures["end"].anchor.push_back(p.SinceSend());
     }
+  }
+
+  // Start to the first screen of text, the window's last row written, and
+  // less's first screen, on the three chapter sizes.
+  void FirstScreens() {
+    const std::pair<const char*, const Text*> sizes[] = {
+        {"first 1", &t.mid}, {"first 50", &t.big}, {"first 250", &t.huge}};
+    for (const auto& [key, text] : sizes) {
+      double ms = 0;
+      {
+        Pty p;
+        p.Start({lisezmoi}, Doc(text->doc));
+        if (!p.Until([&] { return p.Shows("0000001 ") && p.Shows(kOurLastRow); }, ms))
+          return Fail("lisezmoi, first screen", p);
+        figures[key].ours.push_back(ms);
+      }
+      {
+        Pty p;
+        p.Start({"less", text->txt}, {});
+        // less wraps long lines: its first screen is whole once its prompt,
+        // the file's name, is written.
+        const std::string name = fs::path(text->txt).filename();
+        if (!p.Until([&] { return p.Shows("0000001 ") && p.Shows(name); }, ms))
+          return Fail("less, first screen", p);
+        figures[key].anchor.push_back(ms);
+      }
+    }
+  }
+
+  // Ctrl-F, the word of the big chapter's last line, Enter: to the list of
+  // results. grep counts the lines that hold it, ignoring case.
+  void Search() {
+    double ms = 0;
+    {
+      Pty p;
+      p.Start({lisezmoi}, Doc(t.big.doc));
+      if (!p.Settle(BigReady(p), kPauseQuiet, ms)) return Fail("lisezmoi, large chapter", p);
+      p.Send("\x06");
+      if (!p.Settle([&] { return p.Shows("Rechercher ?"); }, 100, ms))
+        return Fail("lisezmoi, search box", p);
+      p.Send(kLastWord);
+      if (!p.Settle([&] { return p.Shows(kLastWord); }, 100, ms))
+        return Fail("lisezmoi, search word", p);
+      p.Send("\r");
+      if (!p.Until([&] { return p.Shows("Recherche ") && p.Shows("Sommaire"); }, ms))
+        return Fail("lisezmoi, search list", p);
+      figures["search"].ours.push_back(ms);
+    }
+    const Clock::time_point a = Clock::now();
+    const std::string grep = "LC_ALL=C.UTF-8 grep -c -i -F '" + std::string(kLastWord) + "' '" +
+                             t.big.txt + "' > /dev/null";
+    if (std::system(grep.c_str()) != 0) failed = true;
+    figures["search"].anchor.push_back(MsBetween(a, Clock::now()));
   }
 
   void Demo() {
@@ -390,7 +466,7 @@ struct Bench {
     }
     {
       Pty p;
-      p.Start({"less", t.small_txt}, {});
+      p.Start({"less", t.small.txt}, {});
       if (!p.Settle([&] { return p.Shows("0000001 "); }, 150, ms)) return Fail("less, small", p);
       figures["demo"].anchor.push_back(ms);
       figures["wake"].anchor.push_back(WakeupsInOneSecond(p.pid()));
@@ -411,7 +487,7 @@ struct Bench {
     };
     {
       Pty p;
-      p.Start({lisezmoi}, Doc(t.small_doc));
+      p.Start({lisezmoi}, Doc(t.small.doc));
       if (!p.Settle([&] { return p.Shows("0000001 "); }, kPauseQuiet, ms))
         return Fail("lisezmoi, small", p);
       figures["first bytes"].ours.push_back(static_cast<double>(p.bytes));
@@ -427,7 +503,7 @@ struct Bench {
     }
     {
       Pty p;
-      p.Start({"less", t.small_txt}, {});
+      p.Start({"less", t.small.txt}, {});
       if (!p.Settle([&] { return p.Shows("0000001 "); }, 150, ms)) return Fail("less, small", p);
       figures["first bytes"].anchor.push_back(static_cast<double>(p.bytes));
       size_t before = p.bytes;
@@ -459,15 +535,21 @@ struct Bench {
     std::printf(
         "| Figure | lisezmoi (min / median / max) | anchor (min / median / max) | ratio |"
         " goal |\n|---|---|---|---|---|\n");
-    Row("first load of a 50 MB chapter, fresh process", "load", "`wc -l`", "MB/s", 0, true,
-        ">= 0.5");
-    Row("1M-line chapter: start to the complete first screen", "start", "`less +G`", "ms", 1, false,
-        "<= 4x");
+    Row("1M-line chapter: start to the complete first screen with its line count", "start",
+        "`less +G`", "ms", 1, false, "<= 2x");
     Row("  the same, against a pager counting lines", "start -N", "`less -N +G`", "ms", 1, false,
         "-");
-    Row("End in that chapter, the screen settled", "end", "less `G`", "ms", 1, false, "<= 2x");
+    Row("start to the first screen of text, 20,000-line chapter (1 MB)", "first 1", "`less`", "ms",
+        1, false, "<= 1.2x");
+    Row("the same, 1,000,000 lines (50 MB)", "first 50", "`less`", "ms", 1, false, "<= 1.2x");
+    Row("the same, 5,000,000 lines (250 MB)", "first 250", "`less`", "ms", 1, false, "<= 1.2x");
+    Row("first load of a 50 MB chapter, fresh process", "load", "`wc -l`", "MB/s", 0, true,
+        ">= 0.5");
     Row("built-in demo: start to the complete screen", "demo", "less, small file", "ms", 1, false,
-        "<= 1.5x");
+        "<= 1.0x");
+    Row("search of a word found only on the last line of a 50 MB chapter: Enter to the list",
+        "search", "`grep -c -i -F`", "ms", 1, false, "<= 1.0x");
+    Row("End in that chapter, the screen settled", "end", "less `G`", "ms", 1, false, "<= 2x");
     Row("bytes for one Down at the bottom, varied text", "down bytes", "less `j`", "B", 0, false,
         "<= 1.0x");
     Row("bytes for one PgDn, varied text", "pgdn bytes", "less space", "B", 0, false, "<= 1.0x");
@@ -475,6 +557,22 @@ struct Bench {
     Row("wake-ups per second while waiting for a key", "wake", "less", "/s", 1, false, "0");
     Row("peak memory for the 50 MB chapter, times the text", "peak", "-", "x", 2, false,
         "<= 1.25x");
+    PrintFirstScreens();
+  }
+
+  // The first screen's time by the chapter's size, medians, beside the
+  // 1 MB chapter's.
+  void PrintFirstScreens() {
+    const std::pair<const char*, const char*> sizes[] = {
+        {"1 MB", "first 1"}, {"50 MB", "first 50"}, {"250 MB", "first 250"}};
+    const double base = Median(figures["first 1"].ours);
+    std::printf("\n| Chapter | lisezmoi, first screen | times the 1 MB figure | less |\n"
+                "|---|---|---|---|\n");
+    for (const auto& [size, key] : sizes) {
+      const double o = Median(figures[key].ours);
+      std::printf("| %s | %.1f ms | %.2fx | %.1f ms |\n", size, o, base > 0 ? o / base : 0.0,
+                  Median(figures[key].anchor));
+    }
   }
 };
 
@@ -523,11 +621,13 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "generating the texts in %s\n", work.c_str());
   if (!MakeTexts(work, b.t)) return 1;
-  std::fprintf(stderr, "%d runs, %.1f MB, %d lines\n", runs, b.t.big_bytes / 1e6, kBigLines);
+  std::fprintf(stderr, "%d runs, %.1f MB, %d lines\n", runs, b.t.big.bytes / 1e6, kBigLines);
   for (int r = 0; r < runs && !b.failed; ++r) {
     std::fprintf(stderr, "run %d\n", r + 1);
     b.LoadRate();
     b.BigStart();
+    b.FirstScreens();
+    b.Search();
     b.Demo();
     b.Bytes();
   }

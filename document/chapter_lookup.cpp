@@ -108,7 +108,7 @@ void ChapterLookup::ReportNotFound(const state::NameText& key) {
   ui_.RestoreScreen();
 }
 
-void ChapterLookup::LoadChapter(uint32_t position) {
+void ChapterLookup::BeginLoad(uint32_t position) {
   const int handle = doc_.handle;
   dos_.Seek(handle, position, platform::SeekOrigin::kStart);
   state::ChapterDescriptor& c = page_.CurrentChapter;
@@ -126,10 +126,27 @@ void ChapterLookup::LoadChapter(uint32_t position) {
   w.Lines = w.Bottom - w.Top + 1;
 
   block_.resize(kBlockSize);
-  reader_.ReadChapter(handle, block_);
+  reader_.BeginChapter(handle, block_);
+}
 
-  page_.View.CursorColumn = w.Left;
-  page_.View.CursorRow = w.Top;
+void ChapterLookup::PlaceCursor() {
+  page_.View.CursorColumn = page_.Window.Left;
+  page_.View.CursorRow = page_.Window.Top;
+}
+
+void ChapterLookup::LoadChapter(uint32_t position) {
+  BeginLoad(position);
+  while (reader_.ReadBlock()) {
+  }
+  PlaceCursor();
+}
+
+bool ChapterLookup::LoadChapterStart(uint32_t position, uint32_t lines) {
+  BeginLoad(position);
+  while (reader_.ReadBlock() && page_.View.LineCount < lines) {
+  }
+  PlaceCursor();
+  return reader_.Reading();
 }
 
 state::NameText BackgroundName(uint8_t n, state::FixedText<9>& number_text) {

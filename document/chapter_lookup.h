@@ -45,6 +45,13 @@ class ChapterLookup {
   // cleared, then read; TextWindow and the view's cursor cell follow the
   // chapter's frame (the reader keeps the end line at the window's width).
   void LoadChapter(uint32_t position);
+  // The same in two steps, for a chapter shown while the rest is read:
+  // LoadChapterStart reads blocks until the list holds `lines` text lines
+  // (or the whole chapter) and places the cursor; TRUE when lines remain to
+  // be read. ReadMore then reads one block more: TRUE while lines remain.
+  // Nothing may read the chapter's lines as whole until it is FALSE.
+  bool LoadChapterStart(uint32_t position, uint32_t lines);
+  bool ReadMore() { return reader_.ReadBlock(); }
 
   // The title (its TIT tag, without its outer blanks) of the chapter named
   // `name`, from the first block of its data; empty when it has none or
@@ -67,6 +74,8 @@ class ChapterLookup {
   // The halving search: TRUE with the record found, FALSE with the last
   // record read.
   bool Search(const state::NameText& key, state::ChapterRecord& record) const;
+  void BeginLoad(uint32_t position);
+  void PlaceCursor();
 
   platform::Dos& dos_;
   const state::DocumentFile& doc_;

@@ -32,33 +32,42 @@ void SetAlias(state::ChapterAlias& alias, state::Bytes value) {
 
 }  // namespace
 
-void ChapterReader::ReadChapter(int file, std::span<uint8_t> buffer) {
+void ChapterReader::BeginChapter(int file, std::span<uint8_t> buffer) {
   lines_ = ChapterLines{};
-  if (dos_.Seek(file, 0, platform::SeekOrigin::kCurrent) < 0 || buffer.empty()) return;
-  const size_t size = std::min(buffer.size(), size_t{INT_MAX});
-  const uint8_t key = doc_.ScrambleKey;
-  size_t kept = 0;  // the unfinished line at the end of the last block, unscrambled
-  for (;;) {
-    int read = dos_.Read(file, buffer.data() + kept, static_cast<int>(size - kept));
-    if (read <= 0) return;
-    // The whole block is unscrambled at once, in place: a pass the compiler
-    // runs 16 bytes at a time, where a pass per line would go byte by byte.
-    Scramble(std::span(buffer.data() + kept, static_cast<size_t>(read)), key);
-    const size_t got = kept + static_cast<size_t>(read);
-    size_t used = 0;  // bytes of the block's whole lines
-    while (std::optional<LineCut> cut =
-               CutLine(state::Bytes(buffer.data() + used, got - used), kPlain)) {
-      const uint8_t* plain = buffer.data() + used;
-      used += cut->stored;
-      if (HandleLine(plain, *cut) == Next::kFinished) return;
-    }
-    // A short block is the end of the file: its unfinished line is dropped.
-    // A block without a whole line (a buffer under 221 bytes) cannot move on.
-    if (got < size || used == 0) return;
-    // The unfinished line starts the next block, which the file continues.
-    kept = got - used;
-    std::memmove(buffer.data(), buffer.data() + used, kept);
+  file_ = file;
+  kept_ = 0;
+  buffer_ = buffer.first(std::min(buffer.size(), size_t{INT_MAX}));
+  next_block_ = dos_.Seek(file, 0, platform::SeekOrigin::kCurrent);
+  reading_ = next_block_ >= 0 && !buffer_.empty();
+}
+
+bool ChapterReader::ReadBlock() {
+  if (!reading_) return false;
+  reading_ = false;
+  const size_t size = buffer_.size();
+  uint8_t* const buffer = buffer_.data();
+  if (dos_.Seek(file_, next_block_, platform::SeekOrigin::kStart) < 0) return false;
+  const int read = dos_.Read(file_, buffer + kept_, static_cast<int>(size - kept_));
+  if (read <= 0) return false;
+  next_block_ += read;
+  // The whole block is unscrambled at once, in place: a pass the compiler
+  // runs 16 bytes at a time, where a pass per line would go byte by byte.
+  Scramble(std::span(buffer + kept_, static_cast<size_t>(read)), doc_.ScrambleKey);
+  const size_t got = kept_ + static_cast<size_t>(read);
+  size_t used = 0;  // bytes of the block's whole lines
+  while (std::optional<LineCut> cut = CutLine(state::Bytes(buffer + used, got - used), kPlain)) {
+    const uint8_t* plain = buffer + used;
+    used += cut->stored;
+    if (HandleLine(plain, *cut) == Next::kFinished) return false;
   }
+  // A short block is the end of the file: its unfinished line is dropped.
+  // A block without a whole line (a buffer under 221 bytes) cannot move on.
+  if (got < size || used == 0) return false;
+  // The unfinished line starts the next block, which the file continues.
+  kept_ = got - used;
+  std::memmove(buffer, buffer + used, kept_);
+  reading_ = true;
+  return true;
 }
 
 void ChapterReader::TakeLine(const uint8_t* plain, const LineCut& cut) {

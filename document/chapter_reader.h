@@ -28,7 +28,21 @@ class ChapterReader {
   // is then released and "Pas assez de mémoire !" shown).
   // Pre: the list is empty with a count of 0, StartLine names the line the
   // view starts at, the tag fields are cleared, the window follows the frame.
-  void ReadChapter(int file, std::span<uint8_t> buffer);
+  void ReadChapter(int file, std::span<uint8_t> buffer) {
+    BeginChapter(file, buffer);
+    while (ReadBlock()) {
+    }
+  }
+
+  // The same in steps, so that a chapter's first lines can be shown before
+  // the rest is read: BeginChapter takes the file's position and the
+  // buffer, which stay the reader's until the chapter is read; each
+  // ReadBlock reads and handles one block, from where the last one ended
+  // (the file's position may have moved in between), and is FALSE once the
+  // chapter is read whole.
+  void BeginChapter(int file, std::span<uint8_t> buffer);
+  bool ReadBlock();
+  bool Reading() const { return reading_; }
 
  private:
   enum class Next { kGoOn, kFinished };
@@ -46,6 +60,13 @@ class ChapterReader {
   state::PageState& page_;
   ReaderUi& ui_;
   ChapterLines lines_;  // what each line of the chapter being read is
+  // The chapter being read: the file, where its next block starts, the
+  // buffer and the unfinished line kept at its start.
+  int file_ = -1;
+  int64_t next_block_ = 0;
+  std::span<uint8_t> buffer_;
+  size_t kept_ = 0;
+  bool reading_ = false;
   uint8_t line_[kLineBufferSize] = {};
 };
 

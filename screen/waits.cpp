@@ -102,8 +102,9 @@ uint8_t Waits::ChooseOneOfTwo(Cell first, Cell second, uint16_t selected_attr, u
   return key;
 }
 
-void Waits::Delay(uint16_t ticks) {
+void Waits::Delay(uint16_t ticks, const std::function<void()>& meanwhile) {
   ticker_.SetTickCount(0);
+  if (meanwhile) meanwhile();
   while (ticker_.TickCount() <= ticks) pc_.IdleForTick();
 }
 

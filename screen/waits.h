@@ -2,6 +2,7 @@
 // Waits and keyboard helpers: flush, key test, waits, the two-letter choice, tick
 // delays, upper-casing.
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "platform/pc/machine.h"
@@ -35,7 +36,10 @@ class Waits {
   uint8_t ChooseOneOfTwo(Cell first, Cell second, uint16_t selected_attr, uint16_t normal_attr,
                          uint8_t letter1, uint8_t letter2);
   // Waits until more than `ticks` timer ticks have passed.
-  void Delay(uint16_t ticks);
+  void Delay(uint16_t ticks) { Delay(ticks, {}); }
+  // The same, counted from before `meanwhile` runs: work done during the
+  // wait shortens it.
+  void Delay(uint16_t ticks, const std::function<void()>& meanwhile);
   // The same, ended early by a keystroke, which stays waiting: TRUE then.
   bool WaitKeyFor(uint16_t ticks);
 

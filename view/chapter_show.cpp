@@ -1,5 +1,7 @@
 #include "view/chapter_show.h"
 
+#include <cstdint>
+
 #include "document/line_store.h"
 
 namespace view {
@@ -8,6 +10,9 @@ namespace {
 // Pauses, in timer ticks, after a background and after a chapter is drawn.
 constexpr uint16_t kBackgroundPause = 4;
 constexpr uint16_t kChapterPause = 5;
+// Lines read before a chapter is first drawn, past its start line: more
+// than any window shows.
+constexpr uint32_t kFirstScreenLines = state::kImageRows + 1;
 }  // namespace
 
 void ChapterShow::EraseTitle(const state::ChapterDescriptor& chapter) {
@@ -25,13 +30,41 @@ void ChapterShow::EraseReplacedTitle() {
   if (request_.Displaying() && old.TitleRow == page_.FoundRecord.TitleRow) EraseTitle(old);
 }
 
-void ChapterShow::LoadChapter(uint32_t position) {
+bool ChapterShow::LoadChapter(uint32_t position, bool first_screen) {
   EraseReplacedTitle();
-  lookup_.LoadChapter(position);
+  bool more = false;
+  if (first_screen) {
+    // Enough lines for any window from the start line on, and the line
+    // after them, so that the window is drawn as the whole chapter draws it.
+    const uint32_t start = page_.View.StartLine;
+    const uint32_t lines = start > UINT32_MAX - kFirstScreenLines ? UINT32_MAX : start + kFirstScreenLines;
+    more = lookup_.LoadChapterStart(position, lines);
+  } else {
+    lookup_.LoadChapter(position);
+  }
   const state::ViewState& v = page_.View;
   d_.text_screen.SetCursor({.row = v.CursorRow, .column = v.CursorColumn});
   image_.ClearImage(static_cast<uint8_t>(page_.CurrentChapter.TextAttr));
   if (page_.Window.BarShown) furniture_.DrawBar();
+  return more;
+}
+
+void ChapterShow::ReadRest() {
+  // The first screen is on the terminal while the rest is read; the running
+  // line count reaches it once a tick.
+  d_.pc.Flush();
+  uint16_t shown_at = d_.ticker.TickCount();
+  while (lookup_.ReadMore()) {
+    if (d_.ticker.TickCount() == shown_at) continue;
+    shown_at = d_.ticker.TickCount();
+    d_.pc.Flush();
+  }
+  // A chapter that ran out of memory is an empty list now: its window is
+  // drawn again, empty, as the chapter read whole draws it.
+  if (!page_.View.FirstLine && page_.CurrentChapter.PageKind != state::kKindScript) {
+    image_.RedrawFrame();
+    image_.RedrawWindow();
+  }
 }
 
 void ChapterShow::ShowBackground(uint8_t n) {
@@ -72,14 +105,22 @@ void ChapterShow::ShowChapter(uint32_t position, const std::function<void()>& co
   const state::ChapterRecord kept = page_.FoundRecord;
   if (kept.Background > 0) ShowBackground(kept.Background);
   page_.FoundRecord = kept;
-  LoadChapter(position);
+  // A chapter on screen shows its first lines before the rest is read; a
+  // script's lines are its commands, and one printed or loaded silently is
+  // not drawn: those are read whole.
+  const bool first_screen = request_.Displaying() && kept.PageKind != state::kKindScript;
+  const bool more = LoadChapter(position, first_screen);
   if (page_.CurrentChapter.PageKind != state::kKindScript) {
     image_.RedrawFrame();  // with the key bar when the chapter asks for it
     image_.RedrawWindow();
   }
-  if (complete) complete();
-  furniture_.ShowCounters(page_.View.CurrentLineNumber, page_.View.LineCount);
-  d_.waits.Delay(kChapterPause);
+  // The pause after a chapter runs from its first screen: the rest is read
+  // meanwhile, and what needs the whole chapter follows it.
+  d_.waits.Delay(kChapterPause, [&] {
+    if (more) ReadRest();
+    if (complete) complete();
+    furniture_.ShowCounters(page_.View.CurrentLineNumber, page_.View.LineCount);
+  });
 }
 
 }  // namespace view

@@ -32,7 +32,10 @@ class ChapterShow {
   void EraseTitle(const state::ChapterDescriptor& chapter);
 
  private:
-  void LoadChapter(uint32_t position);
+  // TRUE when lines remain to be read: with `first_screen` set, only the
+  // lines a window shows from the start line on are read.
+  bool LoadChapter(uint32_t position, bool first_screen = false);
+  void ReadRest();
   void EraseReplacedTitle();
   void ShowBackground(uint8_t n);
 

@@ -221,5 +221,79 @@ TEST(FindChapter, AFileCutInsideTheDirectoryKeepsItsWholeRecords) {
   EXPECT_EQ(doc.vars.Page.View.FirstLine, nullptr) << "its data is gone too";
 }
 
+// A chapter of several blocks read in steps: the first step stops once the
+// lines asked for are in, and the rest comes block by block, the file's
+// position moved elsewhere in between, to the same lines, counts, view
+// references and memory failure as the chapter read at once.
+TEST(LoadChapterStart, ReadsTheFirstLinesThenTheRestToTheSameChapter) {
+  Chapter c = Chapter::Text("Long");
+  const int count = 20'000;
+  for (int i = 1; i <= count; ++i) c.Line("ligne " + std::to_string(i) + std::string(i % 50, 'x'));
+  OpenedDocument doc(Plan({Chapter::Text("Avant").Line("a").End(), c.End()}));
+  ASSERT_GT(doc.written.bytes.size(), 4 * kBlockSize);
+  ASSERT_TRUE(doc.Load("Long", 15'000));
+  const std::vector<std::string> whole = doc.Lines();
+  const std::vector<uint32_t> counts = doc.ui.counts;
+  const std::string start_line = testdoc::Text(doc.vars.Page.View.StartLineRef->Text());
+
+  for (uint32_t start : {1u, 15'000u}) {
+    SCOPED_TRACE(start);
+    document::ReleaseLines(doc.vars.Page);
+    doc.ui.counts.clear();
+    doc.vars.Page.View.StartLine = start;
+    uint32_t position = 0;
+    ASSERT_TRUE(doc.lookup.FindChapter("Long", false, position));
+    ASSERT_TRUE(doc.lookup.LoadChapterStart(position, start + 30));
+    const uint32_t first = doc.vars.Page.View.LineCount;
+    EXPECT_GE(first, start + 30);
+    EXPECT_LT(first, uint32_t{count});
+    EXPECT_EQ(doc.vars.Page.Window.Top, 3) << "the window is set";
+    int steps = 0;
+    do {
+      uint32_t other = 0;
+      doc.lookup.FindChapter("Avant", false, other);
+      doc.dos.Seek(doc.vars.Document.handle, other, platform::SeekOrigin::kStart);
+      ++steps;
+    } while (doc.lookup.ReadMore());
+    if (start == 1) {
+      EXPECT_GT(steps, 2) << "the rest comes in several blocks";
+    }
+    EXPECT_EQ(doc.Lines(), whole);
+    EXPECT_EQ(doc.vars.Page.View.LineCount, uint32_t{count});
+    if (start > 1) {
+      EXPECT_EQ(doc.ui.counts, counts);
+      EXPECT_EQ(testdoc::Text(doc.vars.Page.View.StartLineRef->Text()), start_line);
+      EXPECT_EQ(doc.vars.Page.View.CurrentLineNumber, start);
+    }
+  }
+
+  // Memory that runs out after the first step: the box, and an empty list.
+  document::ReleaseLines(doc.vars.Page);
+  doc.ui.boxes.clear();
+  doc.vars.Page.View.StartLine = 1;
+  uint32_t position = 0;
+  ASSERT_TRUE(doc.lookup.FindChapter("Long", false, position));
+  doc.vars.Page.Heap.Limit = 2 * kBlockSize;
+  ASSERT_TRUE(doc.lookup.LoadChapterStart(position, 30));
+  EXPECT_NE(doc.vars.Page.View.FirstLine, nullptr);
+  while (doc.lookup.ReadMore()) {
+  }
+  ASSERT_EQ(doc.ui.boxes.size(), 1u);
+  EXPECT_EQ(doc.ui.boxes[0].second, "Pas assez de m\x82moire !");
+  EXPECT_EQ(doc.vars.Page.View.FirstLine, nullptr);
+  EXPECT_EQ(doc.vars.Page.View.LineCount, 0u);
+  EXPECT_FALSE(doc.lookup.ReadMore()) << "nothing more is read";
+}
+
+// A chapter of one block is read whole by the first step.
+TEST(LoadChapterStart, AShortChapterIsReadWholeAtOnce) {
+  OpenedDocument doc(Plan({Chapter::Text("C").Line("1").Line("2").End()}));
+  uint32_t position = 0;
+  ASSERT_TRUE(doc.lookup.FindChapter("C", false, position));
+  EXPECT_FALSE(doc.lookup.LoadChapterStart(position, 30));
+  EXPECT_EQ(doc.Lines(), (std::vector<std::string>{"1", "2", "\xFE"}));
+  EXPECT_FALSE(doc.lookup.ReadMore());
+}
+
 }  // namespace
 }  // namespace document

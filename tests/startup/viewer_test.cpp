@@ -259,6 +259,37 @@ TEST(Viewer, HistoryBringsBackLineAndThirdButton) {
   EXPECT_EQ(third, 0x70);
 }
 
+// A chapter of many blocks is drawn from its first lines while the rest is
+// read: the counters give the whole count, End reaches its last line, and
+// coming back to a place far into it shows the window left, line for line.
+TEST(Viewer, AChapterOfManyBlocksShowsItsWholeCountAndComesBackWhole) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 8000; ++i)
+    lines.push_back("ligne " + std::to_string(i) + " [Cible] " + std::string(30, 'x'));
+  tools::Chapter page = Page("Sommaire", lines);
+  page.record.CounterRow = 24;
+  page.record.CounterColumn = 60;
+  ReaderFixture r({page, Page("Cible", {"la cible"})});
+  std::string first, counters, left, back;
+  r.Keep(first, kTop, kLeft, 8);
+  r.Keep(counters, 24, 60, 13);
+  r.backend.Extended(kEndKey).Char(9);
+  const auto window = [](const platform::Machine& m) {
+    std::string rows;
+    for (int row = kTop; row <= 23; ++row) rows += platform::ScreenRow(m, row) + "\n";
+    return rows;
+  };
+  r.backend.Inspect([&](const platform::Machine& m) { left = window(m); });
+  r.backend.Char('\r').Char(27);
+  r.backend.Inspect([&](const platform::Machine& m) { back = window(m); });
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(first, "ligne 1 ");
+  EXPECT_EQ(counters, "     1/  8000");
+  EXPECT_NE(left.find("ligne 8000 "), std::string::npos);
+  EXPECT_EQ(back, left);
+}
+
 TEST(Viewer, BottomBarAndWindowEdgesByMouse) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 100; ++i) lines.push_back("ligne " + std::to_string(i));
