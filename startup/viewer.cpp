@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "document/container.h"
 #include "document/key_guess.h"
@@ -179,8 +180,13 @@ void Viewer::RunViewer() {
 // reads is said in a box rather than shown as a screen of garbage.
 bool Viewer::ChooseKey() {
   if (d_.pc.dos.GetEnv(document::kScrambleKeySetting)) return true;
-  const document::KeyDecision decision =
-      document::DecideKey(document::JudgeKeys(document::FirstChapters(d_.pc.dos, vars_.Document)));
+  const std::vector<document::StoredChapter> chapters =
+      document::FirstChapters(d_.pc.dos, vars_.Document);
+  // The default key reading one chapter to its end keeps it, whatever the
+  // other keys read: they are judged only when it reads none.
+  for (const document::StoredChapter& c : chapters)
+    if (document::ReadsToItsEnd(c, state::kDefaultScrambleKey)) return true;
+  const document::KeyDecision decision = document::DecideKey(document::JudgeKeys(chapters));
   if (decision.outcome == document::KeyOutcome::kUnreadable) {
     furniture_.MessageBox(
         'E',
