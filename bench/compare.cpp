@@ -7,7 +7,7 @@
 //
 // The texts are generated here: varied French lines of 20 to 120 bytes
 // with accents and some colour codes, chapters of 20,000 lines (about 1 MB),
-// 1,000,000 lines (about 50 MB) and 5,000,000 lines (about 250 MB), and one
+// 1,000,000 lines (about 54 MB) and 5,000,000 lines (about 270 MB), and one
 // of 400 lines; the last line of the 1,000,000 ends with a word no other
 // line holds, for the search. The reader reads them from a document; `wc`
 // reads the same lines as bytes, `less` and `grep` the same lines as UTF-8
