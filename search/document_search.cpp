@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "document/chapter_lines.h"
 #include "document/directory_record.h"
@@ -18,6 +23,8 @@ constexpr size_t kMinRead = 4096;           // never less: a whole line always f
 constexpr int kShownCells = state::kImageCells;
 // The folded text of one line takes at most two bytes a cell, and its NUL.
 constexpr size_t kFoldedLineMax = 2 * kShownCells + 1;
+// Stored bytes a sieve holds at most.
+constexpr size_t kSieveMax = 4;
 
 // Calls cell(character, column, is_marker) for every cell the line takes in
 // the window image, columns from 1, as the window draws it.
@@ -96,6 +103,60 @@ state::ChapterRecord DocumentSearch::Record(uint32_t record) const {
   if (record > 0 && at + bytes.size() <= directory_.size())
     std::memcpy(bytes.data(), directory_.data() + at, bytes.size());
   return document::DecodeRecord(bytes);
+}
+
+// A needle that holds a letter rare in French text ("z", "k", "w"...) is
+// only in lines that store a byte folding to it: the other lines, most of
+// them, are counted without being folded. A common letter would let most
+// lines through, and would cost more than it saves: no sieve then.
+void DocumentSearch::ChooseSieve() {
+  constexpr std::string_view kRare = "kwzxjyq";  // the rarest first
+  const TextFold& fold = Cp850Fold();
+  sieve_.clear();
+  size_t best = kRare.size();
+  for (uint8_t c : needle_) {
+    const size_t rank = kRare.find(static_cast<char>(c));
+    if (rank == kRare.npos || rank >= best) continue;
+    std::vector<uint8_t> stored;
+    for (int b = 0; b < 256; ++b) {
+      const Fold& f = fold[static_cast<uint8_t>(b)];
+      if (f.bytes[0] == c || (f.length == 2 && f.bytes[1] == c))
+        stored.push_back(static_cast<uint8_t>(b ^ key_));
+    }
+    if (stored.empty() || stored.size() > kSieveMax) continue;
+    best = rank;
+    sieve_ = std::move(stored);
+  }
+}
+
+// The bytes a text line whose end lies within the block takes (its NUL
+// included, or a 220-byte piece) when it holds no byte of the sieve; 0 when
+// it holds one. Kept out of the scan's loop, which it would slow down for
+// the needles that have no sieve.
+[[gnu::noinline]] size_t DocumentSearch::Sieved(const uint8_t* s) const {
+  const void* nul = std::memchr(s, key_, document::kMaxLinePiece);
+  const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - s) + 1
+                            : document::kMaxLinePiece;
+  return MayMatch(s, length) ? 0 : length;
+}
+
+// Whether the `length` stored bytes at `s` hold a byte of the sieve.
+bool DocumentSearch::MayMatch(const uint8_t* s, size_t length) const {
+  size_t k = 0;
+#if defined(__SSE2__)
+  __m128i wanted[kSieveMax];
+  const size_t n = sieve_.size();
+  for (size_t i = 0; i < n; ++i) wanted[i] = _mm_set1_epi8(static_cast<char>(sieve_[i]));
+  for (; k + 16 <= length; k += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    __m128i hit = _mm_cmpeq_epi8(chunk, wanted[0]);
+    for (size_t i = 1; i < n; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, wanted[i]));
+    if (_mm_movemask_epi8(hit) != 0) return true;
+  }
+#endif
+  for (; k < length; ++k)
+    if (std::find(sieve_.begin(), sieve_.end(), s[k]) != sieve_.end()) return true;
+  return false;
 }
 
 void DocumentSearch::SetMarkers(uint8_t open, uint8_t close) {
@@ -240,6 +301,13 @@ bool DocumentSearch::ScanChapter(const Chapter& c, Found& found) {
       if (got - used > document::kMaxLinePiece && plain != document::kTagMark &&
           plain != document::kEndMark) {
         roles.Next(document::LineKind::kText);
+        if (!sieve_.empty()) {  // a line without a byte of the sieve is counted, not folded
+          if (const size_t skipped = Sieved(line)) {
+            ++number;
+            used += skipped;
+            continue;
+          }
+        }
         lines_.push_back({folded_size_, ++number, file_at});
         used += FoldLine(line);
         continue;
@@ -270,6 +338,7 @@ std::vector<Match> DocumentSearch::Find(state::Bytes text, uint32_t position, ui
   std::vector<Match> matches, wrapped;
   needle_ = Cp850Fold().FoldText(text);
   if (needle_.empty() || handle_ < 0 || limit == 0) return matches;
+  ChooseSieve();
   const auto start = std::find_if(chapters_.begin(), chapters_.end(),
                                   [&](const Chapter& c) { return c.position == position; });
   const size_t first =

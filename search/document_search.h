@@ -78,6 +78,9 @@ class DocumentSearch {
   template <class Found>
   bool MatchBlock(Found& found);
   void SetMarkers(uint8_t open, uint8_t close);
+  void ChooseSieve();
+  bool MayMatch(const uint8_t* scrambled, size_t length) const;
+  size_t Sieved(const uint8_t* scrambled) const;
   size_t FoldLine(const uint8_t* scrambled);
   void FoldCut(const uint8_t* scrambled, size_t length);
   void FoldShown(const uint8_t* scrambled, size_t length);
@@ -100,6 +103,9 @@ class DocumentSearch {
   // a byte the fast path does not take (codes, markers, two-byte folds).
   uint8_t fast_[256] = {};
   int markers_ = -1;  // the markers fast_ is built for (open * 256 + close)
+  // The stored bytes of which a line that holds the needle holds one at
+  // least (ChooseSieve); empty: every line is folded.
+  std::vector<uint8_t> sieve_;
 };
 
 }  // namespace search

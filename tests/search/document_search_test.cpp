@@ -127,6 +127,25 @@ TEST(DocumentSearch, ReadsAcrossBlocksAndOnPastAChapterWithoutItsEndLine) {
   EXPECT_EQ(rig.Find("ligne 60000 du", "Sommaire"), (V{"Long:60000"}));
 }
 
+// A needle with a rare letter ("k", "y"...) skips the lines that store no
+// byte folding to it: those it does reach are still found through case,
+// accents, codes and runs, at their right numbers after the lines skipped.
+TEST(DocumentSearch, LinesWithoutTheNeedlesRareLetterAreSkippedNotMiscounted) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 3000; ++i) lines.push_back("ligne " + std::to_string(i) + " sans le mot");
+  lines[499] = "un KAYAK";
+  lines[799] = "un ka\x0D\x1Eyak";     // a colour code between its letters
+  lines[1199] = "un \xFF\x01kayak";    // a run gives its first letter
+  lines[1499] = std::string(300, '.');  // two lines: 220 bytes, then 80
+  lines[1799] = "le kayak";            // line 1801 of the chapter
+  lines[2099] = Cp("ÿes");             // "y" from an accented letter
+  SearchRig rig({Page("Long", lines), Page("Sommaire", {"x"})});
+  using V = std::vector<std::string>;
+  EXPECT_EQ(rig.Find("kayak", "Sommaire"), (V{"Long:500", "Long:800", "Long:1200", "Long:1801"}));
+  EXPECT_EQ(rig.Find("YES", "Sommaire"), (V{"Long:2101"}));
+  EXPECT_EQ(rig.Find("sans le mot", "Sommaire").size(), 2994u) << "no rare letter: every line";
+}
+
 TEST(DocumentSearch, ADamagedDocumentIsSearchedAsTheReaderReadsIt) {
   // The file ends inside the last line: that line is dropped, as the
   // reader drops it; a directory end past the file lists only whole records.
