@@ -54,8 +54,10 @@ double MsBetween(Clock::time_point a, Clock::time_point b) {
 constexpr int kBigLines = 1'000'000;
 constexpr int kSmallLines = 400;
 constexpr std::string_view kBigTitle = "Grand chapitre de mesure";
-// The word of the big chapter's last line alone, and the search's list.
-constexpr std::string_view kLastWord = "zygomatique";
+// Words of the big chapter's last line alone, for the search: one with a
+// letter rare in French text, one of common letters only.
+constexpr std::string_view kRareWord = "zygomatique";
+constexpr std::string_view kCommonWord = "paratonnerre";
 // The reader pauses about 0.3 s after showing a chapter and then forgets
 // the keys typed meanwhile: a key is sent only after this much quiet.
 constexpr int kPauseQuiet = 450;
@@ -149,7 +151,8 @@ bool MakeText(const fs::path& dir, const std::string& name, int count, bool coun
 
 bool MakeTexts(const fs::path& dir, Texts& t) {
   fs::create_directories(dir);
-  return MakeText(dir, "big", kBigLines, true, true, kLastWord, t.big) &&
+  const std::string last_words = std::string(kRareWord) + " " + std::string(kCommonWord);
+  return MakeText(dir, "big", kBigLines, true, true, last_words, t.big) &&
          MakeText(dir, "mid", 20'000, true, false, {}, t.mid) &&
          MakeText(dir, "huge", 5'000'000, true, false, {}, t.huge) &&
          MakeText(dir, "small", kSmallLines, false, false, {}, t.small);
@@ -427,9 +430,9 @@ struct Bench {
     }
   }
 
-  // Ctrl-F, the word of the big chapter's last line, Enter: to the list of
+  // Ctrl-F, a word of the big chapter's last line, Enter: to the list of
   // results. grep counts the lines that hold it, ignoring case.
-  void Search() {
+  void Search(const char* key, std::string_view word) {
     double ms = 0;
     {
       Pty p;
@@ -438,19 +441,19 @@ struct Bench {
       p.Send("\x06");
       if (!p.Settle([&] { return p.Shows("Rechercher ?"); }, 100, ms))
         return Fail("lisezmoi, search box", p);
-      p.Send(kLastWord);
-      if (!p.Settle([&] { return p.Shows(kLastWord); }, 100, ms))
+      p.Send(word);
+      if (!p.Settle([&] { return p.Shows(word); }, 100, ms))
         return Fail("lisezmoi, search word", p);
       p.Send("\r");
       if (!p.Until([&] { return p.Shows("Recherche ") && p.Shows("Sommaire"); }, ms))
         return Fail("lisezmoi, search list", p);
-      figures["search"].ours.push_back(ms);
+      figures[key].ours.push_back(ms);
     }
     const Clock::time_point a = Clock::now();
-    const std::string grep = "LC_ALL=C.UTF-8 grep -c -i -F '" + std::string(kLastWord) + "' '" +
+    const std::string grep = "LC_ALL=C.UTF-8 grep -c -i -F '" + std::string(word) + "' '" +
                              t.big.txt + "' > /dev/null";
     if (std::system(grep.c_str()) != 0) failed = true;
-    figures["search"].anchor.push_back(MsBetween(a, Clock::now()));
+    figures[key].anchor.push_back(MsBetween(a, Clock::now()));
   }
 
   void Demo() {
@@ -549,6 +552,8 @@ struct Bench {
         "<= 1.0x");
     Row("search of a word found only on the last line of a 50 MB chapter: Enter to the list",
         "search", "`grep -c -i -F`", "ms", 1, false, "<= 1.0x");
+    Row("  the same, a word of common letters only", "search common", "`grep -c -i -F`", "ms", 1,
+        false, "<= 1.0x");
     Row("End in that chapter, the screen settled", "end", "less `G`", "ms", 1, false, "<= 2x");
     Row("bytes for one Down at the bottom, varied text", "down bytes", "less `j`", "B", 0, false,
         "<= 1.0x");
@@ -627,7 +632,8 @@ int main(int argc, char** argv) {
     b.LoadRate();
     b.BigStart();
     b.FirstScreens();
-    b.Search();
+    b.Search("search", kRareWord);
+    b.Search("search common", kCommonWord);
     b.Demo();
     b.Bytes();
   }
