@@ -90,8 +90,8 @@ std::string Shown(const std::string& line) {
 // One chapter as a document, as UTF-8 text and, when asked, as raw lines.
 struct Text {
   std::string doc, txt, raw;
-  size_t bytes = 0;         // the chapter's lines and their ends
-  std::string last_shown;   // the start of its last line on screen
+  size_t bytes = 0;        // the chapter's lines and their ends
+  std::string last_shown;  // the start of its last line on screen
 };
 
 struct Texts {
@@ -110,8 +110,8 @@ std::string WriteDoc(const std::string& path, tools::Chapter chapter) {
 // `count` varied lines as a summary chapter named `name` in `dir`; with
 // `counters` set it shows its title and line counters, with `last_word`
 // its last line ends with that word.
-bool MakeText(const fs::path& dir, const std::string& name, int count, bool counters,
-              bool raw_too, std::string_view last_word, Text& t) {
+bool MakeText(const fs::path& dir, const std::string& name, int count, bool counters, bool raw_too,
+              std::string_view last_word, Text& t) {
   t.doc = dir / (name + ".doc");
   t.txt = dir / (name + ".txt");
   if (raw_too) t.raw = dir / (name + ".raw");
@@ -450,8 +450,8 @@ struct Bench {
       figures[key].ours.push_back(ms);
     }
     const Clock::time_point a = Clock::now();
-    const std::string grep = "LC_ALL=C.UTF-8 grep -c -i -F '" + std::string(word) + "' '" +
-                             t.big.txt + "' > /dev/null";
+    const std::string grep =
+        "LC_ALL=C.UTF-8 grep -c -i -F '" + std::string(word) + "' '" + t.big.txt + "' > /dev/null";
     if (std::system(grep.c_str()) != 0) failed = true;
     figures[key].anchor.push_back(MsBetween(a, Clock::now()));
   }
@@ -571,8 +571,9 @@ struct Bench {
     const std::pair<const char*, const char*> sizes[] = {
         {"1 MB", "first 1"}, {"50 MB", "first 50"}, {"250 MB", "first 250"}};
     const double base = Median(figures["first 1"].ours);
-    std::printf("\n| Chapter | lisezmoi, first screen | times the 1 MB figure | less |\n"
-                "|---|---|---|---|\n");
+    std::printf(
+        "\n| Chapter | lisezmoi, first screen | times the 1 MB figure | less |\n"
+        "|---|---|---|---|\n");
     for (const auto& [size, key] : sizes) {
       const double o = Median(figures[key].ours);
       std::printf("| %s | %.1f ms | %.2fx | %.1f ms |\n", size, o, base > 0 ? o / base : 0.0,

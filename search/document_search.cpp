@@ -135,8 +135,8 @@ void DocumentSearch::ChooseSieve() {
 // the needles that have no sieve.
 [[gnu::noinline]] size_t DocumentSearch::Sieved(const uint8_t* s) const {
   const void* nul = std::memchr(s, key_, document::kMaxLinePiece);
-  const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - s) + 1
-                            : document::kMaxLinePiece;
+  const size_t length =
+      nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - s) + 1 : document::kMaxLinePiece;
   return MayMatch(s, length) ? 0 : length;
 }
 

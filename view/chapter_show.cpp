@@ -37,7 +37,8 @@ bool ChapterShow::LoadChapter(uint32_t position, bool first_screen) {
     // Enough lines for any window from the start line on, and the line
     // after them, so that the window is drawn as the whole chapter draws it.
     const uint32_t start = page_.View.StartLine;
-    const uint32_t lines = start > UINT32_MAX - kFirstScreenLines ? UINT32_MAX : start + kFirstScreenLines;
+    const uint32_t lines =
+        start > UINT32_MAX - kFirstScreenLines ? UINT32_MAX : start + kFirstScreenLines;
     more = lookup_.LoadChapterStart(position, lines);
   } else {
     lookup_.LoadChapter(position);

@@ -23,10 +23,12 @@ class ChapterShow {
         lookup_(lookup) {}
 
   // Replaces the chapter on screen by the one at `position`, whose record
-  // is in FoundRecord. The whole screen is on the terminal before the pause
-  // that follows a chapter: `complete` (the caller's cursor and selected
-  // button) runs first, then the title and the counters are written, as
-  // the main loop writes them again after the pause.
+  // is in FoundRecord. A chapter drawn shows its frame and first lines as
+  // soon as they are read; the pause that follows a chapter runs from
+  // then, the rest of the chapter is read during it, and then `complete`
+  // (the caller's cursor and selected button) runs and the title and the
+  // counters are written, as the main loop writes them again after the
+  // pause: the whole screen is on the terminal before the pause ends.
   void ShowChapter(uint32_t position, const std::function<void()>& complete = {});
   // Writes the chapter's title row, if it has one, in its background colour.
   void EraseTitle(const state::ChapterDescriptor& chapter);

@@ -134,11 +134,11 @@ TEST(DocumentSearch, LinesWithoutTheNeedlesRareLetterAreSkippedNotMiscounted) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 3000; ++i) lines.push_back("ligne " + std::to_string(i) + " sans le mot");
   lines[499] = "un KAYAK";
-  lines[799] = "un ka\x0D\x1Eyak";     // a colour code between its letters
-  lines[1199] = "un \xFF\x01kayak";    // a run gives its first letter
+  lines[799] = "un ka\x0D\x1Eyak";      // a colour code between its letters
+  lines[1199] = "un \xFF\x01kayak";     // a run gives its first letter
   lines[1499] = std::string(300, '.');  // two lines: 220 bytes, then 80
-  lines[1799] = "le kayak";            // line 1801 of the chapter
-  lines[2099] = Cp("ÿes");             // "y" from an accented letter
+  lines[1799] = "le kayak";             // line 1801 of the chapter
+  lines[2099] = Cp("ÿes");              // "y" from an accented letter
   SearchRig rig({Page("Long", lines), Page("Sommaire", {"x"})});
   using V = std::vector<std::string>;
   EXPECT_EQ(rig.Find("kayak", "Sommaire"), (V{"Long:500", "Long:800", "Long:1200", "Long:1801"}));
