@@ -131,32 +131,43 @@ void DocumentSearch::ChooseSieve() {
 
 // The bytes a text line whose end lies within the block takes (its NUL
 // included, or a 220-byte piece) when it holds no byte of the sieve; 0 when
-// it holds one. Kept out of the scan's loop, which it would slow down for
-// the needles that have no sieve.
+// it holds one. One pass 16 bytes at a time finds both its end and the
+// sieve's bytes; the block holds the 16 bytes past a piece's end.
+// Kept out of the scan's loop, which it would slow down for the needles
+// that have no sieve.
 [[gnu::noinline]] size_t DocumentSearch::Sieved(const uint8_t* s) const {
-  const void* nul = std::memchr(s, key_, document::kMaxLinePiece);
-  const size_t length =
-      nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - s) + 1 : document::kMaxLinePiece;
-  return MayMatch(s, length) ? 0 : length;
-}
-
-// Whether the `length` stored bytes at `s` hold a byte of the sieve.
-bool DocumentSearch::MayMatch(const uint8_t* s, size_t length) const {
-  size_t k = 0;
+  constexpr size_t kPiece = document::kMaxLinePiece;
 #if defined(__SSE2__)
   __m128i wanted[kSieveMax];
   const size_t n = sieve_.size();
   for (size_t i = 0; i < n; ++i) wanted[i] = _mm_set1_epi8(static_cast<char>(sieve_[i]));
-  for (; k + 16 <= length; k += 16) {
+  const __m128i nul = _mm_set1_epi8(static_cast<char>(key_));
+  for (size_t k = 0; k < kPiece; k += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
     __m128i hit = _mm_cmpeq_epi8(chunk, wanted[0]);
     for (size_t i = 1; i < n; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, wanted[i]));
-    if (_mm_movemask_epi8(hit) != 0) return true;
+    auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
+    auto hits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (kPiece - k < 16) {  // the bytes past the piece are the next line's
+      const unsigned piece = (1u << (kPiece - k)) - 1;
+      ends &= piece;
+      hits &= piece;
+    }
+    if (ends != 0) {
+      const auto end = static_cast<unsigned>(__builtin_ctz(ends));
+      return (hits & ((1u << end) - 1)) != 0 ? 0 : k + end + 1;
+    }
+    if (hits != 0) return 0;
   }
+  return kPiece;
+#else
+  const void* nul = std::memchr(s, key_, kPiece);
+  const size_t length =
+      nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - s) + 1 : kPiece;
+  for (size_t k = 0; k < length; ++k)
+    if (std::find(sieve_.begin(), sieve_.end(), s[k]) != sieve_.end()) return 0;
+  return length;
 #endif
-  for (; k < length; ++k)
-    if (std::find(sieve_.begin(), sieve_.end(), s[k]) != sieve_.end()) return true;
-  return false;
 }
 
 void DocumentSearch::SetMarkers(uint8_t open, uint8_t close) {
@@ -268,7 +279,7 @@ bool DocumentSearch::MatchBlock(Found& found) {
 // end line passed over before any text, tag lines left out), a block at a
 // time, and calls found(line, file position) for each matching line while
 // it returns true. FALSE when found asked to stop.
-template <class Found>
+template <bool kSieve, class Found>
 bool DocumentSearch::ScanChapter(const Chapter& c, Found& found) {
   SetMarkers(c.open, c.close);
   if (block_.size() < kBlock) block_.resize(kBlock);
@@ -301,11 +312,15 @@ bool DocumentSearch::ScanChapter(const Chapter& c, Found& found) {
       if (got - used > document::kMaxLinePiece && plain != document::kTagMark &&
           plain != document::kEndMark) {
         roles.Next(document::LineKind::kText);
-        if (!sieve_.empty()) {  // a line without a byte of the sieve is counted, not folded
-          if (const size_t skipped = Sieved(line)) {
-            ++number;
-            used += skipped;
-            continue;
+        // A line without a byte of the sieve is counted, not folded; the
+        // sieve reads 16 bytes past a piece's end.
+        if constexpr (kSieve) {
+          if (got - used >= document::kMaxLinePiece + 16) {
+            if (const size_t skipped = Sieved(line)) {
+              ++number;
+              used += skipped;
+              continue;
+            }
           }
         }
         lines_.push_back({folded_size_, ++number, file_at});
@@ -355,7 +370,11 @@ std::vector<Match> DocumentSearch::Find(state::Bytes text, uint32_t position, ui
         matches.push_back(m);
       return matches.size() < limit;
     };
-    ScanChapter(chapters_[k], found);
+    // Without a sieve the scan is the one every line is folded by.
+    if (sieve_.empty())
+      ScanChapter<false>(chapters_[k], found);
+    else
+      ScanChapter<true>(chapters_[k], found);
   }
   for (const Match& m : wrapped) {
     if (matches.size() >= limit) break;

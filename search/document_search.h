@@ -73,13 +73,12 @@ class DocumentSearch {
     size_t folded_at;  // where its folded text starts in folded_
     uint32_t number, file_at;
   };
-  template <class Found>
+  template <bool kSieve, class Found>
   bool ScanChapter(const Chapter& c, Found& found);
   template <class Found>
   bool MatchBlock(Found& found);
   void SetMarkers(uint8_t open, uint8_t close);
   void ChooseSieve();
-  bool MayMatch(const uint8_t* scrambled, size_t length) const;
   size_t Sieved(const uint8_t* scrambled) const;
   size_t FoldLine(const uint8_t* scrambled);
   void FoldCut(const uint8_t* scrambled, size_t length);
