@@ -64,12 +64,12 @@ _lisezmoi_dump() {
   local cur prev words cword split
   _init_completion -s || return
   case $prev in
-    --pictures | --decompile) _filedir -d; return ;;
+    --pictures | --decompile | --html) _filedir -d; return ;;
     --key) return ;;
   esac
   $split && return
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--key= --names --guess-key --pictures= --decompile= --force
+    COMPREPLY=($(compgen -W '--key= --names --guess-key --pictures= --decompile= --html= --force
                               --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
@@ -78,9 +78,9 @@ _lisezmoi_dump() {
   local i plain=() exporting=
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      --key | --pictures | --decompile) exporting=${words[i]}; ((i++)) ;;
+      --key | --pictures | --decompile | --html) exporting=${words[i]}; ((i++)) ;;
       --names | --guess-key) exporting=${words[i]} ;;
-      --pictures=* | --decompile=*) exporting=${words[i]} ;;
+      --pictures=* | --decompile=* | --html=*) exporting=${words[i]} ;;
       -*) ;;
       *) plain+=("${words[i]}") ;;
     esac

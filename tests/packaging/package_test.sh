@@ -22,7 +22,7 @@ for lib in libc6 libstdc++6 libtinfo6 libvterm0 libpng16-16; do
   case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 case "$depends" in *libcups* | *libchafa*) fail "Depends names a library opened on use: $depends" ;; esac
-[ "$(field Recommends)" = "libcups2, libchafa0" ] || fail "Recommends: $(field Recommends)"
+[ "$(field Recommends)" = "libcups2, libchafa0, fonts-pc" ] || fail "Recommends: $(field Recommends)"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 for f in /usr/bin/lisezmoi /usr/bin/lisezmoi-build /usr/bin/lisezmoi-dump \

@@ -240,7 +240,10 @@ TEST(DumpCommand, ReadsOptionsAsTheOtherToolsDo) {
       {{"a", "b", "c"}, "lisezmoi-dump: one document file and one chapter only (c)"},
       {{"--names", "a", "b"}, "lisezmoi-dump: one document file only (b)"},
       {{"--names", "--guess-key", "a"},
-       "lisezmoi-dump: one of --pictures, --decompile, --guess-key and --names only"},
+       "lisezmoi-dump: one of --pictures, --decompile, --html, --guess-key and --names only"},
+      {{"--html=site", "--decompile", "src", "a"},
+       "lisezmoi-dump: one of --pictures, --decompile, --html, --guess-key and --names only"},
+      {{"--html", "site", "a", "b"}, "lisezmoi-dump: one document file only (b)"},
       {{}, "lisezmoi-dump: no document file"},
   };
   for (const Case& c : cases) {

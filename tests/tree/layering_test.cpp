@@ -36,7 +36,7 @@ constexpr std::string_view kLayers[] = {
     "script",
     "startup",
     "tools/docwriter",
-    "tools/authoring",
+    "tools/authoring tools/web",
     "tools/dump",
 };
 

@@ -23,6 +23,7 @@
 #include "tools/authoring/source_chars.h"
 #include "tools/authoring/values.h"
 #include "tools/dump/document_export.h"
+#include "tools/web/site_export.h"
 
 namespace tools {
 
@@ -263,7 +264,8 @@ constexpr const char* kUsage =
     "       lisezmoi-dump [--key N] --names FILE\n"
     "       lisezmoi-dump --guess-key FILE\n"
     "       lisezmoi-dump [--key N] [--force] --pictures DIR FILE\n"
-    "       lisezmoi-dump [--key N] [--force] --decompile DIR FILE\n";
+    "       lisezmoi-dump [--key N] [--force] --decompile DIR FILE\n"
+    "       lisezmoi-dump [--key N] [--force] --html DIR FILE\n";
 constexpr const char* kHelp =
     "Shows what a lisezmoi document holds, ours or one built for DOS.\n"
     "\n"
@@ -274,9 +276,12 @@ constexpr const char* kHelp =
     "  --decompile DIR FILE the whole document as a source in DIR (document.lzm,\n"
     "                       its pictures, the DOS program it is behind) that\n"
     "                       lisezmoi-build builds back into the same file\n"
-    "  --force              let --pictures and --decompile replace files already\n"
-    "                       in DIR (by default they stop and name the first);\n"
-    "                       a link there is replaced, never written through\n"
+    "  --html DIR FILE      the document as a web site in DIR: index.html is the\n"
+    "                       summary, each chapter a page that reads like the\n"
+    "                       reader's screen, with its keys and its search\n"
+    "  --force              let --pictures, --decompile and --html replace files\n"
+    "                       already in DIR (by default they stop and name the\n"
+    "                       first); a link there is replaced, never written through\n"
     "  --guess-key FILE     the scrambling key the first chapters show, and how\n"
     "                       sure that is\n"
     "  --key N              the scrambling key (default: LISEZMOI_SCRAMBLE_KEY,\n"
@@ -289,7 +294,7 @@ constexpr const char* kHelp =
 
 struct DumpArguments {
   std::vector<std::string> files;  // FILE [CHAPTER]
-  std::string pictures, decompile;
+  std::string pictures, decompile, html;
   std::optional<uint8_t> key;
   bool force = false;  // the exports replace files already there
   bool help = false, version = false, guess_key = false, names = false;
@@ -302,14 +307,14 @@ std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& ar
     const std::string arg = words.Next();
     if (!words.IsOption()) {
       a.files.push_back(arg);
-    } else if (arg == "--pictures" || arg == "--decompile" || arg == "--key") {
+    } else if (arg == "--pictures" || arg == "--decompile" || arg == "--html" || arg == "--key") {
       const std::optional<std::string> v = words.Value();
       if (!v) return arg + " needs a value";
       if (arg == "--key") {
         a.key = document::ParseScrambleKey(*v);
         if (!a.key) return std::string("--key takes a number from 0 to 255, decimal or 0x-hex");
       } else {
-        (arg == "--pictures" ? a.pictures : a.decompile) = *v;
+        (arg == "--pictures" ? a.pictures : arg == "--html" ? a.html : a.decompile) = *v;
       }
     } else if (words.HasUnusedValue()) {
       return arg + " takes no value";
@@ -332,8 +337,10 @@ std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& ar
                ? std::nullopt
                : std::optional<std::string>(std::string(a.help ? "--help" : "--version") +
                                             " takes no other word");
-  const int modes = !a.pictures.empty() + !a.decompile.empty() + a.guess_key + a.names;
-  if (modes > 1) return std::string("one of --pictures, --decompile, --guess-key and --names only");
+  const int modes =
+      !a.pictures.empty() + !a.decompile.empty() + !a.html.empty() + a.guess_key + a.names;
+  if (modes > 1)
+    return std::string("one of --pictures, --decompile, --html, --guess-key and --names only");
   if (a.files.empty()) return std::string("no document file");
   if (a.files.size() > (modes ? 1u : 2u))
     return "one " + std::string(modes ? "document file" : "document file and one chapter") +
@@ -442,6 +449,8 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return ExtractPictures(file, s.document.ScrambleKey, a.pictures, a.force, out, err);
   if (!a.decompile.empty())
     return DecompileTo(file, s.document.ScrambleKey, a.decompile, a.force, out, err);
+  if (!a.html.empty())
+    return web::ExportSite(file, s.document.ScrambleKey, a.html, a.force, out, err);
   if (a.files.size() == 1) {
     ListDirectory(s, banner_ok, out, err);
     ReportUnreached(file, s.document.ScrambleKey, out);

@@ -5,6 +5,7 @@
 //   lisezmoi-dump FILE NAME   that chapter's tags and lines, codes readable
 //   lisezmoi-dump --pictures DIR FILE    the picture chapters as PCX files
 //   lisezmoi-dump --decompile DIR FILE   the document as a source
+//   lisezmoi-dump --html DIR FILE        the document as a web site
 // Text is shown in UTF-8; control bytes and in-line codes in braces.
 #include <ostream>
 #include <string>

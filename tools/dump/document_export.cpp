@@ -1,16 +1,10 @@
 #include "tools/dump/document_export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "platform/pc/codepage.h"
 #include "tools/docwriter/docwriter.h"
+#include "tools/docwriter/export_directory.h"
 #include "tools/dump/chapter_dump.h"
 #include "tools/dump/data_layout.h"
 #include "tools/dump/decompiler.h"
@@ -18,60 +12,6 @@
 namespace tools {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The directory the files of an export are made in, held open so that
-// every file is made relative to it: a link put in its place while the
-// export runs changes nothing. Each file is new, never written through a
-// link (WriteFileAt).
-class ExportDirectory {
- public:
-  ExportDirectory(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {}
-  ~ExportDirectory() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ExportDirectory(const ExportDirectory&) = delete;
-  ExportDirectory& operator=(const ExportDirectory&) = delete;
-
-  bool Open(std::ostream& err) {
-    std::error_code ec;
-    fs::create_directories(path_, ec);
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) err << path_ << ": cannot make the directory\n";
-    return fd_ >= 0;
-  }
-
-  std::string Shown(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
-  // False, naming the first, when a file to be made has its name taken
-  // (by a link too, even a broken one) and may not be replaced.
-  bool CanMake(const std::vector<std::string>& names, std::ostream& err) const {
-    if (replace_) return true;
-    for (const std::string& name : names) {
-      struct ::stat st {};
-      if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      err << Shown(name) << ": already there; --force replaces it\n";
-      return false;
-    }
-    return true;
-  }
-
-  // Makes the file and writes it whole; false, with the reason on `err`.
-  bool Write(const std::string& name, state::Bytes bytes, std::ostream& err) const {
-    const int error = WriteFileAt(fd_, name, bytes, false, replace_);
-    if (error == EEXIST && !replace_)
-      err << Shown(name) << ": already there; --force replaces it\n";
-    else if (error)
-      err << Shown(name) << ": cannot write the file: " << std::strerror(error) << "\n";
-    return error == 0;
-  }
-
- private:
-  std::string path_;
-  bool replace_;
-  int fd_ = -1;
-};
 
 std::optional<ByteString> Load(const std::string& document, std::ostream& err) {
   std::string why;
