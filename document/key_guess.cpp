@@ -50,6 +50,28 @@ bool ReadsAsText(std::span<const StoredChapter> chapters, uint8_t key) {
   return looked > 0 && 5 * text >= 4 * looked;
 }
 
+// The only keys that can read `chapter` to its end (ReadsToItsEnd): its
+// last line, an end line, ends where the chapter does, or up to 2 bytes
+// after; that line ends with its NUL, stored as the key itself, or is a
+// 220-byte piece that starts with the end mark scrambled. A long chapter's
+// end line starts or ends at its tail's third byte, the key. A handful of keys, so
+// that the others need no reading of the chapter at all.
+std::vector<uint8_t> CandidateKeys(const StoredChapter& chapter) {
+  std::vector<uint8_t> keys;
+  if (!chapter.tail.empty()) {
+    if (chapter.tail.size() > 2) keys.push_back(chapter.tail[2]);
+  } else {
+    const size_t size = chapter.bytes.size();
+    for (size_t at = chapter.extent; at <= chapter.extent + kSharedEndRoom && at <= size; ++at) {
+      if (at >= 1) keys.push_back(chapter.bytes[at - 1]);
+      if (at >= kMaxLinePiece) keys.push_back(chapter.bytes[at - kMaxLinePiece] ^ kEndMark);
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
 }  // namespace
 
 bool ReadsToItsEnd(const StoredChapter& chapter, uint8_t key) {
@@ -73,9 +95,9 @@ bool ReadsToItsEnd(const StoredChapter& chapter, uint8_t key) {
 KeyGuess JudgeKeys(std::span<const StoredChapter> chapters) {
   KeyGuess guess;
   guess.judged = static_cast<int>(chapters.size());
-  for (int key = 0; key < 256; ++key)
-    for (const StoredChapter& c : chapters)
-      if (ReadsToItsEnd(c, static_cast<uint8_t>(key))) ++guess.ended[key];
+  for (const StoredChapter& c : chapters)
+    for (const uint8_t key : CandidateKeys(c))
+      if (ReadsToItsEnd(c, key)) ++guess.ended[key];
   for (int key = 0; key < 256; ++key)
     if (guess.ended[key] > guess.ended[guess.best]) guess.best = static_cast<uint8_t>(key);
   guess.default_reads_text = ReadsAsText(chapters, state::kDefaultScrambleKey);

@@ -150,13 +150,22 @@ void WindowImage::ShowMarked(int row, int column, int count, uint8_t attr) {
 void WindowImage::CopyCells(int source, int screen, int count) {
   d_.mouse.HidePointerForOutput();
   const bool wait = settings_.SnowFree && d_.pc.video.GetMode() != 7;
-  for (int k = 0; k < count; ++k) {
-    const int from = source + 2 * k;
-    const int to = screen / 2 + k;
-    if (!InImage(from) || to < 0 || to >= platform::kCells) continue;
-    if (wait) d_.text_screen.WaitRetrace(0x3DA);  // one cell per retrace
-    const uint8_t* cell = Cell(from);
-    d_.pc.video.PokeCell(to, cell[0], cell[1]);
+  // The cells of the image are one run: those outside it are skipped, and
+  // the rest written in one piece unless each waits for its retrace.
+  int k = 0;
+  while (k < count && !InImage(source + 2 * k)) ++k;
+  int end = k;
+  while (end < count && InImage(source + 2 * end)) ++end;
+  if (wait) {
+    for (; k < end; ++k) {
+      const int to = screen / 2 + k;
+      if (to < 0 || to >= platform::kCells) continue;
+      d_.text_screen.WaitRetrace(0x3DA);  // one cell per retrace
+      const uint8_t* cell = Cell(source + 2 * k);
+      d_.pc.video.PokeCell(to, cell[0], cell[1]);
+    }
+  } else if (k < end) {
+    d_.pc.video.PokeCells(screen / 2 + k, Cell(source + 2 * k), end - k);
   }
   d_.mouse.RestorePointerAfterOutput();
 }

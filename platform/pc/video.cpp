@@ -163,15 +163,23 @@ void Video::PokeCell(int index, uint8_t ch, uint8_t attr) {
   MarkDirty(index, 1);
 }
 
+void Video::PokeCells(int index, const uint8_t* cells, int count) {
+  if (index < 0) cells -= 2 * index, count += index, index = 0;
+  if (count > kCells - index) count = kCells - index;
+  if (count <= 0) return;
+  std::memcpy(&text_[2 * index], cells, 2 * static_cast<size_t>(count));
+  MarkDirty(index, count);
+}
+
 void Video::MarkDirty(int index, int count) {
   ++generation_;
   while (count > 0) {
-    int row = index / kColumns;
-    int column = index % kColumns;
-    int n = std::min(count, kColumns - column);
+    const int row = index / kColumns;
+    const int column = index % kColumns;
+    const int n = count < kColumns - column ? count : kColumns - column;
     DirtySpan& span = dirty_[row];
-    span.first = static_cast<int16_t>(std::min<int>(span.first, column));
-    span.last = static_cast<int16_t>(std::max<int>(span.last, column + n - 1));
+    if (column < span.first) span.first = static_cast<int16_t>(column);
+    if (column + n - 1 > span.last) span.last = static_cast<int16_t>(column + n - 1);
     index += n;
     count -= n;
   }

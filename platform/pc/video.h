@@ -99,6 +99,9 @@ class Video {
   // attribute, row after row).
   const std::array<uint8_t, 2 * kCells>& TextMemory() const { return text_; }
   void PokeCell(int index, uint8_t ch, uint8_t attr);
+  // `count` cells (character, attribute) from `cells` at `index` on, those
+  // outside the screen left out.
+  void PokeCells(int index, const uint8_t* cells, int count);
   uint8_t CharAt(int row, int column) const { return text_[2 * (row * kColumns + column)]; }
   uint8_t AttrAt(int row, int column) const { return text_[2 * (row * kColumns + column) + 1]; }
 

@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "document/chapter_lines.h"
 #include "tests/document/document_fixture.h"
 
 namespace document {
@@ -78,6 +79,57 @@ TEST(KeyGuess, RandomBytesAreRefused) {
     const KeyGuess guess = GuessOf(testdoc::Plan({a, b}));
     EXPECT_EQ(DecideKey(guess).outcome, KeyOutcome::kUnreadable)
         << "seed " << seed << ": key " << int(guess.best) << " reads " << guess.ended[guess.best];
+  }
+}
+
+// The judge reads a chapter only with the keys that can end it; its counts
+// are those of reading every chapter with each of the 256 keys, for sound
+// chapters, chapters of few distinct bytes (lines and end lines by chance,
+// 220-byte pieces among them) and long chapters with a tail.
+TEST(KeyGuess, CountsAreThoseOfReadingWithEveryKey) {
+  std::vector<StoredChapter> chapters;
+  for (uint8_t key : {0x00, 0x9C, 0xFE, 0x55}) {
+    tools::DocumentPlan plan = Varied();
+    plan.key = key;
+    testdoc::OpenedDocument doc(plan);
+    for (StoredChapter& c : FirstChapters(doc.dos, doc.vars.Document)) chapters.push_back(c);
+  }
+  std::mt19937 random(11);
+  for (int n = 0; n < 400; ++n) {
+    StoredChapter c;
+    const size_t size = 1 + random() % 700;
+    const uint8_t base = static_cast<uint8_t>(random());
+    for (size_t i = 0; i < size; ++i)
+      c.bytes.push_back(n % 2 ? base ^ (random() % 3 == 0 ? kEndMark : 0)
+                              : static_cast<uint8_t>(base + random() % 3));
+    c.extent = random() % (size + 1);
+    if (n % 5 == 0) {
+      // A long chapter: its end line at the tail's start or 2 bytes in.
+      const uint8_t k = static_cast<uint8_t>(random());
+      c.tail = {k, static_cast<uint8_t>(k ^ kEndMark), k, static_cast<uint8_t>(k ^ kEndMark), k};
+      c.tail[n % 2 ? 0 : 4] = static_cast<uint8_t>(k + 1);
+      c.extent = size + 1000;
+    }
+    chapters.push_back(c);
+  }
+  // A chapter ended by a 220-byte end line without its NUL, that piece
+  // ending at the extent or 1 or 2 bytes after it.
+  for (size_t past = 0; past <= 2; ++past) {
+    const uint8_t k = static_cast<uint8_t>(40 + past);
+    StoredChapter c;
+    c.bytes.assign(kMaxLinePiece + 10, static_cast<uint8_t>(k + 1));
+    c.bytes[9] = k;  // the NUL of a first text line
+    c.bytes[10] = k ^ kEndMark;
+    c.bytes.resize(10 + kMaxLinePiece);
+    c.extent = c.bytes.size() - past;
+    chapters.push_back(c);
+    EXPECT_TRUE(ReadsToItsEnd(c, k)) << past;
+  }
+  const KeyGuess guess = JudgeKeys(chapters);
+  for (int key = 0; key < 256; ++key) {
+    int ended = 0;
+    for (const StoredChapter& c : chapters) ended += ReadsToItsEnd(c, static_cast<uint8_t>(key));
+    EXPECT_EQ(guess.ended[key], ended) << key;
   }
 }
 

@@ -42,6 +42,9 @@ std::optional<std::string> Nearest(std::string_view word,
   const std::string* best = nullptr;
   size_t best_distance = allowed + 1;
   for (const std::string& c : candidates) {
+    // Each edit changes the length by one at most.
+    const size_t apart = c.size() > word.size() ? c.size() - word.size() : word.size() - c.size();
+    if (apart >= best_distance) continue;
     const size_t d = text::EditDistance(word, c);
     if (d < best_distance) best = &c, best_distance = d;
   }
