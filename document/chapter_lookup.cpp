@@ -125,7 +125,13 @@ void ChapterLookup::BeginLoad(uint32_t position) {
   w.Width = w.Right - w.Left + 1;
   w.Lines = w.Bottom - w.Top + 1;
 
-  block_.resize(kBlockSize);
+  // A block holds at most what is left of a file of known length, and a
+  // whole line: a small document costs no 128 KB buffer to clear.
+  const int64_t length = doc_.FileLength;
+  const uint64_t left = length <= 0         ? kBlockSize
+                        : length > position ? static_cast<uint64_t>(length) - position
+                                            : 0;
+  block_.resize(static_cast<size_t>(std::clamp<uint64_t>(left + 1, 1024, kBlockSize)));
   reader_.BeginChapter(handle, block_);
 }
 

@@ -18,7 +18,8 @@ constexpr std::string_view kCrLf = "\r\n";
 
 template <size_t N>
 void PadTo(state::FixedText<N>& text, size_t from, size_t width) {
-  while (text.Length() < std::min(from + width, N)) text.Append(" ");
+  const size_t end = std::min(from + width, N);
+  for (size_t at = text.Length(); at < end; ++at) text[at] = ' ';
 }
 
 std::basic_string<uint8_t> Scale() {

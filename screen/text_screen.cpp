@@ -78,9 +78,10 @@ void TextScreen::CopyScreen(std::span<uint8_t> buffer, bool to_screen) {
   mouse_.HidePointerForOutput();
   uint16_t port = pc_.video.GetMode() == 7 ? 0x3BA : 0x3DA;
   const auto& memory = pc_.video.TextMemory();
-  // One retrace a cell, as the adapters that snow need; nothing runs
-  // between the cells, so the copy itself is made in one piece.
-  for (int i = 0; i < platform::kCells; ++i) WaitRetrace(port);
+  // A DOS PC moves one cell a retrace, against the snow of the CGA; the
+  // screen here shows nothing between two cells, so the whole copy is made
+  // in one piece after one retrace.
+  WaitRetrace(port);
   if (to_screen)
     pc_.video.PokeCells(0, buffer.data(), platform::kCells);
   else

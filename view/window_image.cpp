@@ -36,10 +36,12 @@ uint8_t WindowImage::CharAt(int offset) const {
 }
 
 void WindowImage::ClearImage(uint8_t attr) {
-  for (size_t i = 0; i < grid_.size(); i += 2) {
-    grid_[i] = ' ';
-    grid_[i + 1] = attr;
-  }
+  // One blank cell, then the cleared part copied after itself, doubling.
+  uint8_t* image = grid_.data();
+  const size_t size = grid_.size();
+  image[0] = ' ', image[1] = attr;
+  for (size_t done = 2; done < size; done *= 2)
+    std::memcpy(image + done, image, std::min(done, size - done));
 }
 
 void WindowImage::ShiftImage(int n, uint8_t attr, bool up) {
@@ -96,7 +98,8 @@ void WindowImage::RenderLine(int row, bool blank) {
     }
     return cells < state::kImageCells;
   });
-  while (cells < state::kImageCells) put(' ', attr);
+  for (uint8_t* cell = out + 2 * cells; cells < state::kImageCells; ++cells, cell += 2)
+    cell[0] = ' ', cell[1] = attr;
 }
 
 void WindowImage::ShowImage() {
@@ -150,18 +153,20 @@ void WindowImage::ShowMarked(int row, int column, int count, uint8_t attr) {
 void WindowImage::CopyCells(int source, int screen, int count) {
   d_.mouse.HidePointerForOutput();
   const bool wait = settings_.SnowFree && d_.pc.video.GetMode() != 7;
-  // The cells of the image are one run: those outside it are skipped, and
-  // the rest written in one piece unless each waits for its retrace.
-  int k = 0;
-  while (k < count && !InImage(source + 2 * k)) ++k;
-  int end = k;
-  while (end < count && InImage(source + 2 * end)) ++end;
+  // The cells k of the run whose offset source + 2k is in the image
+  // (InImage) are those from k to end; they are written in one piece
+  // unless each waits for its retrace.
+  const int lowest = -state::kImageRowBytes;
+  const int highest = static_cast<int>(grid_.size()) - state::kImageRowBytes - 2;
+  const int k = std::min(source >= lowest ? 0 : (lowest - source + 1) / 2, std::max(count, 0));
+  const int end =
+      std::clamp(source > highest ? 0 : (highest - source) / 2 + 1, k, std::max(count, k));
   if (wait) {
-    for (; k < end; ++k) {
-      const int to = screen / 2 + k;
+    for (int i = k; i < end; ++i) {
+      const int to = screen / 2 + i;
       if (to < 0 || to >= platform::kCells) continue;
       d_.text_screen.WaitRetrace(0x3DA);  // one cell per retrace
-      const uint8_t* cell = Cell(source + 2 * k);
+      const uint8_t* cell = Cell(source + 2 * i);
       d_.pc.video.PokeCell(to, cell[0], cell[1]);
     }
   } else if (k < end) {

@@ -9,10 +9,8 @@ Video::Video(AdapterKind adapter, uint8_t mode) : adapter_(adapter), mode_(mode)
 
 void Video::SetMode(uint8_t mode) {
   mode_ = mode;
-  for (int i = 0; i < kCells; ++i) {
-    text_[2 * i] = ' ';
-    text_[2 * i + 1] = 0x07;
-  }
+  uint8_t* cell = text_.data();
+  for (int i = 0; i < kCells; ++i, cell += 2) cell[0] = ' ', cell[1] = 0x07;
   shape_ = mode == 7 ? CursorShape{11, 12} : CursorShape{6, 7};
   cursor_row_ = cursor_column_ = 0;
   graphics_.Reset(mode);
@@ -66,10 +64,8 @@ void Video::WriteCharAttr(uint8_t ch, uint8_t attr, int count) {
   if (cursor_row_ >= kRows || cursor_column_ >= kColumns || count <= 0) return;
   int start = cursor_row_ * kColumns + cursor_column_;
   int n = std::min(count, kCells - start);
-  for (int i = start; i < start + n; ++i) {
-    text_[2 * i] = ch;
-    text_[2 * i + 1] = attr;
-  }
+  uint8_t* cell = &text_[2 * start];
+  for (int i = 0; i < n; ++i, cell += 2) cell[0] = ch, cell[1] = attr;
   MarkDirty(start, n);
 }
 
