@@ -1,6 +1,7 @@
 #include "print/chapter_printer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/pc/codepage.h"
 #include "text/lexer.h"
@@ -41,23 +42,23 @@ void PrintedLine(state::FixedText<264>& line, uint8_t button_open, uint8_t butto
   script::ExpandRuns(line);
   // A colour code is 0Dh and its attribute, or 0Dh 0Dh and one more byte,
   // as the page display reads it: all of it goes, and nothing after it.
+  uint8_t* const text = line.Array().data();
   size_t out = 0;
   const size_t n = line.Length();
   for (size_t i = 0; i < n;) {
-    if (line[i] == state::kColourCode) {
-      i += i + 1 < n && line[i + 1] == state::kColourCode ? 3 : 2;
+    if (text[i] == state::kColourCode) {
+      i += i + 1 < n && text[i + 1] == state::kColourCode ? 3 : 2;
       continue;
     }
-    line[out++] = line[i++];
+    text[out++] = text[i++];
   }
-  for (size_t i = out; i < N; ++i) line[i] = 0;
-  for (size_t i = 0; i < out; ++i) {
-    uint8_t& b = line[i];
-    if (button_open != 0 && button_open != '{' && b == button_open)
-      b = '{';
-    else if (button_close != 0 && button_close != '}' && b == button_close)
-      b = '}';
-    if (b < 0x20) b = ' ';
+  std::memset(text + out, 0, N - out);
+  for (uint8_t* b = text; b < text + out; ++b) {
+    if (button_open != 0 && button_open != '{' && *b == button_open)
+      *b = '{';
+    else if (button_close != 0 && button_close != '}' && *b == button_close)
+      *b = '}';
+    if (*b < 0x20) *b = ' ';
   }
 }
 

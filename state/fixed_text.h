@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ using Bytes = std::basic_string_view<uint8_t>;
 
 inline Bytes AsBytes(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+// The bytes of s before its first NUL, `most` at most.
+inline size_t UpToNul(Bytes s, size_t most) {
+  const size_t n = std::min(s.size(), most);
+  if (n == 0) return 0;
+  const void* nul = std::memchr(s.data(), 0, n);
+  return nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - s.data()) : n;
 }
 
 template <size_t N>
@@ -27,9 +36,10 @@ class FixedText {
 
   // Copies up to the first NUL of s, cut at the capacity.
   void Assign(Bytes s) {
-    bytes_.fill(0);
-    size_t n = std::min(s.size(), N);
-    for (size_t i = 0; i < n && s[i] != 0; ++i) bytes_[i] = s[i];
+    // memmove: s may be this text's own bytes.
+    const size_t n = UpToNul(s, N);
+    if (n > 0) std::memmove(bytes_.data(), s.data(), n);
+    std::memset(bytes_.data() + n, 0, N - n);
   }
   void Assign(std::string_view s) { Assign(AsBytes(s)); }
   template <size_t M>
@@ -38,15 +48,13 @@ class FixedText {
   }
   // Appends what fits; the rest is dropped.
   void Append(Bytes s) {
-    size_t at = Length();
-    for (size_t i = 0; i < s.size() && s[i] != 0 && at < N; ++i) bytes_[at++] = s[i];
+    const size_t at = Length();
+    if (const size_t n = UpToNul(s, N - at); n > 0) std::memmove(bytes_.data() + at, s.data(), n);
   }
   void Append(std::string_view s) { Append(AsBytes(s)); }
   void Clear() { bytes_.fill(0); }
 
-  size_t Length() const {
-    return static_cast<size_t>(std::find(bytes_.begin(), bytes_.end(), 0) - bytes_.begin());
-  }
+  size_t Length() const { return UpToNul(Bytes(bytes_.data(), N), N); }
   bool Empty() const { return bytes_[0] == 0; }
   Bytes View() const { return {bytes_.data(), Length()}; }
   std::string Str() const {
