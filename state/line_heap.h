@@ -141,7 +141,9 @@ class LineHeap {
   // use.
   bool NewSlab() {
     if (next_slab_ == slabs_.size()) {
-      std::byte* slab = MapSlab();
+      // The first slab is left to small pages: a short chapter touches
+      // only the few it uses, rather than a whole huge page to clear.
+      std::byte* slab = MapSlab(!slabs_.empty());
       if (!slab) return false;
       LISEZMOI_POISON(slab, kSlabSize);
       slabs_.push_back(slab);
@@ -153,8 +155,9 @@ class LineHeap {
 
   // kSlabSize bytes on a kSlabSize boundary (a huge page can only back an
   // aligned range, and a node finds its block by rounding its address
-  // down): twice the size is mapped and the ends cut off.
-  static std::byte* MapSlab() {
+  // down): twice the size is mapped and the ends cut off. Asked for as a
+  // huge page when `huge`.
+  static std::byte* MapSlab(bool huge) {
     void* p =
         ::mmap(nullptr, 2 * kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return nullptr;
@@ -165,7 +168,9 @@ class LineHeap {
     ::munmap(start + head + kSlabSize, kSlabSize - head);
     std::byte* slab = start + head;
 #ifdef MADV_HUGEPAGE
-    ::madvise(slab, kSlabSize, MADV_HUGEPAGE);
+    if (huge) ::madvise(slab, kSlabSize, MADV_HUGEPAGE);
+#else
+    (void)huge;
 #endif
     return slab;
   }

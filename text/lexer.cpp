@@ -26,9 +26,18 @@ void Delete(std::span<uint8_t> line, size_t length, size_t at, size_t n) {
 // of 0 is a count, not the end of the text. Only the buffer's end cuts an
 // escape.
 size_t EscapedLength(std::span<const uint8_t> line) {
+  // From one escape to the next, the text runs to its NUL.
   size_t i = 0;
-  while (i < line.size() && line[i] != 0) i += line[i] == kRunEscape ? 3 : 1;
-  return std::min(i, line.size());
+  while (i < line.size()) {
+    const uint8_t* from = line.data() + i;
+    const void* nul = std::memchr(from, 0, line.size() - i);
+    const size_t text = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - from)
+                            : line.size() - i;
+    const void* escape = std::memchr(from, kRunEscape, text);
+    if (!escape) return i + text;
+    i += static_cast<size_t>(static_cast<const uint8_t*>(escape) - from) + 3;
+  }
+  return line.size();
 }
 
 bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
