@@ -7,12 +7,11 @@
 #include <cstdint>
 
 #include "state/shared_state.h"
-#include "tools/dump/data_layout.h"
 #include "tools/dump/decompiler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const state::Bytes file(data, size);
-  tools::AnalyseLayout(file, state::kDefaultScrambleKey);
+  // The decompiler analyses the layout first, as the dump reports it.
   const tools::Decompiled d = tools::Decompile(file, state::kDefaultScrambleKey);
   // Runs stay run codes and shared data is named once: the source grows
   // with the document, never with what its runs expand to.
