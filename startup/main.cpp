@@ -1,6 +1,7 @@
 // The reader's entry: its own options first, then the terminal backend
 // under the virtual PC and the program on top, the terminal restored
-// whatever happens.
+// whatever happens. Every line on standard error has its control
+// characters escaped: it may quote a file name or a setting's value.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -27,8 +28,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   const startup::ProgramOptions options = startup::TakeProgramOptions(words);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "lisezmoi : %s\n%s%s", options.error.c_str(), startup::UsageText().c_str(),
-                 startup::HelpHint().c_str());
+    std::fprintf(stderr, "lisezmoi : %s\n%s%s", platform::EscapedText(options.error).c_str(),
+                 startup::UsageText().c_str(), startup::HelpHint().c_str());
     return 2;
   }
   if (options.help || options.version) {
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   platform::Dos dos;
   if (const auto key = document::ScrambleKeyFrom(dos.GetEnv(document::kScrambleKeySetting));
       !key.ok) {
-    std::fprintf(stderr, "lisezmoi : %s\n", key.error.c_str());
+    std::fprintf(stderr, "lisezmoi : %s\n", platform::EscapedText(key.error).c_str());
     return 2;
   }
   if (options.document) dos.SetProgramPath(*options.document);
@@ -63,10 +64,11 @@ int main(int argc, char** argv) {
   if (!backend) {
     // A missing document is the first thing to mend, terminal or not.
     if (!dos.IsRegularFile(dos.ProgramPath())) {
-      std::fprintf(stderr, "%s\n", startup::MissingFileLine(dos.ProgramPath()).c_str());
+      std::fprintf(stderr, "%s\n",
+                   platform::EscapedText(startup::MissingFileLine(dos.ProgramPath())).c_str());
       return startup::kProgramNotFound;
     }
-    std::fprintf(stderr, "lisezmoi : %s\n", error.c_str());
+    std::fprintf(stderr, "lisezmoi : %s\n", platform::EscapedText(error).c_str());
     return 1;
   }
   platform::Machine pc(*backend);
@@ -77,10 +79,10 @@ int main(int argc, char** argv) {
     code = startup::RunProgram(pc, arguments, &message);
   } catch (const std::exception& e) {
     backend->Shutdown();
-    std::fprintf(stderr, "lisezmoi : %s\n", e.what());
+    std::fprintf(stderr, "lisezmoi : %s\n", platform::EscapedText(e.what()).c_str());
     return 70;
   }
   backend->Shutdown();
-  if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+  if (!message.empty()) std::fprintf(stderr, "%s\n", platform::EscapedText(message).c_str());
   return code;
 }

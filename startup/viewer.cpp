@@ -56,9 +56,10 @@ constexpr FatalText kNoDocumentText[] = {
 
 std::string MissingFileLine(const std::string& path) {
   std::error_code ec;
+  const std::string shown = platform::EscapedText(path);
   if (std::filesystem::is_directory(path, ec))
-    return "lisezmoi : " + path + " est un répertoire, pas un document";
-  return "lisezmoi : fichier introuvable ou illisible : " + path;
+    return "lisezmoi : " + shown + " est un répertoire, pas un document";
+  return "lisezmoi : fichier introuvable ou illisible : " + shown;
 }
 
 Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoModes& modes)
@@ -506,12 +507,13 @@ void Viewer::ShowFatalMessage(int code) {
 // The error in one line for standard error, with the whole file name (the
 // box cuts it to 65 characters).
 std::string Viewer::FatalErrorLine(int code) const {
-  const std::string path = vars_.Document.ProgramPath.Str();
+  const std::string raw = vars_.Document.ProgramPath.Str();
+  const std::string path = platform::EscapedText(raw);
   switch (code) {
     case kOldDos:
       return "lisezmoi : version de DOS inférieure à la 3.00 et pas de fichier LISEZMOI.EXE ici";
     case kProgramNotFound:
-      return MissingFileLine(path);
+      return MissingFileLine(raw);
     case kDocumentAltered:
       switch (refused_) {
         case document::NotADocument::kDamaged:

@@ -148,4 +148,29 @@ std::optional<uint8_t> FromUnicode(CodePage page, char32_t c) {
   return std::nullopt;
 }
 
+std::string EscapedText(std::string_view utf8) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  auto escape = [](std::string& out, unsigned b) {
+    out += "{x";
+    out += kDigits[(b >> 4) & 0xF];
+    out += kDigits[b & 0xF];
+    out += '}';
+  };
+  std::string out;
+  while (!utf8.empty()) {
+    auto [c, n] = DecodeUtf8(utf8);
+    if (n == 0 || (c == U'\uFFFD' && utf8.substr(0, 3) != "\xEF\xBF\xBD")) {  // not UTF-8
+      escape(out, static_cast<uint8_t>(utf8[0]));
+      utf8.remove_prefix(1);
+      continue;
+    }
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+      escape(out, static_cast<unsigned>(c));
+    else
+      out.append(utf8.substr(0, n));
+    utf8.remove_prefix(n);
+  }
+  return out;
+}
+
 }  // namespace platform

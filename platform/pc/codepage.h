@@ -47,5 +47,10 @@ inline std::basic_string<uint8_t> Cp850(std::string_view utf8) {
 std::pair<char32_t, size_t> DecodeUtf8(std::string_view s);
 // Appends the UTF-8 encoding of a code point.
 void AppendUtf8(std::string& out, char32_t code_point);
+// A text from outside (a file name, a chapter name, a source's line, a
+// setting's value, a word of the command line) as a message may show it on
+// a terminal: control characters (C0, DEL, C1) and bytes that are not UTF-8
+// become {xNN}, so that no escape sequence is passed on; the rest is kept.
+std::string EscapedText(std::string_view utf8);
 
 }  // namespace platform

@@ -166,6 +166,27 @@ TEST(StartUp, EachStartUpErrorGivesOneFrenchLineWithTheWholeFileName) {
   EXPECT_NE(old.message.find("LISEZMOI.EXE"), std::string::npos) << old.message;
 }
 
+// A file name chosen by whoever supplied the file reaches standard error
+// with its control characters as codes: no title, no clipboard written.
+TEST(StartUp, TheStartUpErrorLinesEscapeTheFileName) {
+  const std::string hostile = "no\x1B]0;T\x07\x1B]52;c;SGVsbG8=\x07thing\xC2\x9B";
+  const std::string shown = "no{x1B}]0;T{x07}{x1B}]52;c;SGVsbG8={x07}thing{x9B}";
+  HeadlessBackend missing_backend;
+  ProgramRun missing(missing_backend);
+  missing.pc.dos.SetEnvironment({"LISEZMOI_DOCUMENT=/nonexistent/" + hostile});
+  missing_backend.Char(13);
+  EXPECT_EQ(missing.Start(), 101);
+  EXPECT_EQ(missing.message, "lisezmoi : fichier introuvable ou illisible : /nonexistent/" + shown);
+
+  HeadlessBackend altered_backend;
+  ProgramRun altered(altered_backend);
+  altered.pc.dos.SetProgramPath(WriteFile(hostile, "MZ no document"));
+  altered_backend.Char(13);
+  EXPECT_EQ(altered.Start(), 102);
+  EXPECT_NE(altered.message.find(shown), std::string::npos) << altered.message;
+  EXPECT_EQ(altered.message.find_first_of("\x1B\x07"), std::string::npos);
+}
+
 TEST(StartUp, OldDosWithoutTheDosFileNameShowsError100) {
   HeadlessBackend backend;
   ProgramRun run(backend);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/pc/codepage.h"
 #include "tests/document/document_fixture.h"
 #include "tests/tools/host_fixtures.h"
 #include "tools/authoring/build_command.h"
@@ -378,6 +379,42 @@ TEST(Commands, NamesAreEchoedWithTheirControlCharactersEscaped) {
   EXPECT_NE(built.err.find("unknown directive @{x1B}[2J"), std::string::npos) << built.err;
   for (const std::string& text : {dumped.err, built.err})
     EXPECT_EQ(text.find_first_of("\x1B\x07"), std::string::npos);
+}
+
+// A hostile name in each message that quotes one (a file, an include, a
+// chapter named twice, the reader): shown with its control characters as
+// codes and the rest kept, and no ESC, BEL or C1 byte in the messages.
+TEST(Commands, EveryMessageThatQuotesANameEscapesIt) {
+  TempDir dir;
+  const std::string hostile = "n\x1B]0;T\x07o\x1B]52;c;SGVsbG8=\x07\xC2\x9B\x7F\xC3\xA9";
+  const std::string shown = "n{x1B}]0;T{x07}o{x1B}]52;c;SGVsbG8={x07}{x9B}{x7F}\xC3\xA9";
+  const std::string doc = dir.path + "/doc.exe";
+  ASSERT_EQ(SaveDocument(doc, WithPicturesAndJunk()), "");
+  const std::string good = dir.File("good.lzm", ":: Sommaire\nun\n");
+  struct Case {
+    const char* what;
+    Outcome run;
+  };
+  const Case cases[] = {
+      {"dump: a missing file", DumpCommand({dir.path + "/" + hostile})},
+      {"dump: a file without a document", DumpCommand({dir.File(hostile, "no document")})},
+      {"dump: a missing chapter", DumpCommand({doc, hostile})},
+      {"build: an include",
+       BuildCommand(
+           {"--check", dir.File("inc.lzm", ":: Sommaire\nun\n@include " + hostile + "\n")})},
+      {"build: a chapter named twice",
+       BuildCommand({"--check", dir.File("dup.lzm", ":: Sommaire\nun\n:: " + hostile +
+                                                        "\ndeux\n:: " + hostile + "\ntrois\n")})},
+      {"build: the reader",
+       BuildCommand({"--reader", dir.path + "/" + hostile, good, "-o", dir.path + "/out"})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(c.run.code, 0) << c.what;
+    EXPECT_NE(c.run.err.find(shown), std::string::npos) << c.what << ": " << c.run.err;
+    std::istringstream lines(c.run.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(platform::EscapedText(line), line) << c.what;
+  }
 }
 
 }  // namespace

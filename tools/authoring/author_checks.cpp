@@ -10,6 +10,7 @@
 #include "document/chapter_reader.h"
 #include "document/tag_line.h"
 #include "document/tag_table.h"
+#include "platform/pc/codepage.h"
 #include "state/shared_state.h"
 #include "tools/authoring/line_scanner.h"
 #include "tools/authoring/text_writer.h"
@@ -147,14 +148,17 @@ class Checker {
   bool Exists(const std::string& key) const { return names_.count(key) > 0; }
 
   void Name(const SourceChapter& c) {
+    // As the source writes it: a name that could not be read is still named.
+    const std::string written =
+        c.written.empty() ? Quoted(c.name) : "\"" + platform::EscapedText(c.written) + "\"";
     if (c.name.size() > state::kChapterNameLength)
-      doc_.diagnostics.Mistake(c.where, "the chapter name " + Quoted(c.name) + " is " +
+      doc_.diagnostics.Mistake(c.where, "the chapter name " + written + " is " +
                                             std::to_string(c.name.size()) +
                                             " bytes long; a name holds at most 20");
     std::string key = Key(state::Bytes(c.name).substr(0, state::kChapterNameLength));
     auto [it, fresh] = names_.emplace(key, c.where);
     if (!fresh)
-      doc_.diagnostics.Mistake(c.where, "a chapter named " + Quoted(c.name) + " comes before, at " +
+      doc_.diagnostics.Mistake(c.where, "a chapter named " + written + " comes before, at " +
                                             it->second.file + ":" +
                                             std::to_string(it->second.line));
   }

@@ -8,6 +8,7 @@
 #include "tools/authoring/command_start.h"
 #include "tools/authoring/command_words.h"
 #include "tools/authoring/document_compiler.h"
+#include "tools/authoring/escaped_stream.h"
 #include "tools/authoring/values.h"
 #include "tools/docwriter/docwriter.h"
 
@@ -122,8 +123,9 @@ std::string FindDefaultReader(const CommandEnvironment& env) {
   return {};
 }
 
-int RunBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& messages,
              const CommandEnvironment& env) {
+  EscapedStream err(messages);
   Arguments a;
   const std::optional<std::string> error = Parse(args, a);
   if (std::optional<int> done =

@@ -97,22 +97,4 @@ std::string WhyNotLiteral(char32_t c) {
   return what + " has no place in code page 850";
 }
 
-std::string EscapedText(std::string_view utf8) {
-  std::string out;
-  while (!utf8.empty()) {
-    auto [c, n] = platform::DecodeUtf8(utf8);
-    if (n == 0 || (c == U'\uFFFD' && utf8.substr(0, 3) != "\xEF\xBF\xBD")) {  // not UTF-8
-      out += "{x" + Hex(static_cast<uint8_t>(utf8[0]), 2) + "}";
-      utf8.remove_prefix(1);
-      continue;
-    }
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-      out += "{x" + Hex(static_cast<unsigned>(c), 2) + "}";
-    else
-      out.append(utf8.substr(0, n));
-    utf8.remove_prefix(n);
-  }
-  return out;
-}
-
 }  // namespace tools

@@ -34,9 +34,5 @@ size_t CharCount(std::string_view utf8);
 
 // "U+00A0" and the character itself when it is printable.
 std::string DescribeChar(char32_t c);
-// A text from outside (a command line, a source) as a message may echo it
-// to a terminal: control characters (C0, DEL, C1) and bytes that are not
-// UTF-8 become {xNN}, so that no escape sequence is passed on.
-std::string EscapedText(std::string_view utf8);
 
 }  // namespace tools

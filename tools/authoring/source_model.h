@@ -50,6 +50,7 @@ struct StoredLine {
 struct SourceChapter {
   Location where;                // the header
   ByteString name;               // code page 850, at most 20 bytes
+  std::string written;           // the name as the source writes it
   bool keep_name_bytes = false;  // the name holds a NUL: stored byte for byte
   state::ChapterRecord record;
   std::map<std::string, Location, std::less<>> field_at;  // where each field was last set

@@ -250,6 +250,7 @@ class Parser {
     }
     c.keep_name_bytes = name.bytes.find(uint8_t{0}) != ByteString::npos;
     c.name = name.bytes;
+    c.written = source;
     chapter_ = std::move(c);
   }
 
@@ -290,7 +291,7 @@ class Parser {
     // may be text that starts with "@".
     const std::optional<std::string> near = Nearest(name, Directives());
     doc_.diagnostics.Error({at.file, at.line, 1},
-                           "unknown directive @" + EscapedText(name) +
+                           "unknown directive @" + platform::EscapedText(name) +
                                (near ? " (did you mean @" + *near + "?)"
                                      : " (a text line that starts with \"@\" is written "
                                        "{x40}...)"));

@@ -14,11 +14,13 @@
 #include "document/line_store.h"
 #include "document/scramble.h"
 #include "document/tag_table.h"
+#include "platform/pc/codepage.h"
 #include "platform/pc/dos.h"
 #include "state/shared_state.h"
 #include "tools/authoring/command_start.h"
 #include "tools/authoring/command_words.h"
 #include "tools/authoring/diagnostics.h"
+#include "tools/authoring/escaped_stream.h"
 #include "tools/authoring/line_scanner.h"
 #include "tools/authoring/source_chars.h"
 #include "tools/authoring/values.h"
@@ -155,7 +157,7 @@ int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ost
   uint32_t position = 0;
   std::basic_string<uint8_t> key = platform::ToCodePage(platform::CodePage::k850, name);
   if (!lookup.FindChapter(key, false, position)) {
-    err << EscapedText(name) << ": not a chapter of this document"
+    err << platform::EscapedText(name) << ": not a chapter of this document"
         << DidYouMean(name, ChapterNames(s)) << "\n";
     return 1;
   }
@@ -411,7 +413,8 @@ int Names(Session& s, std::ostream& out) {
 
 }  // namespace
 
-int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& raw_err) {
+int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& messages) {
+  EscapedStream raw_err(messages);
   PrefixedLines prefixed(raw_err, "lisezmoi-dump: ");
   std::ostream err(&prefixed);
   DumpArguments a;
