@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/output/output_device.h"
 #include "platform/pc/codepage.h"
 
 namespace script {
@@ -46,6 +47,16 @@ void WriteUtf8(screen::Boxes& b, std::string_view text, int row, uint16_t attr) 
   b.WriteAt(state::Bytes(bytes), {.row = row, .column = kTextColumn}, attr);
 }
 
+// `text` in `room` bytes at most: its start and its end, with "..." for
+// what is left out between them.
+std::basic_string<uint8_t> ShortenedInTheMiddle(std::basic_string<uint8_t> text, size_t room) {
+  if (text.size() <= room) return text;
+  const size_t kept = room - 3, head = kept / 2;
+  std::basic_string<uint8_t> out = text.substr(0, head);
+  out.append(3, '.');
+  return out + text.substr(text.size() - (kept - head));
+}
+
 }  // namespace
 
 Trust TrustFromSetting(const std::optional<std::string>& value) {
@@ -55,21 +66,27 @@ Trust TrustFromSetting(const std::optional<std::string>& value) {
 }
 
 bool Consent::Allowed(Kind kind, state::Bytes what) {
-  std::optional<bool>& answer = answers_[static_cast<size_t>(kind)];
-  if (!answer) {
-    switch (TrustFromSetting(d_.pc.dos.GetEnv("LISEZMOI_TRUST"))) {
-      case Trust::kAllow:
-        answer = true;
-        break;
-      case Trust::kDeny:
-        answer = false;
-        break;
-      case Trust::kAsk:
-        answer = Ask(kind, what);
-        break;
-    }
+  switch (TrustFromSetting(d_.pc.dos.GetEnv("LISEZMOI_TRUST"))) {
+    case Trust::kAllow:
+      return true;
+    case Trust::kDeny:
+      return false;
+    case Trust::kAsk:
+      break;
   }
-  return *answer;
+  // A destination is asked for by the name it is opened by, and shown so.
+  std::basic_string<uint8_t> shown(what);
+  std::string key(what.begin(), what.end());
+  if (kind == Kind::kDestination) {
+    const auto setting = d_.pc.dos.GetEnv("LISEZMOI_CODEPAGE");
+    const platform::CodePage page =
+        platform::CodePageFromSetting(setting ? setting->c_str() : nullptr);
+    key = platform::DestinationName(what, page);
+    shown = platform::ToCodePage(page, key);
+  }
+  const auto [it, fresh] = answers_.try_emplace({kind, key}, false);
+  if (fresh) it->second = Ask(kind, ShortenedInTheMiddle(shown, kMaxRows * kTextWidth));
+  return it->second;
 }
 
 bool Consent::Ask(Kind kind, state::Bytes what) {

@@ -1,13 +1,19 @@
 #pragma once
 // The reader's consent before a document acts outside its screen: running a
-// program, or printing to a destination the reader did not choose. Each is
-// asked once, the first time a script wants to (the box names only what is
-// asked: a yes to a print is no yes to a program); the answer holds for the
-// rest of this run of the reader, every later script and resume included.
-// The setting LISEZMOI_TRUST decides both instead of asking: "allow" or
-// "deny" ("ask", the default, asks).
+// program, or printing to a destination the reader did not choose. Each
+// command line and each destination is asked for once, the first time a
+// script wants it (the box names what is asked, and only that: a yes to
+// one file is no yes to another, nor to a program); the answer holds for
+// the rest of this run of the reader, every later script and resume
+// included. A destination is judged by the name it is opened by: the
+// printer, a serial port, or a file's absolute path, so that "notes.txt"
+// and "./notes.txt" are one destination and "/home/x/notes.txt" another.
+// The setting LISEZMOI_TRUST decides every case instead of asking: "allow"
+// or "deny" ("ask", the default, asks).
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "screen/devices.h"
 #include "state/shared_state.h"
@@ -28,8 +34,9 @@ class Consent {
   Consent(screen::Devices& devices, view::Furniture& furniture)
       : d_(devices), furniture_(furniture) {}
 
-  // TRUE when the document may run the command line or print to the
-  // destination `what` (code page bytes, shown in the box). The box is
+  // TRUE when the document may run the command line `what`, or print to
+  // the destination the name `what` stands for (code page bytes). A box
+  // asks when neither LISEZMOI_TRUST nor an earlier answer decides; it is
   // gone, the screen under it back and the answer key flushed when this
   // returns.
   bool Allowed(Kind kind, state::Bytes what);
@@ -39,7 +46,8 @@ class Consent {
 
   screen::Devices& d_;
   view::Furniture& furniture_;
-  std::optional<bool> answers_[2];  // by Kind
+  // By kind and command line or destination name.
+  std::map<std::pair<Kind, std::string>, bool> answers_;
 };
 
 }  // namespace script

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/output/cups_library.h"
 #include "platform/output/print_spooler.h"
@@ -80,12 +81,31 @@ DeviceName ClassifyDeviceName(ByteView name) {
   return {DeviceKind::kFile, 0};
 }
 
+std::string DestinationName(ByteView name, CodePage page) {
+  const DeviceName device = ClassifyDeviceName(name);
+  if (device.kind == DeviceKind::kPrinter) return "PRN";
+  if (device.kind == DeviceKind::kSerial) return "COM" + std::to_string(device.port + 1);
+  std::string utf8;
+  for (uint8_t b : name) AppendUtf8(utf8, ToUnicode(page, b));
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // The folders are resolved as the system resolves them when the file is
+  // opened: a ".." after a link leads where the link's target leads.
+  const fs::path path = fs::absolute(fs::path(utf8), ec);
+  if (ec) return utf8;
+  const fs::path last = path.filename();
+  if (last.empty() || last == "." || last == "..") return fs::weakly_canonical(path, ec).string();
+  const fs::path folder = fs::weakly_canonical(path.parent_path(), ec);
+  return ec ? path.lexically_normal().string() : (folder / last).string();
+}
+
 std::unique_ptr<OutputStream> OpenOutputFile(std::string_view path) {
   const std::string name(path);
   if (name.empty()) return nullptr;
   // Not blocking, never the controlling terminal: a name that turns out to
-  // be a pipe or a terminal fails or writes short rather than hanging.
-  constexpr int kCommon = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  // be a pipe or a terminal fails or writes short rather than hanging. A
+  // link is never followed (ELOOP), nor written over.
+  constexpr int kCommon = O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
   int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | kCommon);
   if (fd < 0 && (errno == EACCES || errno == EISDIR || errno == EROFS || errno == ETXTBSY ||
                  errno == EPERM)) {
@@ -120,7 +140,9 @@ std::unique_ptr<OutputStream> SystemOutputDevices::Open(ByteView name, const Out
   // is the same name there.
   std::string path;
   for (uint8_t b : name) AppendUtf8(path, ToUnicode(settings_.code_page, b));
-  return OpenOutputFile(path);
+  std::unique_ptr<OutputStream> file = OpenOutputFile(path);
+  if (!file && errno == ELOOP) failure_ = "Ce fichier est un lien : rien n'est écrit à travers.";
+  return file;
 }
 
 OutputDevices& MachineOutput(Machine& pc) {

@@ -24,6 +24,14 @@ struct DeviceName {
 // file like any other.
 DeviceName ClassifyDeviceName(ByteView name);
 
+// The destination `name` (in the code page `page`) stands for, as the
+// reader names it to the user and is given consent for: the printer
+// ("PRN", whichever of its names), a serial port ("COM1" ...), or a file's
+// absolute path, "." and ".." taken out and the folders that exist named as
+// the file system has them, their links followed; the last part stays as
+// written, as the file is opened (a link there is refused).
+std::string DestinationName(ByteView name, CodePage page);
+
 struct OutputSettings {
   CodePage code_page = CodePage::k850;
   // The spooler's queue (LISEZMOI_PRINTER); empty: the user's default one.
@@ -48,7 +56,8 @@ class SystemOutputDevices final : public OutputDevices {
 
 // A file, appended to when it exists and created when it does not; never
 // truncated. An existing file that cannot be written is opened for reading,
-// so that its first write fails. The name is in the code page, as typed.
+// so that its first write fails. A name that is a symbolic link is not
+// opened: errno is then ELOOP.
 std::unique_ptr<OutputStream> OpenOutputFile(std::string_view path);
 
 // The machine's print outputs: the devices put in place of this system's,

@@ -38,7 +38,8 @@ class OutputDevices {
   // cannot be opened.
   virtual std::unique_ptr<OutputStream> Open(ByteView name, const OutputJob& job) = 0;
   // Why the last Open gave none, when there is more to say than that the
-  // printer is not ready (a library the system lacks): French, UTF-8.
+  // printer is not ready (a library the system lacks, a file name that is
+  // a link): French, UTF-8.
   // Empty otherwise.
   virtual std::string LastFailure() const { return {}; }
 };

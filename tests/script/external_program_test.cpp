@@ -147,6 +147,7 @@ namespace startup {
 namespace {
 
 using script::Folder;
+using script::InDirectory;
 namespace fs = std::filesystem;
 
 // The environment of the test, with `extra` settings.
@@ -189,6 +190,13 @@ std::string Row(const std::string& screen, int row) {
   return screen.substr(at, screen.find('\n', at) - at);
 }
 
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 TEST(ScriptPrograms, WhatAProgramWritesStaysOnTheScreenWhereItWroteIt) {
   // The program starts at the cursor, which the last ECRIT left on its
   // last character.
@@ -223,24 +231,28 @@ TEST(ScriptPrograms, MissingAndUnstartableProgramsAreReportedAndTheScriptGoesOn)
   EXPECT_EQ(Row(after, 1).substr(0, 5), "suite");
 }
 
-TEST(ScriptPrograms, TheReaderIsAskedOnceAndNoRunsNothing) {
+// Each command line is asked for once: the same line again asks nothing
+// and gets the same answer; another line asks again.
+TEST(ScriptPrograms, EachCommandLineIsAskedForOnceAndNoRunsNothing) {
   for (char answer : {'n', 'o'}) {
     SCOPED_TRACE(answer);
     Folder f;
     const std::string one = (f.root / "un").string(), two = (f.root / "deux").string();
-    // The second screen is the PAUSE's: no second question before it.
+    // The screens: the first box, the second command line's box, the PAUSE.
     const std::vector<std::string> screens =
-        RunScript({"CLS 7", "ECRIT 10 10 7 dessous", "*touch " + one, "*touch " + two, "PAUSE"}, {},
-                  std::string{answer, ' '});
-    const std::string &box = screens[0], &after = screens[1];
+        RunScript({"CLS 7", "ECRIT 10 10 7 dessous", "*echo x >> " + one, "*echo x >> " + one,
+                   "*touch " + two, "PAUSE"},
+                  {}, std::string{answer, 'n', ' '});
+    const std::string &box = screens[0], &second = screens[1], &after = screens[2];
     EXPECT_NE(Row(box, 8).find("Ce document demande à lancer un programme :"), std::string::npos)
         << box;
-    EXPECT_NE(Row(box, 9).find("/bin/sh -c touch " + one), std::string::npos) << box;
+    EXPECT_NE(Row(box, 9).find("/bin/sh -c echo x >> " + one), std::string::npos) << box;
     EXPECT_NE(Row(box, 12).find("[O]ui       [N]on"), std::string::npos) << box;
+    EXPECT_NE(Row(second, 9).find("/bin/sh -c touch " + two), std::string::npos) << second;
     EXPECT_EQ(Row(after, 10).substr(9, 7), "dessous") << "the screen under the box is back";
     EXPECT_EQ(Row(after, 8).find("Ce document"), std::string::npos);
-    EXPECT_EQ(fs::exists(one), answer == 'o');
-    EXPECT_EQ(fs::exists(two), answer == 'o');
+    EXPECT_EQ(Slurp(one), answer == 'o' ? "x\nx\n" : "") << "the same line, one answer";
+    EXPECT_FALSE(fs::exists(two));
   }
 }
 
@@ -288,12 +300,13 @@ TEST(ScriptPrograms, AProgramInheritsNoIgnoredOrBlockedSignal) {
 }
 
 // One answer for the run: a script resumed after a chapter it called asks
-// nothing again; the answer key is not a key for BREAK ON.
+// nothing again for the same command line; the answer key is not a key
+// for BREAK ON.
 TEST(ScriptPrograms, TheAnswerHoldsAcrossAResumeAndIsNoKeyForTheScript) {
   Folder f;
-  const std::string one = (f.root / "un").string(), two = (f.root / "deux").string();
-  ReaderFixture r(Document({"CLS 7", "BREAK ON", "*touch " + one, "ECRIT 1 1 7 suite",
-                            "BOUTON Cible", "*touch " + two, "ECRIT 2 1 7 fin", "PAUSE"}));
+  const std::string one = (f.root / "un").string();
+  ReaderFixture r(Document({"CLS 7", "BREAK ON", "*echo x >> " + one, "ECRIT 1 1 7 suite",
+                            "BOUTON Cible", "*echo x >> " + one, "ECRIT 2 1 7 fin", "PAUSE"}));
   Environment(r, {});
   std::string box, target, resumed;
   KeepScreen(r, box);
@@ -307,8 +320,7 @@ TEST(ScriptPrograms, TheAnswerHoldsAcrossAResumeAndIsNoKeyForTheScript) {
   EXPECT_NE(Row(box, 8).find("Ce document demande"), std::string::npos) << box;
   EXPECT_EQ(target, "la cible") << "the script went on past the answer to BOUTON";
   EXPECT_EQ(Row(resumed, 2).substr(0, 3), "fin") << resumed;
-  EXPECT_TRUE(fs::exists(one));
-  EXPECT_TRUE(fs::exists(two));
+  EXPECT_EQ(Slurp(one), "x\nx\n");
 }
 
 TEST(ScriptPrograms, DenyRunsNothingAndAsksNothing) {
@@ -318,13 +330,6 @@ TEST(ScriptPrograms, DenyRunsNothingAndAsksNothing) {
                                        {"LISEZMOI_TRUST=deny"}, " ")[0];
   EXPECT_EQ(Row(screen, 1).substr(0, 5), "suite");
   EXPECT_FALSE(fs::exists(marker));
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(ScriptPrograms, APrintToADestinationTheScriptNamedIsAskedFor) {
@@ -400,6 +405,93 @@ TEST(ScriptPrints, WithoutADestinationTheDialogAsksAndItsChoiceNeedsConsentLater
   EXPECT_NE(Row(box, 8).find("Ce document demande à imprimer vers :"), std::string::npos) << box;
   EXPECT_EQ(Row(after, 1).substr(0, 5), "suite");
   EXPECT_EQ(Slurp(out), "la cible\r\n") << "extracted once, the second refused";
+}
+
+// The answer to the print box holds for the destination it named: the
+// same file under another spelling asks nothing, another file asks again;
+// LISEZMOI_TRUST answers for every one. The names are relative to the
+// current directory, the script's two prints each answered yes.
+TEST(ScriptPrints, EachDestinationIsAskedForOnceByTheNameItIsOpenedBy) {
+  Folder f;
+  f.Dir("sub");
+  f.Dir("ailleurs");
+  const std::string absolute_same = (f.root / "notes.txt").string();
+  const std::string absolute_other = (f.root / "ailleurs" / "notes.txt").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    const char* trust;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"the same name twice", {"notes.txt", "notes.txt"}, nullptr, 1},
+      {"three spellings", {"notes.txt", "./notes.txt", "sub/../notes.txt"}, nullptr, 1},
+      {"its absolute name", {"notes.txt", absolute_same}, nullptr, 1},
+      {"another file", {"notes.txt", "autre.txt"}, nullptr, 2},
+      {"an absolute name elsewhere", {"notes.txt", absolute_other}, nullptr, 2},
+      {"allowed", {"notes.txt", "autre.txt"}, "LISEZMOI_TRUST=allow", 0},
+      {"denied", {"notes.txt", "autre.txt"}, "LISEZMOI_TRUST=deny", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"notes.txt", "autre.txt", "ailleurs/notes.txt"})
+      fs::remove(f.root / name);
+    InDirectory cd(f.root.string());
+    std::vector<std::string> script = {"CLS 7"};
+    for (const std::string& name : c.names) {
+      script.push_back("DESTPRN " + name);
+      script.push_back("EXTRAIT Cible");
+    }
+    script.insert(script.end(), {"ECRIT 1 1 7 suite", "PAUSE"});
+    ReaderFixture r(Document(script));
+    Environment(r, c.trust ? std::vector<std::string>{c.trust} : std::vector<std::string>{});
+    int boxes = 0;
+    std::string shown;
+    r.backend.SetWaitObserver([&](const platform::Machine& m) {
+      const std::string screen = platform::ScreenText(m);
+      if (Row(screen, 8).find("Ce document demande à imprimer vers :") == std::string::npos) return;
+      ++boxes;
+      if (shown.empty()) shown = Row(screen, 9);
+    });
+    for (int k = 0; k < c.boxes; ++k) r.backend.Char('o');
+    r.backend.Char(' ');
+    r.Quit();
+    EXPECT_EQ(r.Run({"Script"}), 0);
+    EXPECT_EQ(boxes, c.boxes);
+    if (c.boxes > 0)
+      EXPECT_NE(shown.find(absolute_same), std::string::npos)
+          << "the name it is opened by: " << shown;
+    const bool denied = c.trust && std::string(c.trust).ends_with("deny");
+    size_t written = 0;
+    for (const char* name : {"notes.txt", "autre.txt", "ailleurs/notes.txt"})
+      written += Slurp((f.root / name).string()).size();
+    EXPECT_EQ(written, denied ? 0 : c.names.size() * std::string("la cible\r\n").size());
+  }
+}
+
+// A link in place of the file is refused after the yes: nothing is written
+// through it, its target is unchanged, and the box says why; the script
+// then stops, as after any print that failed.
+TEST(ScriptPrints, ALinkInPlaceOfTheFileIsNotWrittenThrough) {
+  Folder f;
+  const std::string target = f.File("cible.txt", "garder\n", false);
+  const std::string link = (f.root / "notes.txt").string();
+  fs::create_symlink(target, link);
+  ReaderFixture r(
+      Document({"CLS 7", "DESTPRN " + link, "EXTRAIT Cible", "ECRIT 1 1 7 suite", "PAUSE"}));
+  Environment(r, {});
+  std::string message, after;
+  r.backend.Char('o');
+  KeepScreen(r, message);
+  r.backend.Char(13);
+  KeepScreen(r, after);
+  r.backend.Char(' ');
+  r.Quit();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_NE(message.find("Ce fichier est un lien : rien n'est écrit à travers."), std::string::npos)
+      << message;
+  EXPECT_EQ(Slurp(target), "garder\n");
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 }  // namespace
