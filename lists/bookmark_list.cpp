@@ -59,6 +59,7 @@ Place BookmarkList::PlaceOf(const state::ViewState& v, const state::ChapterDescr
 void BookmarkList::AddBookmark() {
   bookmarks_.Add(PlaceOf(page_.View, page_.CurrentChapter));
   const bool kept = bookmarks_.Save();
+  if (ShowProblem()) return;
   furniture_.SaveScreen();
   if (kept) {
     furniture_.MessageBox('H', platform::Cp850(" Signet ajouté "));
@@ -68,6 +69,15 @@ void BookmarkList::AddBookmark() {
         'E', platform::Cp850("Signet gardé pour cette séance : le fichier ne peut être écrit"));
   }
   furniture_.RestoreScreen();
+}
+
+bool BookmarkList::ShowProblem() {
+  const std::optional<Bookmarks::Problem> problem = bookmarks_.TakeProblem();
+  if (!problem) return false;
+  furniture_.SaveScreen();
+  furniture_.MessageBox('E', platform::Cp850(problem->box));
+  furniture_.RestoreScreen();
+  return true;
 }
 
 uint32_t BookmarkList::Count() const {
@@ -130,6 +140,7 @@ uint32_t BookmarkList::Remove(uint32_t i) {
 
 bool BookmarkList::BookmarkListBox() {
   bookmarks_.Reload();
+  ShowProblem();
   furniture_.SaveScreen();
   const int bar = window_.Geometry().width - 2;
   std::basic_string<uint8_t> title(
@@ -141,6 +152,7 @@ bool BookmarkList::BookmarkListBox() {
                      {.find = {}, .remove = [this](uint32_t i) { return Remove(i); }});
   if (chosen > 0) chosen_ = Entry(chosen);
   furniture_.RestoreScreen();
+  ShowProblem();  // a removal that could not be written
   if (chosen == 0) return false;
   uint32_t position = 0;
   if (!lookup_.FindChapter(chosen_.Chapter.View(), true, position)) return false;

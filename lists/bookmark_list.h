@@ -37,8 +37,15 @@ class BookmarkList {
   bool BookmarkListBox();
   const Place& Chosen() const { return chosen_; }
   // Keeps the place of the text chapter on screen, or of the one under the
-  // pop-ups and pictures shown, as where this run ended.
+  // pop-ups and pictures shown, as where this run ended. Shows nothing: a
+  // fault of the file is left for ExitNote.
   void SaveLastPlace();
+  // The line for standard error once the terminal is given back, when the
+  // bookmarks met a fault this run that no box has said yet; empty if none.
+  std::string ExitNote() {
+    const std::optional<Bookmarks::Problem> problem = bookmarks_.TakeProblem();
+    return problem ? problem->line : std::string();
+  }
 
   // The place the view shows in the chapter.
   static Place PlaceOf(const state::ViewState& view, const state::ChapterDescriptor& chapter);
@@ -53,6 +60,9 @@ class BookmarkList {
   const std::basic_string<uint8_t>& Shown(const state::NameText& chapter);
   uint32_t Remove(uint32_t i);
   uint32_t Count() const;
+  // The bookmarks' fault of this run in a box the next key closes, once;
+  // FALSE when there was none to say.
+  bool ShowProblem();
 
   screen::Devices& d_;
   state::PageState& page_;

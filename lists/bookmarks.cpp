@@ -1,11 +1,14 @@
 #include "lists/bookmarks.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 
 #include "document/container.h"
 #include "document/directory_record.h"
+#include "lists/state_file.h"
 
 namespace lists {
 
@@ -14,7 +17,7 @@ namespace {
 constexpr std::string_view kFirstLine = "lisezmoi signets 1";
 constexpr std::string_view kLastWord = "derniere", kMarkWord = "signet";
 // A file larger than this is not one of ours.
-constexpr int64_t kMostFileBytes = 1 << 20;
+constexpr size_t kMostFileBytes = 1 << 20;
 
 // A byte of a name or a line: itself when it is a visible ASCII character
 // other than "%", otherwise "%" and two hex digits.
@@ -184,26 +187,46 @@ std::string DocumentIdentity(platform::Dos& dos, const state::DocumentFile& docu
   return out;
 }
 
-void Bookmarks::MakeDirectories(const std::string& directory) {
-  // Each missing component in turn; one already there is no error.
-  for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
-    dos_.MakeDirectory(directory.substr(0, slash));
-    if (slash == std::string::npos) break;
-  }
-}
-
 // Renamed with ".damaged", or ".damaged-2" ... when one was set aside
-// before.
+// before; a name already taken, whatever it is, is not opened.
 void Bookmarks::SetAside() {
   for (int n = 1; n <= 9; ++n) {
     std::string aside = path_ + ".damaged";
     if (n > 1) aside += '-' + std::to_string(n);
-    if (const int there = dos_.Open(aside, platform::OpenMode::kRead); there >= 0) {
-      dos_.Close(there);
-      continue;
-    }
-    if (dos_.Rename(path_, aside) == 0) return;
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0) continue;
+    if (::rename(path_.c_str(), aside.c_str()) == 0) return;
   }
+}
+
+void Bookmarks::Report(std::string_view box, const std::string& line) {
+  if (!problem_) problem_ = Problem{std::string(box), "lisezmoi : " + line};
+}
+
+std::optional<Bookmarks::Problem> Bookmarks::TakeProblem() {
+  if (!problem_ || reported_) return std::nullopt;
+  reported_ = true;
+  return problem_;
+}
+
+// The folder, when it is there, must be the user's own and closed to
+// others: a folder someone else can change is not used for the run.
+bool Bookmarks::FolderUsable(bool make) {
+  const std::string folder = path_.substr(0, path_.rfind('/'));
+  switch (CheckStateFolder(folder, make)) {
+    case StateFolder::kUsable:
+      return true;
+    case StateFolder::kMissing:
+      return false;
+    case StateFolder::kUnsafe:
+      break;
+  }
+  off_ = true;
+  Report("Dossier des signets peu sûr : signets non gardés",
+         "le dossier " + folder +
+             " n'est pas à vous seul ou n'est pas un dossier : les signets n'y sont ni lus ni "
+             "écrits pendant cette lecture");
+  return false;
 }
 
 void Bookmarks::Load() {
@@ -222,21 +245,25 @@ void Bookmarks::Reload() {
 
 void Bookmarks::Read() {
   book_ = {};
-  const int f = dos_.Open(path_, platform::OpenMode::kRead);
-  if (f == -platform::kFileNotFound || f == -platform::kPathNotFound) return;  // none yet
-  if (f < 0) {
-    SetAside();
-    return;
+  if (off_ || !FolderUsable(false)) return;
+  const StateText file = ReadStateFile(path_, kMostFileBytes);
+  switch (file.outcome) {
+    case StateRead::kAbsent:
+      return;  // none yet
+    case StateRead::kNotAFile:
+      // Left where it is: the next save puts a file in its place.
+      Report("Le fichier des signets n'en est pas un : il sera remplacé",
+             path_ +
+                 " n'est pas un fichier ordinaire (un lien, un tube, un dossier) : il n'est "
+                 "pas lu, et le prochain enregistrement le remplace");
+      return;
+    case StateRead::kUnreadable:
+      SetAside();
+      return;
+    case StateRead::kRead:
+      break;
   }
-  const int64_t length = dos_.Seek(f, 0, platform::SeekOrigin::kEnd);
-  std::string text;
-  if (length >= 0 && length <= kMostFileBytes) {
-    text.resize(static_cast<size_t>(length));
-    dos_.Seek(f, 0, platform::SeekOrigin::kStart);
-    if (dos_.Read(f, text.data(), static_cast<int>(length)) != length) text.clear();
-  }
-  dos_.Close(f);
-  std::optional<PlaceBook> book = ParsePlaces(text);
+  std::optional<PlaceBook> book = ParsePlaces(file.text);
   if (book)
     book_ = std::move(*book);
   else
@@ -245,23 +272,13 @@ void Bookmarks::Read() {
 
 bool Bookmarks::Save() {
   Load();
-  if (path_.empty()) return false;
-  const size_t slash = path_.rfind('/');
-  MakeDirectories(path_.substr(0, slash));
-  const std::string temporary = path_ + ".new";
-  const int f = dos_.Create(temporary);
-  if (f < 0) return false;
-  const std::string text = FormatPlaces(book_);
-  const bool written =
-      dos_.Write(f, text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size()) &&
-      dos_.Commit(f) == 0;
-  dos_.Close(f);
-  if (!written || dos_.Rename(temporary, path_) != 0) {
-    dos_.Delete(temporary);
-    own_book_ = true;
-    return false;
-  }
-  return true;
+  if (path_.empty() || off_) return false;
+  if (FolderUsable(true) && WriteStateFile(path_, FormatPlaces(book_))) return true;
+  own_book_ = true;
+  if (!off_)
+    Report("Signets gardés pour cette séance : le fichier ne peut être écrit",
+           path_ + " ne peut être écrit : les signets de cette lecture ne sont pas gardés");
+  return false;
 }
 
 void Bookmarks::Add(const Place& place) {

@@ -4,8 +4,11 @@
 // directory named for the document itself (its header, directory and
 // length, positions counted from its start), so that a renamed document, or
 // one put behind another reader, keeps them. The file is written whole to a
-// temporary file and renamed over the old one; one that cannot be read back
-// is set aside and the reader starts with none.
+// temporary file and renamed over the old one (state_file.h); one that
+// cannot be understood is set aside and the reader starts with none. A
+// folder that is not the user's alone is not used for the run, and a link,
+// pipe or folder in place of the file is not read; each such fault is said
+// once a run.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,9 +68,17 @@ class Bookmarks {
   // run's own and stays as it is.
   void Reload();
   // Writes the book: a temporary file beside it, committed to the disk,
-  // then renamed over it. FALSE when it could not be written (the old file
-  // is then as it was).
+  // then renamed over it, the folder made first (0700). FALSE when it could
+  // not be written (the old file is then as it was).
   bool Save();
+
+  // A fault of the folder or the file met this run: a short text for a box
+  // and a line for standard error (UTF-8). Given once a run: nullopt once
+  // taken, or when there was none.
+  struct Problem {
+    std::string box, line;
+  };
+  std::optional<Problem> TakeProblem();
 
   const PlaceBook& Book() const { return book_; }
   // The changes, each made to the book as the file holds it now (Reload):
@@ -81,9 +92,10 @@ class Bookmarks {
   const std::string& Path() const { return path_; }
 
  private:
-  void MakeDirectories(const std::string& directory);
+  bool FolderUsable(bool make);
   void SetAside();
   void Read();
+  void Report(std::string_view box, const std::string& line);
 
   platform::Dos& dos_;
   const state::DocumentFile& document_;
@@ -91,6 +103,9 @@ class Bookmarks {
   std::string path_;
   bool loaded_ = false;
   bool own_book_ = false;  // a Save failed: the file is no longer read
+  bool off_ = false;       // the folder is not safe: nothing is read or written
+  std::optional<Problem> problem_;
+  bool reported_ = false;
 };
 
 }  // namespace lists

@@ -60,6 +60,7 @@ class Program {
   }
 
   void Run() { memv_.RunViewer(); }
+  std::string ExitNote() { return memv_.ExitNote(); }
 
   void NormalExit() {
     modes_.SetVideoMode(static_cast<uint8_t>(vars_->Options.SavedVideoMode));
@@ -104,6 +105,7 @@ int RunProgram(platform::Machine& pc, std::span<const std::string> arguments,
     program.Run();
     program.NormalExit();
     pc.Flush();
+    if (message) *message = program.ExitNote();
     return 0;
   } catch (const platform::ProgramExit& exit) {
     pc.breaks.Restore();

@@ -13,7 +13,8 @@ namespace startup {
 // normal run, the error's code after a fatal start-up error). `arguments`
 // are the command-line words after the program name. After a fatal start-up
 // error, `message` (when given) receives the line that says it for
-// standard error.
+// standard error; after a normal run, the line of a fault the screen did
+// not say (the bookmarks' file), or nothing.
 int RunProgram(platform::Machine& pc, std::span<const std::string> arguments,
                std::string* message = nullptr);
 

@@ -63,6 +63,10 @@ class Viewer {
   // `start_line`.
   void GoToChapter(uint32_t start_line = 1);
 
+  // A line for standard error at a normal end (a bookmarks fault no box
+  // said); empty when there is none.
+  std::string ExitNote() { return bookmark_list_.ExitNote(); }
+
  private:
   void StartMouse();
   void ShowFatalMessage(int code);

@@ -5,11 +5,14 @@
 #include "lists/bookmarks.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "startup/program.h"
 #include "tests/document/document_fixture.h"
 #include "tests/lists/list_helpers.h"
 
@@ -274,18 +277,107 @@ TEST(Bookmarks, ADamagedFileIsSetAsideAndTheReaderStartsWithNone) {
   std::string first;
   std::getline(kept, first);
   EXPECT_EQ(first, "lisezmoi signets 1") << "a sound file written again";
+}
 
-  // A file that cannot be read at all (a directory in its place) is set
-  // aside the same way.
-  fs::remove(file);
-  fs::create_directory(file);
+// The name of the document's file in a state folder the reader made.
+std::string MadeFile(const StateDir& state) {
   {
     ReaderFixture r(Lines(30));
     state.Use(r);
     r.Quit();
     EXPECT_EQ(r.Run(), 0);
   }
-  EXPECT_TRUE(fs::is_regular_file(file));
+  EXPECT_EQ(state.Files().size(), 1u);
+  const std::string file = state.path + "/lisezmoi/" + state.Files()[0];
+  fs::remove(file);
+  return file;
+}
+
+// A link, a pipe or a folder in place of the file: not read, not followed,
+// not waited on and not set aside; the box says so once, the next key
+// closes it, and the save puts a file in its place (a folder stays, and
+// the save fails). The reader ends at once after Alt-X then O.
+TEST(Bookmarks, WhatIsNotAFileInPlaceOfTheFileIsNeitherReadNorFollowed) {
+  enum class Planted { kLink, kPipe, kFolder };
+  for (Planted planted : {Planted::kLink, Planted::kPipe, Planted::kFolder}) {
+    SCOPED_TRACE(static_cast<int>(planted));
+    StateDir state;
+    const std::string file = MadeFile(state);
+    const std::string target = state.path + "/cible";
+    std::ofstream(target) << "garder";
+    if (planted == Planted::kLink) fs::create_symlink(target, file);
+    if (planted == Planted::kPipe) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    if (planted == Planted::kFolder) fs::create_directory(file);
+    std::string box, after;
+    ReaderFixture r(Lines(30));
+    state.Use(r);
+    r.backend.Char(4);  // Ctrl-D
+    r.backend.Inspect([&box](const platform::Machine& m) { box = platform::ScreenText(m); });
+    r.backend.Char(13);
+    r.Keep(after, 13, 1, 80);
+    r.Quit();
+    EXPECT_EQ(r.Run(), 0);
+    EXPECT_NE(box.find("Le fichier des signets n'en est pas un : il sera remplacé"),
+              std::string::npos)
+        << box;
+    EXPECT_EQ(after.find("signets"), std::string::npos) << "one box: " << after;
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "garder");
+    EXPECT_EQ(fs::is_directory(file), planted == Planted::kFolder);
+    EXPECT_EQ(fs::is_regular_file(fs::symlink_status(file)), planted != Planted::kFolder);
+    EXPECT_EQ(state.Files().size(), 1u) << "nothing set aside, no file left behind";
+  }
+}
+
+// A state folder others may write, or another user's, is not used: the
+// bookmarks are off for the run, and the quit prompt's save says so on
+// standard error, without a box on the way out.
+TEST(Bookmarks, AFolderOthersMayWriteIsNotUsed) {
+  StateDir state;
+  const std::string file = MadeFile(state);
+  fs::permissions(state.path + "/lisezmoi", fs::perms::others_write, fs::perm_options::add);
+  ReaderFixture r(Lines(30));
+  state.Use(r);
+  r.Quit();
+  std::string message;
+  EXPECT_EQ(startup::RunProgram(r.pc, {}, &message), 0);
+  EXPECT_NE(message.find("n'est pas à vous seul"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(file));
+}
+
+// Two readers saving at once: the file is always one reader's whole save.
+TEST(Bookmarks, SavesAtOnceLeaveOneWholeFile) {
+  StateDir state;
+  testdoc::OpenedDocument doc(testdoc::Plan(Lines(30)));
+  ASSERT_TRUE(doc.opened);
+  doc.dos.SetEnvironment({"XDG_STATE_HOME=" + state.path});
+  Bookmarks a(doc.dos, doc.vars.Document), b(doc.dos, doc.vars.Document);
+  a.Load();
+  b.Load();
+  // Each change reads the file first: b's book is a's and its own.
+  for (int i = 1; i <= 60; ++i) {
+    a.Add(At("Sommaire", static_cast<uint32_t>(i), "a"));
+    ASSERT_TRUE(a.Save());
+  }
+  for (int i = 1; i <= 30; ++i) b.Add(At("Autre", static_cast<uint32_t>(i), "b"));
+  const PlaceBook first = a.Book(), second = b.Book();
+  ASSERT_NE(first, second);
+  const std::string path = a.Path();
+  auto saves = [](Bookmarks& k) {
+    for (int n = 0; n < 200; ++n) k.Save();
+  };
+  std::thread one(saves, std::ref(a)), two(saves, std::ref(b));
+  int torn = 0;
+  for (int n = 0; n < 400; ++n) {
+    std::ifstream in(path, std::ios::binary);
+    const std::optional<PlaceBook> book =
+        ParsePlaces(std::string(std::istreambuf_iterator<char>(in), {}));
+    if (!book || (*book != first && *book != second)) ++torn;
+  }
+  one.join();
+  two.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(state.Files().size(), 1u) << "no temporary file left";
 }
 
 TEST(Bookmarks, NotOfferedInAPopupAndAHangUpKeepsThePageUnderIt) {
