@@ -102,6 +102,10 @@ uint8_t Waits::ChooseOneOfTwo(Cell first, Cell second, uint16_t selected_attr, u
   return key;
 }
 
+bool Waits::QuitKeyWaiting() const {
+  return pc_.keyboard.Holds(0, static_cast<uint8_t>(kQuitKey.code));
+}
+
 void Waits::Delay(uint16_t ticks, const std::function<void()>& meanwhile) {
   ticker_.SetTickCount(0);
   if (meanwhile) meanwhile();

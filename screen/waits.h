@@ -25,6 +25,8 @@ class Waits {
   void FlushKeyboard();
   // TRUE once after a flush threw an Alt-X away.
   bool TakeQuitAsked() { return std::exchange(quit_asked_, false); }
+  // TRUE when an Alt-X waits in the keyboard (it stays waiting).
+  bool QuitKeyWaiting() const;
   // TRUE when a keystroke waits (it stays waiting); a waiting Ctrl-C is
   // thrown away first.
   bool KeyPressed();

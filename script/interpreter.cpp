@@ -113,6 +113,8 @@ view::ScriptOutcome Interpreter::RunPageScript() {
   furniture_.PushCursor();
   for (;;) {
     if (current_ == nullptr || current_ == v.LastLine) break;
+    d_.pc.Poll();
+    if (OfferQuit()) break;
     ScriptText line(current_->Text().substr(0, kLineCut));
     copied_length_ = line.Length();
     screen::Waits::UpperCase(line);
@@ -239,10 +241,30 @@ void Interpreter::Tempo(ScriptText& line) {
   // Interruptible, the script reads a key typed meanwhile; otherwise keys
   // wait for whoever reads them next. Either way the wait is one sleep to
   // the tick that ends it, woken early only by input.
+  // Each key that arrives wakes the wait, so that an Alt-X opens the quit
+  // prompt at once; the time at the prompt is not counted.
   d_.ticker.SetTickCount(0);
-  const int64_t end = d_.pc.timer.CountReachedNs(ticks + 1);
-  while (d_.ticker.TickCount() <= ticks)
-    d_.pc.IdleUntil(end, BreakEnabled && d_.pc.keyboard.Empty());
+  int64_t end = d_.pc.timer.CountReachedNs(ticks + 1);
+  while (d_.ticker.TickCount() <= ticks) {
+    d_.pc.IdleUntil(end, d_.pc.keyboard.Empty());
+    const uint16_t elapsed = d_.ticker.TickCount();
+    if (!d_.waits.QuitKeyWaiting()) continue;
+    if (OfferQuit()) return;
+    d_.ticker.SetTickCount(elapsed);
+    end = d_.pc.timer.CountReachedNs(ticks + 1);
+  }
+}
+
+bool Interpreter::OfferQuit() {
+  if (quit_chosen_) return true;
+  if (!AskQuit || !d_.waits.QuitKeyWaiting()) return false;
+  std::array<uint8_t, 2 * platform::kCells> screen{};
+  d_.text_screen.CopyScreen(screen, false);
+  furniture_.PushCursor();
+  quit_chosen_ = AskQuit();
+  if (!quit_chosen_) d_.text_screen.CopyScreen(screen, true);
+  furniture_.PopCursor();
+  return quit_chosen_;
 }
 
 void Interpreter::Scroll(ScriptText& line) {

@@ -3,6 +3,8 @@
 // StartLine to the line before its end line, and tells the page view what
 // to do next. Every line that is not a command names a program to run.
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "document/chapter_lookup.h"
 #include "screen/devices.h"
@@ -42,8 +44,18 @@ class Interpreter {
   // files, shared by every script of this run.
   Consent& consent() { return consent_; }
 
+  // The quit prompt, TRUE on O: while a script runs and reads no key (a
+  // TEMPO, or between two orders), an Alt-X opens it at once. On N the
+  // screen is put back as the script left it and the script goes on; on O
+  // it stops, and TakeQuitChosen says so once.
+  std::function<bool()> AskQuit;
+  bool TakeQuitChosen() { return std::exchange(quit_chosen_, false); }
+
  private:
   enum class Step { kNext, kLeave };
+  // An Alt-X waiting: the quit prompt over the script's screen. TRUE when
+  // the user chose to leave.
+  bool OfferQuit();
   Step RunCommand(ScriptText& line);
   Step ChapterCommand(size_t keyword_length, view::ScriptOutcome outcome);
   bool CallChapter(size_t keyword_length);
@@ -75,6 +87,7 @@ class Interpreter {
   size_t copied_length_ = 0;  // bytes of the stored text in the working copy
   // How the chapter command that hands over ends the script.
   view::ScriptOutcome pending_outcome_ = view::ScriptOutcome::kEnded;
+  bool quit_chosen_ = false;
 };
 
 }  // namespace script

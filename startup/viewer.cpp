@@ -104,7 +104,9 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
              .print = vars.Print,
              .saves = vars.Saves,
              .history = vars.History},
-            furniture_, image_, buttons_, scrolling_, input_, lookup_, services_) {}
+            furniture_, image_, buttons_, scrolling_, input_, lookup_, services_) {
+  interpreter_.AskQuit = [this] { return AskQuit(); };
+}
 
 Viewer::~Viewer() {
   ReleaseSavedPages();
@@ -227,6 +229,9 @@ void Viewer::MainLoop() {
   for (;;) {
     furniture_.ShowCounters(vars_.Page.View.CurrentLineNumber, vars_.Page.View.LineCount);
     const int code = page_.ShowPage();
+    // Alt-X then O while a script ran: the script has stopped, the reader
+    // ends as from its quit prompt.
+    if (interpreter_.TakeQuitChosen()) return Leave();
     switch (code) {
       case view::kOpenFound:
         GoToChapter();
@@ -426,6 +431,22 @@ void Viewer::GoBack() {
 }
 
 bool Viewer::ConfirmQuit() {
+  const bool leave = AskQuit();
+  if (leave) Leave();
+  return leave;
+}
+
+void Viewer::Leave() {
+  bookmark_list_.SaveLastPlace();
+  d_.waits.FlushKeyboard();
+  d_.boxes.WriteAt("     Un instant S.V.P.....     ", {.row = 13, .column = 24}, 0x7F);
+  const std::basic_string<uint8_t> cleaning = platform::Cp850(" Je fais le ménage en mémoire. ");
+  d_.boxes.WriteAt(state::Bytes(cleaning), {.row = 14, .column = 24}, 0x7F);
+  ReleaseSavedPages();
+  document::ReleaseLines(vars_.Page);
+}
+
+bool Viewer::AskQuit() {
   d_.boxes.DrawBox({.top = 12, .left = 20, .height = 4, .width = 41}, screen::kDialogBox);
   d_.boxes.WriteAt("     Voulez-vous quitter ?     ", {.row = 13, .column = 24}, 0x7F);
   d_.boxes.WriteAt("[O]ui       [N]on", {.row = 14, .column = 31}, 0x70);
@@ -441,15 +462,6 @@ bool Viewer::ConfirmQuit() {
                                                  {.row = 14, .column = 44}, 0x7F, 0x70, 'O', 'N');
   const bool leave = answer == 'O';
   d_.waits.TakeQuitAsked();  // an Alt-X the prompt threw away is answered by it
-  if (leave) {
-    bookmark_list_.SaveLastPlace();
-    d_.waits.FlushKeyboard();
-    d_.boxes.WriteAt("     Un instant S.V.P.....     ", {.row = 13, .column = 24}, 0x7F);
-    const std::basic_string<uint8_t> cleaning = platform::Cp850(" Je fais le ménage en mémoire. ");
-    d_.boxes.WriteAt(state::Bytes(cleaning), {.row = 14, .column = 24}, 0x7F);
-    ReleaseSavedPages();
-    document::ReleaseLines(vars_.Page);
-  }
   if (d_.mouse.MousePresent) {
     d_.mouse.SetPointerColumns(0, 639);
     d_.mouse.SetPointerRows(0, 199);

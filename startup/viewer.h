@@ -77,7 +77,12 @@ class Viewer {
   bool ShowFirstChapter();
   void MainLoop();
   void GoBack();
+  // The quit prompt, then Leave on O: TRUE when the reader is to end.
   bool ConfirmQuit();
+  // The prompt alone: TRUE on O.
+  bool AskQuit();
+  // The end after an O: the last place kept, the memory given back.
+  void Leave();
   void SavePage();
   void RestorePage();
   void ReleaseSavedPages();

@@ -259,6 +259,66 @@ TEST(ScriptCommands, BreakOnStopsTheScriptAfterTheDelay) {
   }
 }
 
+// While a script waits (a TEMPO, with or without BREAK ON), an Alt-X
+// opens the quit prompt at once, the keys typed before it gone: O ends the
+// reader; N puts the script's screen back and the rest of the delay goes
+// on, the time at the prompt not counted. The keys reach the keyboard as a
+// terminal hands them over, during the delay.
+TEST(ScriptCommands, AltXDuringADelayOpensTheQuitPrompt) {
+  constexpr int64_t kSecond = 1'000'000'000;
+  for (bool break_on : {false, true}) {
+    for (char answer : {'o', 'n'}) {
+      SCOPED_TRACE(std::string(break_on ? "BREAK ON, " : "") + answer);
+      std::vector<std::string> lines = {"CLS 7", "ECRIT 5 5 7 attente"};
+      if (break_on) lines.insert(lines.begin(), "BREAK ON");
+      lines.push_back("TEMPO 36");                                 // about 2 s
+      for (int i = 0; i < 200; ++i) lines.push_back("TEMPO 500");  // about 92 minutes more
+      lines.insert(lines.end(), {"ECRIT 6 5 7 fin", "PAUSE"});
+      ReaderFixture r(ScriptDocument(lines));
+      int64_t started = -1, typed = -1, asked = -1, answered = -1, ended = -1;
+      r.backend.SetWaitObserver([&](const platform::Machine& m) {
+        const int64_t now = r.backend.clock().NowNs();
+        const bool prompt =
+            platform::ScreenRow(m, 13).find("Voulez-vous quitter") != std::string::npos;
+        if (started < 0 && platform::ScreenRow(m, 5).find("attente") != std::string::npos)
+          started = now;
+        if (started >= 0 && typed < 0 && now - started >= kSecond) {
+          r.pc.keyboard.Push({'a', 0x1E, 0});
+          r.pc.keyboard.Push({0, scan_codes::kAltX, 0});
+          typed = now;
+        }
+        if (prompt && asked < 0) asked = now;
+        if (!prompt && asked >= 0 && answered < 0) answered = now;
+        if (ended < 0 && platform::ScreenRow(m, 6).find("fin") != std::string::npos) ended = now;
+      });
+      for (int i = 0; i < 60; ++i) r.backend.Pause(50);  // waits that wake the delay
+      r.backend.Char(static_cast<uint8_t>(answer));
+      Shot shot;
+      if (answer == 'n') {
+        r.backend.Pause(100 * 60 * 1000);
+        Capture(r, shot);  // the PAUSE at the end
+        r.backend.Char(' ');
+        r.Quit();
+      }
+      EXPECT_EQ(r.Run({"Script"}), 0);
+      ASSERT_GE(typed, 0);
+      ASSERT_GE(asked, 0);
+      EXPECT_LT(asked - typed, kSecond / 5) << "the prompt within 0.2 s";
+      if (answer == 'o') {
+        EXPECT_LT(r.backend.clock().NowNs() - asked, 4 * kSecond) << "the reader ends at once";
+        continue;
+      }
+      ASSERT_FALSE(shot.rows.empty());
+      EXPECT_EQ(shot.At(5, 5, 7), "attente");
+      EXPECT_EQ(shot.At(6, 5, 3), "fin") << "the PAUSE waited: the 'a' went with the prompt";
+      EXPECT_TRUE(shot.Blank(13)) << "the prompt's box is gone";
+      // The delays' 37 + 200 x 501 ticks, less those before the prompt.
+      const double ticks = 37 + 200 * 501 - (asked - started) * 1193182.0 / 65536 / kSecond;
+      EXPECT_NEAR(static_cast<double>(ended - answered) / kSecond, ticks * 65536 / 1193182, 0.3);
+    }
+  }
+}
+
 TEST(ScriptCommands, AScriptResumesAfterTheChapterItCalled) {
   for (std::string call : {"BOUTON Cible", "CHARGE Cible", "ECRAN ON|CHARGE Cible"}) {
     SCOPED_TRACE(call);
