@@ -11,6 +11,7 @@
 #include "platform/pc/codepage.h"
 #include "platform/pc/dos.h"
 #include "platform/pc/machine.h"
+#include "platform/terminal/program_ending.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/terminal_options.h"
 #include "startup/command_line.h"
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lisezmoi : %s\n", platform::EscapedText(error).c_str());
     return 1;
   }
+  // What a document's programs leave behind becomes the reader's, to be
+  // ended with it.
+  platform::BecomeSubreaper();
   platform::Machine pc(*backend);
   if (options.document) pc.dos.SetProgramPath(*options.document);
   int code = 0;
@@ -80,9 +84,11 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     backend->Shutdown();
     std::fprintf(stderr, "lisezmoi : %s\n", platform::EscapedText(e.what()).c_str());
+    platform::EndChildren(platform::kReaderEnds);
     return 70;
   }
   backend->Shutdown();
+  platform::EndChildren(platform::kReaderEnds);
   if (!message.empty()) std::fprintf(stderr, "%s\n", platform::EscapedText(message).c_str());
   return code;
 }

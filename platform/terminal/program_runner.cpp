@@ -13,15 +13,21 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/pc/scan_codes.h"
 #include "platform/terminal/colors.h"
+#include "platform/terminal/program_ending.h"
 
 namespace platform {
 
 namespace {
+
+// Ctrl-]: the reader's key while a program runs, to stop it.
+constexpr uint8_t kStopKey = 0x1D;
 
 // The terminal the program sees is the emulator's.
 constexpr std::string_view kTerm = "TERM=xterm-256color";
@@ -160,15 +166,21 @@ class Emulator {
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
 
+  void SendStopKey() { SendKey(vt_, KeyStroke{kStopKey, 0x1B, kCtrl}, page_); }
+
   void Input(const char* bytes, size_t n) {
     vterm_input_write(vt_, bytes, n);
     vterm_screen_flush_damage(screen_);
   }
 
-  // Keys and, once the program asked for them, clicks.
-  void ForwardInput() {
-    while (auto key = pc_.keyboard.Take()) SendKey(vt_, *key, page_);
-    if (mouse_mode_ == VTERM_PROP_MOUSE_NONE) return;
+  // Keys and, once the program asked for them, clicks. FALSE at a Ctrl-],
+  // the reader's own key, which is taken and not sent.
+  bool ForwardInput() {
+    while (auto key = pc_.keyboard.Take()) {
+      if (key->character == kStopKey) return false;
+      SendKey(vt_, *key, page_);
+    }
+    if (mouse_mode_ == VTERM_PROP_MOUSE_NONE) return true;
     const MouseState now = pc_.mouse.Peek();
     const int row = now.y / 8, column = now.x / 8;
     if (now.x != last_mouse_.x || now.y != last_mouse_.y)
@@ -179,6 +191,7 @@ class Emulator {
       if (was != is) vterm_mouse_button(vt_, i + 1, is, VTERM_MOD_NONE);
     }
     last_mouse_ = now;
+    return true;
   }
 
  private:
@@ -306,12 +319,42 @@ struct ChildGuard {
   bool reaped = false;
   ~ChildGuard() {
     if (master >= 0) ::close(master);
-    if (!reaped && pid > 0) {
-      ::kill(-pid, SIGHUP);
-      ::waitpid(pid, nullptr, WNOHANG);
-    }
+    if (!reaped && pid > 0) EndProgram(pid, kReaderEnds);
   }
 };
+
+// "Arrêter le programme ?" over the program's screen, in a box: TRUE for O,
+// FALSE for N or Esc. The cells under the box are put back.
+bool AskStop(Machine& pc) {
+  static const std::basic_string<uint8_t> text = Cp850(" Arrêter le programme ?  [O]ui  [N]on ");
+  const int width = static_cast<int>(text.size()) + 2, left = (kColumns - width) / 2, top = 10;
+  std::vector<uint8_t> saved;
+  for (int r = top; r < top + 3; ++r)
+    for (int c = left; c < left + width; ++c)
+      saved.insert(saved.end(), {pc.video.CharAt(r, c), pc.video.AttrAt(r, c)});
+  auto put = [&pc](int r, int c, uint8_t ch) { pc.video.PokeCell(r * kColumns + c, ch, 0x70); };
+  for (int c = left; c < left + width; ++c) {
+    const bool end = c == left || c == left + width - 1;
+    put(top, c, end ? (c == left ? 0xDA : 0xBF) : 0xC4);
+    put(top + 1, c, end ? 0xB3 : text[static_cast<size_t>(c - left - 1)]);
+    put(top + 2, c, end ? (c == left ? 0xC0 : 0xD9) : 0xC4);
+  }
+  std::optional<bool> stop;
+  while (!stop) {
+    pc.Idle();
+    while (auto key = pc.keyboard.Take()) {
+      const uint8_t c = key->character;
+      if (c == 'o' || c == 'O') stop = true;
+      if (c == 'n' || c == 'N' || c == 27) stop = false;
+      if (stop) break;
+    }
+  }
+  size_t k = 0;
+  for (int r = top; r < top + 3; ++r)
+    for (int c = left; c < left + width; ++c, k += 2)
+      pc.video.PokeCell(r * kColumns + c, saved[k], saved[k + 1]);
+  return *stop;
+}
 
 bool ReadAll(int master, Emulator& emulator) {
   char buffer[4096];
@@ -406,7 +449,15 @@ uint16_t ExecuteProgram(Machine& pc, const ProgramCall& call, CodePage page) {
   int wait_status = 0;
   bool open = true;  // the program's terminal still has a writer
   for (;;) {
-    emulator.ForwardInput();
+    if (!emulator.ForwardInput()) {
+      // Ctrl-]: the program is stopped on O; on N it gets its Ctrl-].
+      if (AskStop(pc)) {
+        EndGroup(pid, kUserStops);
+        ::waitpid(pid, &wait_status, 0);
+        break;
+      }
+      emulator.SendStopKey();
+    }
     if (open) open = ReadAll(master, emulator);
     if (::waitpid(pid, &wait_status, WNOHANG) == pid) break;
     // A program that closed its terminal is waited for tick by tick.

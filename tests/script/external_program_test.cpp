@@ -9,12 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/pc/program_exit.h"
+#include "platform/terminal/program_ending.h"
 #include "tests/startup/reader_fixture.h"
 
 namespace script {
@@ -492,6 +495,75 @@ TEST(ScriptPrints, ALinkInPlaceOfTheFileIsNotWrittenThrough) {
       << message;
   EXPECT_EQ(Slurp(target), "garder\n");
   EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// A program that ignores every signal, and one it started in a session of
+// its own. The pid of each is in its file once it runs.
+std::string Stubborn(const Folder& f) {
+  const std::string trap = "trap '' INT TERM HUP QUIT TSTP; ";
+  return "*" + trap + "(setsid sh -c \"" + trap + "echo \\$\\$ > " +
+         (f.root / "detached").string() + "; while :; do sleep 1; done\" &); echo $$ > " +
+         (f.root / "program").string() + "; while :; do sleep 1; done";
+}
+
+bool Running(const fs::path& pid_file) {
+  std::ifstream in(pid_file);
+  pid_t pid = 0;
+  return in >> pid && pid > 0 && ::kill(pid, 0) == 0;
+}
+
+// Ctrl-] stops a program that ignores every signal, on O; the script goes
+// on as after a program that failed. The reader's end stops the rest.
+TEST(ScriptPrograms, CtrlRightBracketStopsAProgramThatIgnoresSignals) {
+  Folder f;
+  platform::BecomeSubreaper();
+  ReaderFixture r(Document({"CLS 7", Stubborn(f), "ECRIT 1 1 7 suite", "PAUSE"}));
+  Environment(r, {"LISEZMOI_TRUST=allow"});
+  bool asked = false, pressed = false, went_on = false;
+  std::string box;
+  r.backend.SetWaitObserver([&](const platform::Machine& m) {
+    if (!pressed && Running(f.root / "program") && Running(f.root / "detached")) {
+      r.pc.keyboard.Push({0x1D, 0x1B, platform::kCtrl});
+      pressed = true;
+    }
+    if (!asked && platform::ScreenRow(m, 12).find("Arrêter le programme ?") != std::string::npos) {
+      box = platform::ScreenRow(m, 12);
+      r.pc.keyboard.Push({'o', 0x18, 0});
+      asked = true;
+    }
+    went_on = went_on || platform::ScreenRow(m, 1).starts_with("suite");
+  });
+  r.backend.Char(' ');
+  r.Quit();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(r.Run({"Script"}), 0);
+  EXPECT_NE(box.find("[O]ui  [N]on"), std::string::npos) << box;
+  EXPECT_TRUE(went_on) << "the script goes on";
+  EXPECT_FALSE(Running(f.root / "program"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  platform::EndChildren(platform::kReaderEnds);  // as the reader's end does
+  EXPECT_FALSE(Running(f.root / "detached"));
+}
+
+// The terminal hangs up while the program runs: within 3 s the reader has
+// ended and nothing of the program remains, in its group or out of it.
+TEST(ScriptPrograms, NoProgramOutlivesTheReader) {
+  Folder f;
+  platform::BecomeSubreaper();
+  ReaderFixture r(Document({"CLS 7", Stubborn(f), "PAUSE"}));
+  Environment(r, {"LISEZMOI_TRUST=allow"});
+  std::chrono::steady_clock::time_point hung_up{};
+  r.backend.SetWaitObserver([&](const platform::Machine&) {
+    if (Running(f.root / "program") && Running(f.root / "detached")) {
+      hung_up = std::chrono::steady_clock::now();
+      throw platform::ProgramExit{platform::kHangUpExitCode};
+    }
+  });
+  EXPECT_EQ(r.Run({"Script"}), platform::kHangUpExitCode);
+  platform::EndChildren(platform::kReaderEnds);
+  EXPECT_LT(std::chrono::steady_clock::now() - hung_up, std::chrono::seconds(3));
+  EXPECT_FALSE(Running(f.root / "program"));
+  EXPECT_FALSE(Running(f.root / "detached"));
 }
 
 }  // namespace
