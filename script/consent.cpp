@@ -107,7 +107,11 @@ bool Consent::Ask(Kind kind, state::Bytes what) {
   }
   const int question = kTop + 3 + static_cast<int>(rows);
   const int answer = question + 1;
-  WriteUtf8(b, "Le permettre jusqu'à la fin de cette lecture ?", question, 0x7F);
+  WriteUtf8(b,
+            kind == Kind::kProgram
+                ? "Le permettre jusqu'à la fin de cette lecture ?  Ctrl-] l'arrête."
+                : "Le permettre jusqu'à la fin de cette lecture ?",
+            question, 0x7F);
   b.WriteAt("[O]ui       [N]on", {.row = answer, .column = 31}, 0x70);
   b.WriteAt("N", {.row = answer, .column = 44}, 0x7F);
   screen::Mouse& m = d_.mouse;

@@ -250,6 +250,7 @@ TEST(ScriptPrograms, EachCommandLineIsAskedForOnceAndNoRunsNothing) {
     EXPECT_NE(Row(box, 8).find("Ce document demande à lancer un programme :"), std::string::npos)
         << box;
     EXPECT_NE(Row(box, 9).find("/bin/sh -c echo x >> " + one), std::string::npos) << box;
+    EXPECT_NE(Row(box, 11).find("Ctrl-] l'arrête."), std::string::npos) << box;
     EXPECT_NE(Row(box, 12).find("[O]ui       [N]on"), std::string::npos) << box;
     EXPECT_NE(Row(second, 9).find("/bin/sh -c touch " + two), std::string::npos) << second;
     EXPECT_EQ(Row(after, 10).substr(9, 7), "dessous") << "the screen under the box is back";
