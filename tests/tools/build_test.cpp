@@ -206,6 +206,46 @@ TEST(Build, AuthorMistakesAreReportedWhereTheyAre) {
   }
 }
 
+// Every number whose range the format gives, out of it: a mistake on its
+// line. The same numbers at the ends of their ranges build.
+TEST(Build, NumbersOutOfTheirRangeAreMistakes) {
+  const std::string script = ":: Sommaire\n:: S\n@kind script\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {":: Sommaire\n@frame 9 1,1 24,80\n",
+       "doc/main.lzm:2:8: error: the frame style 9 is not one of 0 to 8 (another draws blanks)"},
+      {"@default frame 12 1,1 24,80\n:: Sommaire\n",
+       "doc/main.lzm:1: error: the frame style 12 is not one of 0 to 8 (another draws blanks)"},
+      {script + "CLS 300\n", "doc/main.lzm:4: error: CLS: the colour 300 is not one of 0 to 255"},
+      {script + "ecrit 26 1 7 x\n",
+       "doc/main.lzm:4: error: ECRIT: the row 26 is not one of 1 to 25"},
+      {script + "ECRIT 0 1 7 x\n", "doc/main.lzm:4: error: ECRIT: the row 0 is not one of 1 to 25"},
+      {script + "ECRIT 1 81 7 x\n",
+       "doc/main.lzm:4: error: ECRIT: the column 81 is not one of 1 to 80"},
+      {script + "ECRIT 1 1 257 x\n",
+       "doc/main.lzm:4: error: ECRIT: the colour 257 is not one of 0 to 256"},
+      {script + "CADRE 1 1 5 20 7 7 7 9 0\n",
+       "doc/main.lzm:4: error: CADRE: the frame style 9 is not one of 1 to 8"},
+      {script + "CADRE 1 1 5 20 7 700 7 1 0\n",
+       "doc/main.lzm:4: error: CADRE: the colour 700 is not one of 0 to 255"},
+      {script + "CADRE 30 1 5 20 7 7 7 1 0\n",
+       "doc/main.lzm:4: error: CADRE: the row 30 is not one of 1 to 25"},
+      {script + "TEMPO 501\n",
+       "doc/main.lzm:4: error: TEMPO: the delay 501 is not one of 0 to 500"},
+      {script + "SCROLL 1 90 5 5 1 0\n",
+       "doc/main.lzm:4: error: SCROLL: the column 90 is not one of 1 to 80"},
+  };
+  for (const auto& [source, message] : cases) {
+    SCOPED_TRACE(source);
+    BuildResult r = BuildMain(source);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(Messages(r).find(message + "\n"), std::string::npos) << Messages(r);
+  }
+  BuildResult ends = BuildMain(script +
+                               "CLS 255\nECRIT 25 80 256 x\nCADRE 1 1 5 20 0 255 7 8 1\nTEMPO 500\n"
+                               "SCROLL 25 80 1 1 1 0\n@frame 8 1,1 24,80\n");
+  EXPECT_TRUE(ends.ok) << Messages(ends);
+}
+
 // Only a space is a blank before a script's command: a line indented by a
 // tab runs as a program, which is said, though it is no mistake.
 TEST(Build, AScriptLineIndentedByATabIsWarnedOf) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "document/chapter_lookup.h"
 #include "document/chapter_reader.h"
@@ -19,6 +20,8 @@
 namespace tools {
 
 namespace {
+
+constexpr int kLastFrameStyle = 8;
 
 constexpr size_t kLongestLine = document::kMaxLinePiece - 1;  // 219 bytes and the NUL
 constexpr int kScreenRows = 25, kScreenColumns = 80;
@@ -226,6 +229,7 @@ class Checker {
                                  "when a command follows: only spaces may come before a command");
         continue;
       }
+      NumbersInRange(c, l, bytes);
       for (std::string_view word : kChapterCommands) {
         if (bytes.size() < word.size()) continue;
         bool same = true;
@@ -295,8 +299,69 @@ class Checker {
                                      DidYouMean(Unquoted(name), chapter_names_));
   }
 
+  // The numbers of a script command whose range the format gives (rows 1
+  // to 25, columns 1 to 80, colours, frame styles, the delay): one outside
+  // it is a mistake. The command is found as the interpreter finds it, by
+  // its first letters in any case; its numbers are decimal, apart by blanks.
+  void NumbersInRange(const SourceChapter& c, const StoredLine& l, state::Bytes line) {
+    struct Range {
+      size_t index;
+      long low, high;
+      const char* what;
+    };
+    struct Command {
+      std::string_view word;
+      std::vector<Range> ranges;
+    };
+    static const Command kCommands[] = {
+        {"CLS", {{0, 0, 255, "the colour"}}},
+        {"ECRIT", {{0, 1, 25, "the row"}, {1, 1, 80, "the column"}, {2, 0, 256, "the colour"}}},
+        {"CADRE",
+         {{0, 1, 25, "the row"},
+          {1, 1, 80, "the column"},
+          {4, 0, 255, "the colour"},
+          {5, 0, 255, "the colour"},
+          {6, 0, 255, "the colour"},
+          {7, 1, 8, "the frame style"}}},
+        {"TEMPO", {{0, 0, 500, "the delay"}}},
+        {"SCROLL", {{0, 1, 25, "the row"}, {1, 1, 80, "the column"}}},
+    };
+    for (const Command& command : kCommands) {
+      const std::string_view word = command.word;
+      if (line.size() < word.size()) continue;
+      bool same = true;
+      for (size_t i = 0; i < word.size() && same; ++i) {
+        const uint8_t b = line[i];
+        same = (b >= 'a' && b <= 'z' ? b - 32 : b) == static_cast<uint8_t>(word[i]);
+      }
+      if (!same) continue;
+      // The rest of the keyword's letters are passed over, as the reader does.
+      size_t at = word.size();
+      while (at < line.size() && line[at] != ' ') ++at;
+      std::vector<long> numbers;
+      while (numbers.size() < 10) {
+        while (at < line.size() && line[at] == ' ') ++at;
+        if (at >= line.size() || line[at] < '0' || line[at] > '9') break;
+        long n = 0;
+        for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at)
+          n = std::min(n * 10 + (line[at] - '0'), 99999L);
+        numbers.push_back(n);
+      }
+      for (const Range& r : command.ranges)
+        if (r.index < numbers.size() && (numbers[r.index] < r.low || numbers[r.index] > r.high))
+          doc_.diagnostics.Mistake(c.LineAt(l), std::string(word) + ": " + r.what + " " +
+                                                    std::to_string(numbers[r.index]) +
+                                                    " is not one of " + std::to_string(r.low) +
+                                                    " to " + std::to_string(r.high));
+      return;
+    }
+  }
+
   void Frame(const SourceChapter& c) {
     const state::ChapterRecord& r = c.record;
+    if (r.FrameKind > kLastFrameStyle)
+      doc_.diagnostics.Mistake(c.At("frame"), "the frame style " + std::to_string(r.FrameKind) +
+                                                  " is not one of 0 to 8 (another draws blanks)");
     int top = r.FrameTop, left = r.FrameLeft, bottom = r.FrameBottom, right = r.FrameRight;
     std::string frame = std::string("(") + std::to_string(top) + "," + std::to_string(left) +
                         ")-(" + std::to_string(bottom) + "," + std::to_string(right) + ")";
