@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,12 +35,16 @@ void SleepMs(int ms) {
   }
 }
 
-// The process group of each child of the reader, read from /proc.
-std::vector<pid_t> ChildGroups() {
+// Set once a program has started: only then may the reader have
+// descendants to end.
+std::atomic<bool> g_started{false};
+
+// The process group of each child of `parent`, read from /proc.
+std::vector<pid_t> ChildGroups(pid_t parent = ::getpid()) {
   std::vector<pid_t> groups;
   DIR* proc = ::opendir("/proc");
   if (!proc) return groups;
-  const pid_t self = ::getpid(), own_group = ::getpgrp();
+  const pid_t own_group = ::getpgid(parent);
   while (const dirent* e = ::readdir(proc)) {
     if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
     const std::string path = std::string("/proc/") + e->d_name + "/stat";
@@ -57,7 +62,7 @@ std::vector<pid_t> ChildGroups() {
     char state = 0;
     long ppid = 0, pgrp = 0;
     if (std::sscanf(text.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) != 3) continue;
-    if (ppid == self && pgrp > 0 && pgrp != own_group) groups.push_back(static_cast<pid_t>(pgrp));
+    if (ppid == parent && pgrp > 0 && pgrp != own_group) groups.push_back(static_cast<pid_t>(pgrp));
   }
   ::closedir(proc);
   return groups;
@@ -90,6 +95,38 @@ void BecomeSubreaper() {
 #if defined(__linux__)
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 #endif
+}
+
+void ProgramStarted() { g_started = true; }
+
+void EndProgramsAfterTheReader() {
+  if (!g_started.load()) return;
+  const pid_t reader = ::getpid();
+  // The reader waits, in its handler, until the watcher has found its
+  // children: once the reader has gone they are no longer its own.
+  int found[2];
+  if (::pipe(found) != 0) return;
+  if (::fork() != 0) {
+    ::close(found[1]);
+    char done;
+    while (::read(found[0], &done, 1) < 0 && errno == EINTR) {
+    }
+    ::close(found[0]);
+    return;
+  }
+  // The watcher, in the reader's group, which its programs' signals spare.
+  // Made in a signal handler, it may meet a lock the reader held: it ends
+  // itself after 3 s whatever happens.
+  ::close(found[0]);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  ::alarm(3);
+  const std::vector<pid_t> groups = ChildGroups(reader);
+  ::close(found[1]);
+  EndGroups(groups, false, kReaderEnds);
+  ::_exit(0);
 }
 
 void EndGroup(pid_t group, std::initializer_list<EndingStep> steps) {

@@ -39,4 +39,13 @@ void EndProgram(pid_t group, std::initializer_list<EndingStep> steps);
 // adopted), all at once: none remains after.
 void EndChildren(std::initializer_list<EndingStep> steps);
 
+// Marks that a program has started, so that the reader may have
+// descendants to end.
+void ProgramStarted();
+
+// For a signal that ends the reader at once: a watcher process of its own
+// ends the reader's programs by kReaderEnds after the reader has gone.
+// Nothing when no program ever started. Made for the signal's handler.
+void EndProgramsAfterTheReader();
+
 }  // namespace platform

@@ -428,6 +428,7 @@ uint16_t ExecuteProgram(Machine& pc, const ProgramCall& call, CodePage page) {
     StartChild(call, argv.data(), envp.data(), error_pipe[1]);
   }
   ::close(error_pipe[1]);
+  ProgramStarted();
   ChildGuard guard{pid, master};
   ::fcntl(master, F_SETFD, FD_CLOEXEC);
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "platform/terminal/program_ending.h"
+
 namespace platform::terminal {
 
 namespace {
@@ -57,6 +59,7 @@ void Wake(char token) {
 // re-raised signal takes it (SA_NODEFER lets it through at once).
 void OnEndingSignal(int sig) {
   if (const EmergencyRestore* r = g_restore.load()) PutTerminalBack(*r);
+  EndProgramsAfterTheReader();
   raise(sig);
 }
 

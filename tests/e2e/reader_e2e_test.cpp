@@ -499,6 +499,49 @@ TEST(ReaderSample, AHangUpEndsTheRunAndKeepsTheLastPlace) {
   std::filesystem::remove_all(state);
 }
 
+// SIGTERM ends the reader at once, by the signal; the program it was
+// running, which ignores every signal, and what that program left in a
+// session of its own are gone within 3 s.
+TEST(ReaderScript, NoProgramOutlivesAReaderEndedBySigterm) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("lzs" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string trap = "trap '' INT TERM HUP QUIT TSTP; ";
+  const std::string program = "*" + trap + "(setsid sh -c \"" + trap + "echo \\$\\$ > " +
+                              (dir / "d").string() +
+                              "; while :; do sleep 1; done\" &); echo $$ > " +
+                              (dir / "p").string() + "; while :; do sleep 1; done";
+  tools::DocumentPlan plan;
+  plan.chapters.push_back(tools::Chapter::Text("Sommaire").Line("le sommaire").End());
+  plan.chapters.push_back(tools::Chapter::Text("Script", 'E').Line(program).End());
+  ASSERT_LT(program.size(), 220u) << "a stored line is cut after 219 bytes";
+  const std::string doc = (dir / "doc").string();
+  ASSERT_EQ(tools::SaveDocument(doc, plan), "");
+  auto pid_in = [&](const char* name) {
+    std::ifstream in(dir / name);
+    pid_t pid = 0;
+    in >> pid;
+    return pid;
+  };
+  auto running = [](pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; };
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {"Script"},
+                      ReaderEnv({{"LISEZMOI_DOCUMENT", doc}, {"LISEZMOI_TRUST", "allow"}})));
+  for (int i = 0; i < 500 && !(running(pid_in("p")) && running(pid_in("d"))); ++i) ::usleep(10'000);
+  const pid_t one = pid_in("p"), two = pid_in("d");
+  ASSERT_TRUE(running(one) && running(two)) << program.size();
+  ASSERT_EQ(::kill(s.Pid(), SIGTERM), 0);
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Signal(SIGTERM));
+  bool gone = false;
+  for (int i = 0; i < 300 && !gone; ++i) {
+    gone = !running(one) && !running(two);
+    if (!gone) ::usleep(10'000);
+  }
+  EXPECT_TRUE(gone) << "a program outlived the reader by 3 s";
+  if (!gone) ::kill(one, SIGKILL), ::kill(two, SIGKILL);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace e2e
 
