@@ -481,17 +481,9 @@ TEST(ScriptPrints, ALinkInPlaceOfTheFileIsNotWrittenThrough) {
   const std::string target = f.File("cible.txt", "garder\n", false);
   const std::string link = (f.root / "notes.txt").string();
   fs::create_symlink(target, link);
-  ReaderFixture r(
-      Document({"CLS 7", "DESTPRN " + link, "EXTRAIT Cible", "ECRIT 1 1 7 suite", "PAUSE"}));
-  Environment(r, {});
-  std::string message, after;
-  r.backend.Char('o');
-  KeepScreen(r, message);
-  r.backend.Char(13);
-  KeepScreen(r, after);
-  r.backend.Char(' ');
-  r.Quit();
-  EXPECT_EQ(r.Run({"Script"}), 0);
+  // The screens: the consent box, then the box that says why.
+  const std::string message =
+      RunScript({"CLS 7", "DESTPRN " + link, "EXTRAIT Cible", "PAUSE"}, {}, "o\r")[1];
   EXPECT_NE(message.find("Ce fichier est un lien : rien n'est écrit à travers."), std::string::npos)
       << message;
   EXPECT_EQ(Slurp(target), "garder\n");

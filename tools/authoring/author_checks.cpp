@@ -23,6 +23,17 @@ namespace {
 
 constexpr int kLastFrameStyle = 8;
 
+// Whether a script line starts with the command `word` (upper case), in
+// any case, as the interpreter reads it.
+bool StartsWithCommand(state::Bytes line, std::string_view word) {
+  if (line.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const uint8_t b = line[i];
+    if ((b >= 'a' && b <= 'z' ? b - 32 : b) != static_cast<uint8_t>(word[i])) return false;
+  }
+  return true;
+}
+
 constexpr size_t kLongestLine = document::kMaxLinePiece - 1;  // 219 bytes and the NUL
 constexpr int kScreenRows = 25, kScreenColumns = 80;
 
@@ -231,13 +242,7 @@ class Checker {
       }
       NumbersInRange(c, l, bytes);
       for (std::string_view word : kChapterCommands) {
-        if (bytes.size() < word.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < word.size() && same; ++i) {
-          const uint8_t b = bytes[i];
-          same = (b >= 'a' && b <= 'z' ? b - 32 : b) == static_cast<uint8_t>(word[i]);
-        }
-        if (!same) continue;
+        if (!StartsWithCommand(bytes, word)) continue;
         state::Bytes name = bytes.substr(word.size());
         name.remove_prefix(std::min(name.size(), name.find_first_not_of(' ')));
         const Location at{c.where.file, l.line, static_cast<int>(start + 1)};
@@ -328,13 +333,7 @@ class Checker {
     };
     for (const Command& command : kCommands) {
       const std::string_view word = command.word;
-      if (line.size() < word.size()) continue;
-      bool same = true;
-      for (size_t i = 0; i < word.size() && same; ++i) {
-        const uint8_t b = line[i];
-        same = (b >= 'a' && b <= 'z' ? b - 32 : b) == static_cast<uint8_t>(word[i]);
-      }
-      if (!same) continue;
+      if (!StartsWithCommand(line, word)) continue;
       // The rest of the keyword's letters are passed over, as the reader does.
       size_t at = word.size();
       while (at < line.size() && line[at] != ' ') ++at;
