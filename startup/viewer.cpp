@@ -108,6 +108,30 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
   interpreter_.AskQuit = [this] { return AskQuit(); };
 }
 
+// Under tmux (TMUX) or GNU screen (STY), Alt-X arrives from xterm as "ø" or
+// "Ø": those letters of the screen's code page (850 has them, 437 does not)
+// quit as Alt-X does, unless a chapter (or an alias of the page's) is named
+// by one. The lookup's record is left as it was.
+void Viewer::ReadAltXLetters() {
+  const platform::Dos& dos = d_.pc.dos;
+  if (!dos.GetEnv("TMUX") && !dos.GetEnv("STY")) return;
+  const std::optional<std::string> setting = dos.GetEnv("LISEZMOI_CODEPAGE");
+  const platform::CodePage page =
+      platform::CodePageFromSetting(setting ? setting->c_str() : nullptr);
+  std::array<uint8_t, 2> letters{};
+  int n = 0;
+  for (char32_t c : {U'\u00F8', U'\u00D8'})
+    if (std::optional<uint8_t> byte = platform::FromUnicode(page, c)) letters[n++] = *byte;
+  input_.SetAltXLetters(letters, [this](uint8_t letter) {
+    const state::ChapterRecord found = vars_.Page.FoundRecord;
+    const uint8_t name[1] = {letter};
+    uint32_t position = 0;
+    const bool named = lookup_.FindChapter(state::Bytes(name, 1), false, position);
+    vars_.Page.FoundRecord = found;
+    return named;
+  });
+}
+
 Viewer::~Viewer() {
   ReleaseSavedPages();
   document::ReleaseLines(vars_.Page);
@@ -128,6 +152,7 @@ void Viewer::ReadProgramPath(state::FixedText<state::kProgramPathCapacity>& path
 void Viewer::RunViewer() {
   vars_.Print.PrintFailed = false;
   StartMouse();
+  ReadAltXLetters();
 
   vars_.Document.ProgramPath.Clear();
   if (d_.pc.dos.Version() < 300) {

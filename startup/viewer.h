@@ -69,6 +69,7 @@ class Viewer {
 
  private:
   void StartMouse();
+  void ReadAltXLetters();
   void ShowFatalMessage(int code);
   std::string FatalErrorLine(int code) const;
   // What the refused file plainly is, when it is no document at all.

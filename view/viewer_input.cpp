@@ -140,6 +140,12 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
     }
   }
   extended = d_.text_screen.ReadKey(code);
+  if (IsAltXLetter(extended, code)) {
+    extended = screen::kKeyAltX.extended;
+    code = screen::kKeyAltX.code;
+    input_modes_.ShiftHeld = false;
+    return;
+  }
   const Key key = screen::StoodFor({extended, code});
   if (key != Key{extended, code}) {
     // The key stood for carries no Shift.
@@ -149,6 +155,19 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
     return;
   }
   ReadShiftState();
+}
+
+void ViewerInput::SetAltXLetters(std::array<uint8_t, 2> letters,
+                                 std::function<bool(uint8_t letter)> names_chapter) {
+  alt_x_letters_ = letters;
+  names_chapter_ = std::move(names_chapter);
+}
+
+bool ViewerInput::IsAltXLetter(bool extended, uint16_t code) const {
+  if (extended || code == 0 || code > 0xFF) return false;
+  if (std::find(alt_x_letters_.begin(), alt_x_letters_.end(), code) == alt_x_letters_.end())
+    return false;
+  return !(names_chapter_ && names_chapter_(static_cast<uint8_t>(code)));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // bottom bar, the list bar, the window's edges, a button), the wheel
 // becomes the cursor keys, stand-in keys become the keys they stand for,
 // and keys become the page view's requests.
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -34,6 +35,14 @@ class ViewerInput {
   // The next key of the viewer and its lists: from a click, the wheel or
   // the keyboard, a stand-in given as the key it stands for.
   void GetKeyOrMouse(bool& extended, uint16_t& code);
+  // Under tmux or GNU screen xterm sends Alt with a letter as the letter's
+  // code with the high bit set, and the multiplexer does not pass on the
+  // request to send Esc first: Alt-X arrives as "ø", or "Ø" with Shift.
+  // These characters (bytes of the screen's code page, 0 for none) are then
+  // read as Alt-X, unless `names_chapter` says the document has a chapter
+  // of that one-letter name, which they open as any other letter does.
+  void SetAltXLetters(std::array<uint8_t, 2> letters,
+                      std::function<bool(uint8_t letter)> names_chapter);
   void ReadShiftState();
   // Waits for a key or click that makes a request of the page view, the
   // cursor on `cursor_row`, and reads it with the Shift held; `on_input`
@@ -48,6 +57,7 @@ class ViewerInput {
     int ticks = 0;  // kDelay: the ticks to wait
   };
   bool FromMouse(bool left, bool right, MouseKey& key);
+  bool IsAltXLetter(bool extended, uint16_t code) const;
   bool EdgeHit(bool left, bool right, MouseKey& key);
   void Finish(const MouseKey& key);
 
@@ -59,6 +69,8 @@ class ViewerInput {
   WindowImage& image_;
   Buttons& buttons_;
   int wheel_steps_ = 0;  // wheel notches read and not yet given, down positive
+  std::array<uint8_t, 2> alt_x_letters_{};
+  std::function<bool(uint8_t)> names_chapter_;
 };
 
 }  // namespace view

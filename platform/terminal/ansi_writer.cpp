@@ -67,6 +67,11 @@ void AnsiWriter::Invalidate() {
   shape_ = -1;
 }
 
+void AnsiWriter::SetColors(ColorMode colors) {
+  options_.colors = colors;
+  Invalidate();
+}
+
 void AnsiWriter::ReleaseScrollRegion(std::string& out) {
   if (margins_set_) {
     out += "\x1b[?69l";  // the margins go with the mode

@@ -59,6 +59,9 @@ class AnsiWriter {
   void SetMargins(bool margins) { options_.margins = margins; }
   // Forgets what the terminal shows: the next frame repaints everything.
   void Invalidate();
+  // Sends colours in another mode from the next frame on, which repaints
+  // everything.
+  void SetColors(ColorMode colors);
   // Under 40 x 12 nothing of the PC screen is shown: frames show only a
   // message asking for a larger terminal, and the screen waits in video
   // memory.

@@ -12,12 +12,26 @@ enum class ColorMode : uint8_t {
   k16,            // 30-37 and 90-97, 40-47 and 100-107
   k8,             // 30-37 and 40-47: bright foreground as bold, bright background dark
   kLinuxConsole,  // as k8; its SGR 5 brightens the background, so blink is not sent
+  k256,           // as k16, but the PC colours the usual 16 show far from the
+                  // PC's as the nearest entry of the 256-colour palette (38;5;n)
 };
 
-// From the environment: COLORTERM of truecolor or 24bit gives kTrueColor;
-// a TERM of linux the console; a terminfo entry that states fewer than 16
-// colours k8; anything else k16.
-ColorMode ChooseColorMode(std::string_view term, std::string_view colorterm, int terminfo_colors);
+// Whose colours the screen shows (LISEZMOI_COLOURS): the PC's own, as near
+// as the terminal can, or the terminal's 16, which follow the user's theme.
+enum class ColourSetting : uint8_t { kPc, kTerminal };
+// "terminal" keeps the terminal's colours; anything else (or unset) the PC's.
+ColourSetting ColourSettingFrom(const char* value);
+
+// From the environment. With the PC's colours, COLORTERM of truecolor or
+// 24bit gives kTrueColor; a TERM of linux the console; with the PC's
+// colours, a terminfo entry that states 256 colours or more k256; then one
+// that states fewer than 16 colours k8, anything else k16.
+ColorMode ChooseColorMode(std::string_view term, std::string_view colorterm, int terminfo_colors,
+                          ColourSetting setting = ColourSetting::kPc);
+// The mode once the terminal has named itself as one that takes the
+// 256-colour palette whatever its terminfo entry says (an xterm, tmux):
+// k256 in place of k8 or k16 with the PC's colours, else `mode` unchanged.
+ColorMode WithPalette256(ColorMode mode, ColourSetting setting);
 
 struct Rgb {
   uint8_t r, g, b;

@@ -167,6 +167,8 @@ ParseResult InputParser::ParseEscape(std::string_view bytes, bool expired,
       return ParseAltPrefix(bytes, expired);
     case '_':
       return ParseApplicationString(bytes, expired);
+    case 'P':
+      return ParseDeviceControlString(bytes, expired);
     default:
       return ParseAltCharacter(bytes, expired);
   }
@@ -211,6 +213,24 @@ ParseResult InputParser::ParseApplicationString(std::string_view bytes, bool exp
   TerminalReply reply{TerminalReply::Kind::kKittyGraphics};
   const size_t semicolon = body.find(';');
   reply.ok = semicolon != std::string_view::npos && body.substr(semicolon + 1) == "OK";
+  return Reply(used, reply);
+}
+
+// Pre: bytes starts with ESC P. A device control string, ended by ESC \:
+// the answer to XTVERSION, "ESC P > | XTerm(379) ESC \", or any other.
+// Cut short (nothing more came), ESC P is Alt + P.
+ParseResult InputParser::ParseDeviceControlString(std::string_view bytes, bool expired) const {
+  const size_t end = bytes.find("\x1b\\", 2);
+  if (end == std::string_view::npos)
+    return expired ? ParseAltCharacter(bytes, expired) : NeedMore();
+  const std::string_view body = bytes.substr(2, end - 2);
+  const size_t used = end + 2;
+  if (!body.starts_with(">|")) return Ignored(used);
+  // Names of terminals that take 38;5;n whatever TERM says: Debian's xterm
+  // runs as TERM=xterm (8 colours), tmux often as TERM=screen.
+  const std::string_view name = body.substr(2);
+  TerminalReply reply{TerminalReply::Kind::kVersion};
+  reply.palette_256 = name.starts_with("XTerm(") || name.starts_with("tmux ");
   return Reply(used, reply);
 }
 

@@ -32,7 +32,7 @@ uint8_t HeldAfter(uint8_t held_before, const MouseReport& report);
 
 // The terminal's answer to a query the backend sent: never a key.
 struct TerminalReply {
-  enum class Kind : uint8_t { kNone, kDeviceAttributes, kKittyGraphics, kDecMode };
+  enum class Kind : uint8_t { kNone, kDeviceAttributes, kKittyGraphics, kDecMode, kVersion };
   Kind kind = Kind::kNone;
   bool sixels = false;  // device attributes: parameter 4 is listed
   bool ok = false;      // kitty graphics: the query was answered OK
@@ -40,6 +40,10 @@ struct TerminalReply {
   // when the terminal does not know the mode, 1 or 2 set or reset, 3 or 4
   // for good.
   int mode = 0, state = 0;
+  // version (XTVERSION, DCS > | name ST): the terminal named is one that
+  // takes the 256-colour palette whatever its terminfo entry says (xterm,
+  // tmux).
+  bool palette_256 = false;
   bool operator==(const TerminalReply&) const = default;
 };
 
@@ -91,6 +95,7 @@ class InputParser {
   ParseResult ParseAltCharacter(std::string_view bytes, bool expired) const;
   ParseResult ParseCsi(std::string_view bytes, bool expired, uint8_t extra_flags) const;
   ParseResult ParseApplicationString(std::string_view bytes, bool expired) const;
+  ParseResult ParseDeviceControlString(std::string_view bytes, bool expired) const;
   ParseResult ParseSs3(std::string_view bytes, bool expired, uint8_t extra_flags) const;
   ParseResult CodePointKey(size_t used, char32_t code_point, uint8_t flags) const;
   ParseResult ParseText(std::string_view bytes, bool expired, uint8_t flags, size_t skip) const;

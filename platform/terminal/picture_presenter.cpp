@@ -85,6 +85,7 @@ void PicturePresenter::TakeReply(const TerminalReply& reply) {
       break;
     case TerminalReply::Kind::kNone:
     case TerminalReply::Kind::kDecMode:
+    case TerminalReply::Kind::kVersion:
       break;
   }
 }

@@ -60,15 +60,26 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
   if (!tty) return nullptr;
   const char* term = getenv("TERM");
   terminal::TerminfoFacts facts = terminal::ReadTerminfo(term, tty->fd());
+  if (facts.found && !facts.cup) {
+    // A shell inside an editor, a log: frames would be garbage there.
+    if (error)
+      *error = std::string("le terminal (TERM=") + term +
+               ") ne sait pas placer le curseur : lancez lisezmoi dans un terminal plein écran, "
+               "ou donnez à TERM le nom du vôtre";
+    return nullptr;
+  }
   terminal::TerminalOptions options =
       terminal::ParseOptions(terminal::CurrentEnvironment(facts.colors));
   options.back_color_erase = facts.bce;
   options.scroll_region = facts.csr;
   options.erase_chars = facts.ech;
   options.repeat_char = facts.rep;
-  std::unique_ptr<TerminalBackend> backend(
-      new TerminalBackend(std::move(tty), options, std::move(facts.keys), facts.colors,
-                          terminal::PictureSettingFrom(getenv("LISEZMOI_PICTURES"))));
+  terminal::PictureSetting pictures = terminal::PictureSettingFrom(getenv("LISEZMOI_PICTURES"));
+  // A multiplexer answers no picture query itself: symbols, unless a way is named.
+  if (options.multiplexer && pictures == terminal::PictureSetting::kAuto)
+    pictures = terminal::PictureSetting::kSymbols;
+  std::unique_ptr<TerminalBackend> backend(new TerminalBackend(
+      std::move(tty), options, std::move(facts.keys), facts.colors, pictures));
   if (!backend->Start(error)) return nullptr;
   return backend;
 }
@@ -104,7 +115,8 @@ bool TerminalBackend::Start(std::string* error) {
   open_ = true;
   Resize();
   tty_->WriteAll(kEnterModes + terminal::StartupQueries({.pictures_auto = pictures_.AsksTerminal(),
-                                                         .multiplexer = options_.multiplexer}));
+                                                         .multiplexer = options_.multiplexer,
+                                                         .gnu_screen = options_.gnu_screen}));
   return true;
 }
 
@@ -294,10 +306,22 @@ bool TerminalBackend::DeliverTypedAhead(Machine& machine) {
   return delivered;
 }
 
+// An xterm or tmux that names itself takes the 256-colour palette whatever
+// its terminfo entry says: the screen is sent again in the PC's colours.
 void TerminalBackend::TakeReply(const terminal::TerminalReply& reply) {
   if (reply.kind == terminal::TerminalReply::Kind::kDecMode && reply.mode == kDecLrmm) {
     // Set, reset or set for good: the terminal has margins to turn on.
     writer_.SetMargins(!options_.multiplexer && reply.state >= 1 && reply.state <= 3);
+    return;
+  }
+  if (reply.kind == terminal::TerminalReply::Kind::kVersion && reply.palette_256) {
+    const terminal::ColorMode colors =
+        terminal::WithPalette256(options_.colors, options_.colour_setting);
+    if (colors != options_.colors) {
+      options_.colors = colors;
+      writer_.SetColors(colors);
+      repaint_ = true;
+    }
     return;
   }
   pictures_.TakeReply(reply);
@@ -445,7 +469,7 @@ void TerminalBackend::PresentPicture(Machine& machine) {
     t.cell_height = size_.pixel_height / std::max(1, size_.rows);
   }
   t.colors = options_.colors;
-  t.colors_256 = terminfo_colors_ >= 256;
+  t.colors_256 = terminfo_colors_ >= 256 || options_.colors == terminal::ColorMode::k256;
   t.utf8 = options_.utf8;
   pictures_.Frame(machine.video, t, repaint_, frame_);
 }

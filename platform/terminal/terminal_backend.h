@@ -3,9 +3,9 @@
 // writer at up to about 60 frames a second, keys and mouse reports from the
 // terminal fed to the keyboard and the mouse driver, and the terminal's
 // modes put back however the program ends. Options come from the
-// environment: see terminal_options.h (LISEZMOI_CODEPAGE, COLORTERM, TERM,
-// the locale's codeset, LISEZMOI_ESC_DELAY) and picture_presenter.h
-// (LISEZMOI_PICTURES).
+// environment: see terminal_options.h (LISEZMOI_CODEPAGE, LISEZMOI_COLOURS,
+// COLORTERM, TERM, TMUX and STY, the locale's codeset, LISEZMOI_ESC_DELAY)
+// and picture_presenter.h (LISEZMOI_PICTURES).
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -34,7 +34,8 @@ class TerminalBackend final : public Backend {
 
   // Takes over the process's terminal (/dev/tty): raw mode, the alternate
   // screen, mouse reporting, signal handlers. nullptr, with a message in
-  // French, when there is no usable terminal. One at a time per process.
+  // French, when there is no usable terminal (none, or one whose terminfo
+  // entry cannot place the cursor, as TERM=dumb). One at a time per process.
   static std::unique_ptr<TerminalBackend> Open(std::string* error);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;

@@ -37,12 +37,15 @@ TerminalOptions ParseOptions(const EnvironmentValues& v) {
   o.code_page = CodePageFromSetting(v.code_page);
   o.utf8 = IsUtf8(v.codeset);
   const std::string_view term = v.term ? v.term : "";
-  o.colors = ChooseColorMode(term, v.colorterm ? v.colorterm : "", v.terminfo_colors);
+  o.colour_setting = ColourSettingFrom(v.colours);
+  o.colors = ChooseColorMode(term, v.colorterm ? v.colorterm : "", v.terminfo_colors,
+                             o.colour_setting);
   // The Linux console prints the final byte of DECSCUSR as a character.
   o.cursor_shapes = term != "linux" && !term.starts_with("linux-");
   o.esc_delay_ms = ParseDelay(v.esc_delay, o.esc_delay_ms);
   o.ready_mark = v.ready_mark != nullptr && std::string_view(v.ready_mark) == "1";
   o.multiplexer = v.tmux != nullptr || v.sty != nullptr;
+  o.gnu_screen = v.sty != nullptr;
   return o;
 }
 
@@ -50,6 +53,7 @@ EnvironmentValues CurrentEnvironment(int terminfo_colors) {
   EnvironmentValues v;
   v.code_page = getenv("LISEZMOI_CODEPAGE");
   v.colorterm = getenv("COLORTERM");
+  v.colours = getenv("LISEZMOI_COLOURS");
   v.term = getenv("TERM");
   v.esc_delay = getenv("LISEZMOI_ESC_DELAY");
   v.ready_mark = getenv("LISEZMOI_READY_MARK");

@@ -3,10 +3,15 @@
 //
 //   LISEZMOI_CODEPAGE   437 shows the screen bytes in code page 437;
 //                       anything else (or unset) in code page 850.
+//   LISEZMOI_COLOURS    terminal: the terminal's own 16 colours, which
+//                       follow the user's theme; pc (the default): the
+//                       PC's colours as near as the terminal shows them.
 //   COLORTERM           truecolor or 24bit: the exact VGA palette.
 //   TERM                linux: the Linux console (8 colours, no blink, no
-//                       cursor shapes); a terminfo entry stating fewer than
-//                       16 colours: 8 colours, bright as bold. Its terminfo
+//                       cursor shapes); a terminfo entry stating 256
+//                       colours: the PC colours far from the usual 16 as
+//                       256-colour entries; one stating fewer than 16
+//                       colours: 8 colours, bright as bold. Its terminfo
 //                       key strings are understood as well.
 //   locale (LC_ALL, LC_CTYPE, LANG)
 //                       a codeset other than UTF-8: ASCII look-alikes on
@@ -17,8 +22,11 @@
 //                       arrow key whose bytes a slow link splits).
 //   TMUX, STY           set (by tmux, GNU screen): a multiplexer, which
 //                       passes few queries on and keeps margins of its
-//                       own; rows are drawn there rather than scrolled
-//                       around a PC screen narrower than the terminal.
+//                       own: only the queries it answers itself are
+//                       asked, pictures are drawn as symbols unless
+//                       LISEZMOI_PICTURES names a way, and rows are drawn
+//                       rather than scrolled around a PC screen narrower
+//                       than the terminal.
 //   LISEZMOI_READY_MARK 1: each time the reader starts waiting for input
 //                       with nothing left to read and its screen sent, it
 //                       writes kReadyMark, a string terminals ignore, so
@@ -39,10 +47,12 @@ struct TerminalOptions {
   CodePage code_page = CodePage::k850;
   bool utf8 = true;
   ColorMode colors = ColorMode::k16;
+  ColourSetting colour_setting = ColourSetting::kPc;
   bool cursor_shapes = true;
   int esc_delay_ms = 100;
   bool ready_mark = false;
   bool multiplexer = false;
+  bool gnu_screen = false;
   // From the terminfo entry (terminfo.h), for the writer.
   bool back_color_erase = false;
   bool scroll_region = false;
@@ -54,6 +64,7 @@ struct TerminalOptions {
 struct EnvironmentValues {
   const char* code_page = nullptr;
   const char* colorterm = nullptr;
+  const char* colours = nullptr;
   const char* term = nullptr;
   const char* esc_delay = nullptr;
   const char* ready_mark = nullptr;

@@ -69,6 +69,7 @@ TerminfoFacts ReadTerminfo(const char* term, int fd) {
   facts.csr = HasString("csr") && HasString("ind") && HasString("ri");
   facts.ech = HasString("ech");
   facts.rep = HasString("rep");
+  facts.cup = HasString("cup");
   for (const Capability& c : kCursorKeys) AddKey(facts.keys, c.name, c.key, c.flags);
   for (const FunctionBlock& block : kFunctionBlocks) {
     for (int i = 0; i < 12; ++i) {

@@ -17,6 +17,7 @@ struct TerminfoFacts {
   bool csr = false;  // a scroll region, scrolled by IND and RI
   bool ech = false;  // ECH erases cells
   bool rep = false;  // REP repeats the character before it
+  bool cup = false;  // the cursor can be put anywhere (a dumb terminal cannot)
 };
 
 // Reads the entry for `term` (read-only; the library's current terminal is

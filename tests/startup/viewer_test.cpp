@@ -128,6 +128,52 @@ TEST(Viewer, AClickOutsideTheQuitPromptDoesNotAnswerIt) {
   EXPECT_EQ(prompt, "     Voulez-vous quitter ?     ");
 }
 
+// Under tmux or GNU screen xterm's Alt-X arrives as "ø" (9Bh in code page
+// 850), or "Ø" (9Dh) with Shift: read as Alt-X there, unless a chapter is
+// named by that letter; elsewhere, and for any other letter, a letter.
+TEST(Viewer, UnderAMultiplexerOSlashIsAltXUnlessAChapterIsNamedSo) {
+  struct Case {
+    const char* env;
+    uint8_t letter;
+    bool named;  // the document has the letter's chapter
+    bool quits;
+  };
+  const Case cases[] = {
+      {"TMUX=/tmp/tmux-0/default,1,0", 0x9B, false, true},
+      {"STY=1.pts-0.host", 0x9D, false, true},
+      {"TMUX=/tmp/tmux-0/default,1,0", 0x9B, true, false},
+      {"TMUX=/tmp/tmux-0/default,1,0", 0x82, false, false},  // é stays a letter
+      {"TERM=xterm", 0x9B, false, false},
+      {"TMUX=/tmp/tmux-0/default,1,0\nLISEZMOI_CODEPAGE=437", 0x9B, false, false},  // ¢
+  };
+  for (const Case& c : cases) {
+    std::vector<tools::Chapter> chapters = {Page("Sommaire", {"le sommaire"})};
+    const std::string letter(1, static_cast<char>(c.letter));
+    if (c.named) chapters.push_back(Page(letter, {"la lettre"}));
+    ReaderFixture r(chapters);
+    std::vector<std::string> env;
+    for (std::string_view e(c.env); !e.empty();) {
+      const size_t cut = e.find('\n');
+      env.emplace_back(e.substr(0, cut));
+      e = cut == std::string_view::npos ? std::string_view() : e.substr(cut + 1);
+    }
+    r.pc.dos.SetEnvironment(env);
+    std::string prompt, page;
+    r.backend.Char(c.letter);
+    r.Keep(prompt, 13, 24, 31);
+    r.Keep(page, kTop, kLeft, 9);
+    if (c.quits) {
+      r.backend.Char('o');
+    } else {
+      r.Quit();
+    }
+    EXPECT_EQ(r.Run(), 0);
+    SCOPED_TRACE(std::string(c.env) + " letter " + std::to_string(c.letter));
+    EXPECT_EQ(prompt == "     Voulez-vous quitter ?     ", c.quits) << prompt;
+    EXPECT_EQ(page == "la lettre", c.named) << page;
+  }
+}
+
 TEST(Viewer, QOpensTheQuitPromptUnlessAChapterOrAnAliasIsNamedQ) {
   ReaderFixture plain({Page("Sommaire", {"x"})});
   std::string prompt;

@@ -175,6 +175,11 @@ TEST(ColorModes, DegradeToWhatTheTerminalShows) {
       {ColorMode::kLinuxConsole, 0x9C, "\x1b[0;1;31;44m"},  // no blink
       {ColorMode::kTrueColor, 0x16, "\x1b[0;38;2;170;85;0;48;2;0;0;170m"},
       {ColorMode::kTrueColor, 0x08, "\x1b[0;38;2;85;85;85;48;2;0;0;0m"},
+      // White on light grey, the quit prompt's: grey as the palette's #a8a8a8.
+      {ColorMode::k256, 0x7F, "\x1b[0;97;48;5;248m"},
+      {ColorMode::k256, 0x1E, "\x1b[0;93;44m"},  // near enough: the 16 indexes
+      {ColorMode::k256, 0x68, "\x1b[0;38;5;240;48;5;130m"},
+      {ColorMode::k256, 0x4C, "\x1b[0;38;5;203;41m"},
   };
   for (const Row& r : rows) {
     std::string out;
@@ -214,8 +219,12 @@ bool SameColor(const VTermColor& got, int pc_color, ColorMode mode) {
   }
   // PC blue 1, green 2, cyan 3, red 4, magenta 5, brown 6 in ANSI order.
   static constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int bright = mode == ColorMode::k16 ? pc_color & 8 : 0;
-  const int want = kAnsiOfPc[pc_color & 7] + bright;
+  // The 256-colour entries of the PC colours far from the usual 16's.
+  static constexpr int kFar256[16] = {0, 0, 0, 0, 0, 0, 130, 248, 240, 0, 0, 0, 203, 207, 0, 0};
+  const bool sixteen = mode == ColorMode::k16 || mode == ColorMode::k256;
+  const int bright = sixteen ? pc_color & 8 : 0;
+  int want = kAnsiOfPc[pc_color & 7] + bright;
+  if (mode == ColorMode::k256 && kFar256[pc_color] != 0) want = kFar256[pc_color];
   return VTERM_COLOR_IS_INDEXED(&got) && got.indexed.idx == want;
 }
 
@@ -357,7 +366,8 @@ TEST(WriterProperty, FramesReproduceTheScreenAfterRandomEdits) {
         Setup{ColorMode::k8, 80, 25, false}, Setup{ColorMode::k16, 80, 25, true},
         Setup{ColorMode::kTrueColor, 100, 30, true}, Setup{ColorMode::k8, 80, 25, true},
         Setup{ColorMode::k16, 101, 31, true, true}, Setup{ColorMode::k16, 80, 24, true},
-        Setup{ColorMode::k16, 60, 20, true}, Setup{ColorMode::k16, 60, 20, false}}) {
+        Setup{ColorMode::k16, 60, 20, true}, Setup{ColorMode::k16, 60, 20, false},
+        Setup{ColorMode::k256, 80, 25, true}}) {
     SCOPED_TRACE("colour mode " + std::to_string(int(setup.mode)) + " at " +
                  std::to_string(setup.columns) + " x " + std::to_string(setup.rows) +
                  (setup.capable ? ", capable" : "") + (setup.margins ? ", margins" : ""));

@@ -31,7 +31,7 @@ void PrintTo(const ParsedInput& in, std::ostream* os) {
       break;
     case ParsedInput::Kind::kReply:
       *os << "Reply(kind " << int(in.reply.kind) << ", sixels " << in.reply.sixels << ", ok "
-          << in.reply.ok << ")";
+          << in.reply.ok << ", 256 colours " << in.reply.palette_256 << ")";
       break;
   }
 }
@@ -315,10 +315,11 @@ TEST_F(Parser, UnknownSequencesAreDroppedWhole) {
 }
 
 TEST_F(Parser, TerminalRepliesAreTakenWholeAndAreNeverKeys) {
-  auto reply = [](TerminalReply::Kind kind, bool sixels, bool ok) {
+  auto reply = [](TerminalReply::Kind kind, bool sixels, bool ok, bool palette_256 = false) {
     ParsedInput in;
     in.kind = ParsedInput::Kind::kReply;
     in.reply = TerminalReply{kind, sixels, ok};
+    in.reply.palette_256 = palette_256;
     return in;
   };
   using R = TerminalReply::Kind;
@@ -330,9 +331,18 @@ TEST_F(Parser, TerminalRepliesAreTakenWholeAndAreNeverKeys) {
       {"\x1b_Gi=31;OK\x1b\\", reply(R::kKittyGraphics, false, true)},
       {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", reply(R::kKittyGraphics, false, false)},
       {"\x1b_other\x1b\\", kIgnored},
+      // XTVERSION answers: xterm and tmux take 256 colours whatever TERM says.
+      {"\x1bP>|XTerm(379)\x1b\\", reply(R::kVersion, false, false, true)},
+      {"\x1bP>|tmux 3.3a\x1b\\", reply(R::kVersion, false, false, true)},
+      {"\x1bP>|kitty(0.26.5)\x1b\\", reply(R::kVersion, false, false, false)},
+      {"\x1bP1$r0m\x1b\\", kIgnored},
   });
   EXPECT_EQ(ParseAll("\x1b_"), (std::vector<ParsedInput>{Key('_', 0, kAlt)}))
       << "ESC _ with nothing after it is Alt + underscore";
+  EXPECT_EQ(parser.Parse("\x1bP>|XTerm(3", false).status, Status::kNeedMore)
+      << "a version answer cut by a read waits for its end";
+  EXPECT_EQ(ParseAll("\x1bP"), (std::vector<ParsedInput>{Key(0, 0x19, kAlt | kLeftShift)}))
+      << "ESC P with nothing after it is Alt + P";
 }
 
 TEST_F(Parser, LoneEscapeWaitsForTheDelay) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace platform::terminal {
 namespace {
 
@@ -38,27 +40,43 @@ TEST(TerminalOptions, ColourModeAndCursorShapesByTerminal) {
     const char* term;
     const char* colorterm;
     int terminfo_colors;
+    const char* colours;  // LISEZMOI_COLOURS
     ColorMode colors;
     bool shapes;
   };
   const Row rows[] = {
-      {"xterm-256color", nullptr, 256, ColorMode::k16, true},
-      {"xterm-256color", "truecolor", 256, ColorMode::kTrueColor, true},
-      {"tmux-256color", "24bit", 256, ColorMode::kTrueColor, true},
-      {"xterm", nullptr, 8, ColorMode::k8, true},
-      {"linux", nullptr, 8, ColorMode::kLinuxConsole, false},
-      {"unknown-terminal", nullptr, -1, ColorMode::k16, true},
-      {nullptr, nullptr, -1, ColorMode::k16, true},
+      {"xterm-256color", nullptr, 256, nullptr, ColorMode::k256, true},
+      {"xterm-256color", nullptr, 256, "pc", ColorMode::k256, true},
+      {"xterm-256color", nullptr, 256, "terminal", ColorMode::k16, true},
+      {"xterm-256color", "truecolor", 256, nullptr, ColorMode::kTrueColor, true},
+      {"xterm-256color", "truecolor", 256, "terminal", ColorMode::k16, true},
+      {"tmux-256color", "24bit", 256, nullptr, ColorMode::kTrueColor, true},
+      {"xterm", nullptr, 8, nullptr, ColorMode::k8, true},
+      {"xterm", nullptr, 8, "terminal", ColorMode::k8, true},
+      {"linux", nullptr, 8, nullptr, ColorMode::kLinuxConsole, false},
+      {"unknown-terminal", nullptr, -1, nullptr, ColorMode::k16, true},
+      {nullptr, nullptr, -1, "nonsense", ColorMode::k16, true},
   };
   for (const Row& r : rows) {
     EnvironmentValues v;
     v.term = r.term;
     v.colorterm = r.colorterm;
     v.terminfo_colors = r.terminfo_colors;
+    v.colours = r.colours;
     TerminalOptions o = ParseOptions(v);
-    EXPECT_EQ(o.colors, r.colors) << (r.term ? r.term : "(no TERM)");
-    EXPECT_EQ(o.cursor_shapes, r.shapes) << (r.term ? r.term : "(no TERM)");
+    const std::string what = std::string(r.term ? r.term : "(no TERM)") + " COLORTERM=" +
+                             (r.colorterm ? r.colorterm : "") +
+                             " LISEZMOI_COLOURS=" + (r.colours ? r.colours : "");
+    EXPECT_EQ(o.colors, r.colors) << what;
+    EXPECT_EQ(o.cursor_shapes, r.shapes) << what;
   }
+  // A terminal that names itself as taking the 256-colour palette.
+  EXPECT_EQ(WithPalette256(ColorMode::k8, ColourSetting::kPc), ColorMode::k256);
+  EXPECT_EQ(WithPalette256(ColorMode::k16, ColourSetting::kPc), ColorMode::k256);
+  EXPECT_EQ(WithPalette256(ColorMode::k8, ColourSetting::kTerminal), ColorMode::k8);
+  EXPECT_EQ(WithPalette256(ColorMode::kTrueColor, ColourSetting::kPc), ColorMode::kTrueColor);
+  EXPECT_EQ(WithPalette256(ColorMode::kLinuxConsole, ColourSetting::kPc),
+            ColorMode::kLinuxConsole);
 }
 
 }  // namespace

@@ -159,10 +159,11 @@ TEST(Viewport, MarksShowWhereThePcScreenGoesOnOffTheFocus) {
 
 TEST(StartupQueries, OneTableEndedByTheDeviceAttributes) {
   EXPECT_EQ(StartupQueries({.pictures_auto = true, .multiplexer = false}),
-            "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?69$p\x1b[c");
-  EXPECT_EQ(StartupQueries({.pictures_auto = false, .multiplexer = false}), "\x1b[?69$p\x1b[c");
-  EXPECT_EQ(StartupQueries({.pictures_auto = false, .multiplexer = true}), "")
-      << "no margins asked of a multiplexer";
+            "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?69$p\x1b[>0q\x1b[c");
+  EXPECT_EQ(StartupQueries({.pictures_auto = false, .multiplexer = false}),
+            "\x1b[?69$p\x1b[>0q\x1b[c");
+  EXPECT_EQ(StartupQueries({.pictures_auto = false, .multiplexer = true}), "\x1b[>0q\x1b[c")
+      << "no margins asked of a multiplexer, only the version tmux answers itself";
 
   // The answer to the margins' question is a reply, whole, never keys.
   Glyphs glyphs(CodePage::k850, false);
