@@ -37,7 +37,9 @@ constexpr char32_t kHigh850[128] = {
     U'Ú', U'Û', U'Ù', U'ý', U'Ý', U'¯', U'´', U'\u2010', U'±', U'‗', U'¾', U'¶', U'§', U'÷', U'¸',
     U'°', U'¨', U'·', U'¹', U'³', U'²', U'■', U' '};
 
-// Plain ASCII look-alikes for the non-ASCII glyphs, by code point.
+// Plain ASCII look-alikes for the non-ASCII glyphs, by code point. The
+// filled triangles (the key bar's PgUp and PgDn) are the capitals of their
+// shape, so that they differ from the arrows (Up and Down).
 char AsciiLookAlike(char32_t c) {
   if (c < 0x80) return static_cast<char>(c);
   struct Range {
@@ -47,8 +49,8 @@ char AsciiLookAlike(char32_t c) {
   static constexpr Range kRanges[] = {
       {0x2500, 0x2501, '-'}, {0x2502, 0x2503, '|'}, {0x2550, 0x2550, '='}, {0x2551, 0x2551, '|'},
       {0x2504, 0x257F, '+'}, {0x2580, 0x259F, '#'}, {0x25A0, 0x25A0, '#'}, {0x2190, 0x2190, '<'},
-      {0x2192, 0x2192, '>'}, {0x2191, 0x2191, '^'}, {0x2193, 0x2193, 'v'}, {0x25B2, 0x25B2, '^'},
-      {0x25BC, 0x25BC, 'v'}, {0x25BA, 0x25BA, '>'}, {0x25C4, 0x25C4, '<'}, {0x2010, 0x2010, '-'},
+      {0x2192, 0x2192, '>'}, {0x2191, 0x2191, '^'}, {0x2193, 0x2193, 'v'}, {0x25B2, 0x25B2, 'A'},
+      {0x25BC, 0x25BC, 'V'}, {0x25BA, 0x25BA, '>'}, {0x25C4, 0x25C4, '<'}, {0x2010, 0x2010, '-'},
       {0x2022, 0x2022, '*'}, {0x00B7, 0x00B7, '.'}, {0x2219, 0x2219, '.'}, {0x00AB, 0x00AB, '<'},
       {0x00BB, 0x00BB, '>'}, {0x00D7, 0x00D7, 'x'}, {0x00F7, 0x00F7, '/'}, {0x00B1, 0x00B1, '+'},
       {0x00A0, 0x00A0, ' '}};
@@ -129,13 +131,32 @@ CodePage CodePageFromSetting(const char* value) {
   return value && std::strcmp(value, "437") == 0 ? CodePage::k437 : CodePage::k850;
 }
 
+EightBitSet AsciiSet() {
+  EightBitSet set{};
+  for (int b = 0x20; b < 0x7F; ++b) set[b] = static_cast<char32_t>(b);
+  return set;
+}
+
 Glyphs::Glyphs(CodePage page, bool ascii_only) : page_(page) {
+  if (ascii_only) {
+    // Typed bytes stay Latin-1, the likeliest 8-bit set.
+    *this = Glyphs(page, AsciiSet());
+    set_.reset();
+    return;
+  }
+  for (int b = 0; b < 256; ++b) AppendUtf8(table_[b], ToUnicode(page, static_cast<uint8_t>(b)));
+}
+
+Glyphs::Glyphs(CodePage page, const EightBitSet& set) : page_(page), set_(set) {
   for (int b = 0; b < 256; ++b) {
-    char32_t c = ToUnicode(page, static_cast<uint8_t>(b));
-    if (ascii_only)
-      table_[b] = std::string(1, AsciiLookAlike(c));
-    else
-      AppendUtf8(table_[b], c);
+    const char32_t c = ToUnicode(page, static_cast<uint8_t>(b));
+    table_[b] = std::string(1, AsciiLookAlike(c));
+    if (c < 0x80) continue;
+    for (int t = 0x80; t < 256; ++t)
+      if (set[t] == c) {
+        table_[b] = std::string(1, static_cast<char>(t));
+        break;
+      }
   }
 }
 

@@ -13,17 +13,32 @@ namespace platform {
 
 enum class CodePage : uint16_t { k850 = 850, k437 = 437 };
 
+// A terminal's 8-bit character set (a locale that is not UTF-8): the code
+// point each byte shows, 0 for a byte that shows none.
+using EightBitSet = std::array<char32_t, 256>;
+// Plain ASCII: 20h to 7Eh.
+EightBitSet AsciiSet();
+
 class Glyphs {
  public:
   // ascii_only: for a locale that is not UTF-8, plain ASCII look-alikes.
   Glyphs(CodePage page, bool ascii_only);
+  // For a terminal of an 8-bit character set: each glyph as the byte of
+  // the set that shows it, else as its plain ASCII look-alike.
+  Glyphs(CodePage page, const EightBitSet& set);
 
+  // What the terminal is sent for a screen byte: UTF-8, or a byte of its
+  // 8-bit set.
   std::string_view Utf8(uint8_t byte) const { return table_[byte]; }
   CodePage Page() const { return page_; }
+  // The code point a byte typed in the terminal's 8-bit set stands for
+  // (0 for none); Latin-1 when the glyphs are not for such a set.
+  char32_t Typed(uint8_t byte) const { return set_ ? (*set_)[byte] : byte; }
 
  private:
   CodePage page_;
   std::array<std::string, 256> table_;
+  std::optional<EightBitSet> set_;
 };
 
 // The Unicode code point a byte shows as (00h and FFh are blanks).

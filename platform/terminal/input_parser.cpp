@@ -328,7 +328,7 @@ ParseResult InputParser::CodePointKey(size_t used, char32_t code_point, uint8_t 
 ParseResult InputParser::ParseText(std::string_view bytes, bool expired, uint8_t flags,
                                    size_t skip) const {
   std::string_view rest = bytes.substr(skip);
-  char32_t code_point = Byte(rest, 0);
+  char32_t code_point = glyphs_.Typed(Byte(rest, 0));
   size_t length = 1;
   if (utf8_input_) {
     auto [c, n] = DecodeUtf8(rest);

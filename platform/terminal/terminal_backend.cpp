@@ -90,7 +90,8 @@ TerminalBackend::TerminalBackend(std::unique_ptr<terminal::Tty> tty,
                                  terminal::PictureSetting pictures)
     : tty_(std::move(tty)),
       options_(options),
-      glyphs_(options.code_page, !options.utf8),
+      glyphs_(options.utf8 ? Glyphs(options.code_page, false)
+                           : Glyphs(options.code_page, options.eight_bit)),
       parser_(glyphs_, options.utf8, std::move(extra_keys)),
       writer_(glyphs_, {.colors = options.colors,
                         .cursor_shapes = options.cursor_shapes,
@@ -121,6 +122,17 @@ bool TerminalBackend::Start(std::string* error) {
 }
 
 TerminalBackend::~TerminalBackend() { Close(nullptr); }
+
+std::basic_string<uint8_t> TerminalBackend::UserText(std::string_view text) const {
+  if (options_.utf8) return ToCodePage(options_.code_page, text);
+  std::basic_string<uint8_t> out;
+  for (char byte : text) {
+    const char32_t c = glyphs_.Typed(static_cast<uint8_t>(byte));
+    out += c > 0 && c < 0x80 ? static_cast<uint8_t>(c)
+                             : FromUnicode(options_.code_page, c).value_or('?');
+  }
+  return out;
+}
 
 void TerminalBackend::Shutdown() { Close(last_video_); }
 

@@ -51,9 +51,7 @@ class TerminalBackend final : public Backend {
   // Text from the user's side of the terminal (typed, or given on the
   // command line) as the screen's code page bytes, read in the terminal's
   // own encoding.
-  std::basic_string<uint8_t> UserText(std::string_view text) const {
-    return ToCodePage(options_.code_page, text, options_.utf8);
-  }
+  std::basic_string<uint8_t> UserText(std::string_view text) const;
 
   const Clock& GetClock() const override { return clock_; }
   AdapterKind Adapter() const override { return AdapterKind::kVga; }

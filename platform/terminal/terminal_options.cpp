@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_options.h"
 
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <stdlib.h>
@@ -32,10 +33,32 @@ int ParseDelay(const char* value, int fallback) {
 
 }  // namespace
 
+EightBitSet EightBitSetOf(const std::string& codeset) {
+  EightBitSet set = AsciiSet();
+  iconv_t cd = iconv_open("UTF-32LE", codeset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return set;
+  for (int b = 0x80; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    unsigned char out[8] = {};
+    char* in_at = &in;
+    char* out_at = reinterpret_cast<char*>(out);
+    size_t in_left = 1, out_left = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in_at, &in_left, &out_at, &out_left) == static_cast<size_t>(-1) ||
+        out_left != sizeof out - 4)
+      continue;
+    const char32_t c = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+    if (c >= 0xA0) set[b] = c;  // C1 controls show nothing
+  }
+  iconv_close(cd);
+  return set;
+}
+
 TerminalOptions ParseOptions(const EnvironmentValues& v) {
   TerminalOptions o;
   o.code_page = CodePageFromSetting(v.code_page);
   o.utf8 = IsUtf8(v.codeset);
+  if (!o.utf8) o.eight_bit = EightBitSetOf(v.codeset);
   const std::string_view term = v.term ? v.term : "";
   o.colour_setting = ColourSettingFrom(v.colours);
   o.colors = ChooseColorMode(term, v.colorterm ? v.colorterm : "", v.terminfo_colors,

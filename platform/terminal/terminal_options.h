@@ -14,8 +14,10 @@
 //                       colours: 8 colours, bright as bold. Its terminfo
 //                       key strings are understood as well.
 //   locale (LC_ALL, LC_CTYPE, LANG)
-//                       a codeset other than UTF-8: ASCII look-alikes on
-//                       screen and Latin-1 typed text.
+//                       a codeset other than UTF-8: the characters of its
+//                       8-bit set (ISO-8859-1 has é, è, à, ç...), ASCII
+//                       look-alikes for the others, and typed text read
+//                       in that set.
 //   LISEZMOI_ESC_DELAY  milliseconds to wait after ESC for the rest of a
 //                       key sequence before taking it as the Esc key
 //                       (0 to 5000, default 100: long enough for an
@@ -46,6 +48,7 @@ inline constexpr std::string_view kReadyMark = "\x1b_lisezmoi:ready\x1b\\";
 struct TerminalOptions {
   CodePage code_page = CodePage::k850;
   bool utf8 = true;
+  EightBitSet eight_bit{};  // the locale's character set, when not utf8
   ColorMode colors = ColorMode::k16;
   ColourSetting colour_setting = ColourSetting::kPc;
   bool cursor_shapes = true;
@@ -75,6 +78,11 @@ struct EnvironmentValues {
 };
 
 TerminalOptions ParseOptions(const EnvironmentValues& values);
+
+// The 8-bit character set of a codeset named as nl_langinfo(CODESET) names
+// it (ISO-8859-1, KOI8-R...), read through iconv; plain ASCII for one it
+// does not know or that takes more than a byte a character.
+EightBitSet EightBitSetOf(const std::string& codeset);
 
 // The process's environment and locale codeset (the locale is set from the
 // environment only while the codeset is read, then put back).

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/terminal/input_parser.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -77,6 +79,61 @@ TEST(TerminalOptions, ColourModeAndCursorShapesByTerminal) {
   EXPECT_EQ(WithPalette256(ColorMode::kTrueColor, ColourSetting::kPc), ColorMode::kTrueColor);
   EXPECT_EQ(WithPalette256(ColorMode::kLinuxConsole, ColourSetting::kPc),
             ColorMode::kLinuxConsole);
+}
+
+}  // namespace
+}  // namespace platform::terminal
+
+namespace platform::terminal {
+namespace {
+
+// A locale of an 8-bit character set gets the characters its set has and
+// plain ASCII look-alikes for the others; typed bytes are read in its set.
+TEST(TerminalCharacterSets, AnEightBitLocaleShowsTheCharactersItsSetHas) {
+  struct Case {
+    const char* codeset;
+    uint8_t byte;  // code page 850
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"ISO-8859-1", 0x82, "\xE9"},      // é
+      {"ISO-8859-1", 0x8A, "\xE8"},      // è
+      {"ISO-8859-1", 0x85, "\xE0"},      // à
+      {"ISO-8859-1", 0x87, "\xE7"},      // ç
+      {"ISO-8859-1", 0x9B, "\xF8"},      // ø
+      {"ISO-8859-1", 0xCF, "\xA4"},      // ¤
+      {"ISO-8859-1", 0xC4, "-"},         // ─ is not in the set
+      {"ISO-8859-1", 0xD5, "i"},         // ı
+      {"ISO-8859-15", 0x82, "\xE9"},     // é
+      {"ISO-8859-15", 0xCF, "?"},        // ¤ is the euro's place there
+      {"ANSI_X3.4-1968", 0x82, "e"},     // plain ASCII
+      {"NO-SUCH-CODESET", 0x82, "e"},
+  };
+  for (const Case& c : cases) {
+    const Glyphs glyphs(CodePage::k850, EightBitSetOf(c.codeset));
+    EXPECT_EQ(glyphs.Utf8(c.byte), c.shown) << c.codeset << " byte " << int{c.byte};
+  }
+
+  const Glyphs latin1(CodePage::k850, EightBitSetOf("ISO-8859-1"));
+  const Glyphs latin9(CodePage::k850, EightBitSetOf("ISO-8859-15"));
+  const InputParser in_latin1(latin1, false), in_latin9(latin9, false);
+  EXPECT_EQ(in_latin1.Parse("\xE9", true).input.key.character, 0x82) << "é typed";
+  EXPECT_EQ(in_latin1.Parse("\xBD", true).input.key.character, 0xAB) << "½ typed";
+  EXPECT_EQ(in_latin9.Parse("\xBD", true).input.kind, ParsedInput::Kind::kIgnored)
+      << "œ, which code page 850 lacks";
+}
+
+// The key bar's PgUp, PgDn, Up, Down, Left and Right differ in plain ASCII.
+TEST(TerminalCharacterSets, TheKeyBarArrowsDifferInAscii) {
+  const Glyphs ascii(CodePage::k850, true);
+  std::string shown;
+  for (uint8_t b : {0x1E, 0x1F, 0x18, 0x19, 0x1B, 0x1A}) {
+    const std::string_view g = ascii.Utf8(b);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(shown.find(g), std::string::npos) << "byte " << int{b} << " shows as " << g;
+    shown += g;
+  }
+  EXPECT_EQ(shown, "AV^v<>");
 }
 
 }  // namespace
