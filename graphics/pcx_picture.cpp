@@ -13,13 +13,25 @@ constexpr uint8_t kPaletteVersion = 5;
 constexpr uint8_t kPaletteMarker = 0x0C;
 constexpr int kPaletteOffset = 16;
 
+// Why a picture is refused or shown in part, as a box says it after "Image
+// impossible à afficher : " or "Image incomplète : ", within the screen.
+constexpr std::string_view kNotPcx = "ce n'est pas une image PCX";
+constexpr std::string_view kCutShort = "elle dépasse la fin du document";
+constexpr std::string_view kUnknownDepth = "aucun mode graphique n'a ses couleurs";
+constexpr std::string_view kAdapterCannot = "l'écran n'a pas son mode graphique";
+constexpr std::string_view kLongLines = "ses lignes sont trop longues";
+constexpr std::string_view kSizeLies = "son en-tête annonce une taille impossible";
+constexpr std::string_view kNoPalette = "sa palette de 256 couleurs manque";
+constexpr std::string_view kDataEnds = "ses données s'arrêtent avant sa dernière ligne";
+
 }  // namespace
 
 bool PcxPicture::ShowPicture(int file, uint32_t picturePosition, uint32_t pictureSize,
                              std::basic_string_view<uint8_t> name) {
   const uint8_t saved_mode = static_cast<uint8_t>(modes_.GetVideoMode());
+  fault_ = {};
   modes_.DetectAdapter();
-  if (modes_.Adapter().mono) return false;
+  if (modes_.Adapter().mono) return Refuse(kAdapterCannot);
   file_ = file;
   position_ = picturePosition;
   size_ = pictureSize;
@@ -39,7 +51,10 @@ bool PcxPicture::ShowPicture(int file, uint32_t picturePosition, uint32_t pictur
   for (int y = first; y <= last; ++y) {
     const bool whole = DecodeLine();
     if (y <= last_row_) DrawLine(y);
-    if (!whole) break;  // the picture's data has ended: the rest stays black
+    if (!whole) {
+      fault_ = kDataEnds;  // the rest stays black
+      break;
+    }
   }
   waits_.WaitKeyOrClick();
   modes_.SetVideoMode(saved_mode);
@@ -48,10 +63,11 @@ bool PcxPicture::ShowPicture(int file, uint32_t picturePosition, uint32_t pictur
 
 bool PcxPicture::CheckHeader() {
   platform::Dos& dos = pc_.dos;
-  if (size_ < kHeaderSize) return false;
-  if (dos.Seek(file_, position_, platform::SeekOrigin::kStart) != position_) return false;
-  if (dos.Read(file_, header_.data(), kHeaderSize) != kHeaderSize) return false;
-  if (header_[0] != kManufacturer || header_[2] != kRunLengthEncoding) return false;
+  if (size_ < kHeaderSize) return Refuse(kNotPcx);
+  if (dos.Seek(file_, position_, platform::SeekOrigin::kStart) != position_ ||
+      dos.Read(file_, header_.data(), kHeaderSize) != kHeaderSize)
+    return Refuse(kCutShort);
+  if (header_[0] != kManufacturer || header_[2] != kRunLengthEncoding) return Refuse(kNotPcx);
 
   const uint8_t bits = header_[3], planes = header_[65];
   if (planes == 4 && bits == 1) {
@@ -62,29 +78,33 @@ bool PcxPicture::CheckHeader() {
     mode_ = bits == 1 ? 0x06 : bits == 2 ? 0x04 : 0x13;
     last_row_ = 199;
   } else {
-    return false;
+    return Refuse(kUnknownDepth);
   }
 
   const VideoAdapter& a = modes_.Adapter();
-  if (a.cga && mode_ != 0x04 && mode_ != 0x06) return false;
-  if (!a.cga && a.ega && (mode_ == 0x12 || mode_ == 0x13)) return false;
+  if (a.cga && mode_ != 0x04 && mode_ != 0x06) return Refuse(kAdapterCannot);
+  if (!a.cga && a.ega && (mode_ == 0x12 || mode_ == 0x13)) return Refuse(kAdapterCannot);
 
   // One decoded line and a run's overflow must fit the line buffer.
   line_length_ = planes * int{Word(66)};
-  if (line_length_ == 0 || line_length_ + kRunOverflow > kLineBufferSize) return false;
+  if (line_length_ + kRunOverflow > kLineBufferSize) return Refuse(kLongLines);
+  // A picture of no row or no column, or whose first row lies below the
+  // screen, would show nothing: its header is wrong.
+  const int height = int{Word(10)} - int{Word(6)} + 1;
+  if (Width() <= 0 || height <= 0 || Word(6) > last_row_) return Refuse(kSizeLies);
 
   uint32_t data_end = size_;
   if (mode_ == 0x13 && header_[1] == kPaletteVersion) {
-    if (size_ < kHeaderSize + kPaletteTail) return false;
+    if (size_ < kHeaderSize + kPaletteTail) return Refuse(kNoPalette);
     data_end = size_ - kPaletteTail;
     uint8_t marker = 0;
     const int64_t tail = int64_t{position_} + data_end;
     if (dos.Seek(file_, tail, platform::SeekOrigin::kStart) != tail ||
         dos.Read(file_, &marker, 1) != 1 || marker != kPaletteMarker)
-      return false;
-    if (dos.Read(file_, palette_.data(), 768) != 768) return false;
+      return Refuse(kNoPalette);
+    if (dos.Read(file_, palette_.data(), 768) != 768) return Refuse(kNoPalette);
     const int64_t data = int64_t{position_} + kHeaderSize;
-    if (dos.Seek(file_, data, platform::SeekOrigin::kStart) != data) return false;
+    if (dos.Seek(file_, data, platform::SeekOrigin::kStart) != data) return Refuse(kCutShort);
   }
   data_left_ = data_end - kHeaderSize;
   read_length_ = read_index_ = 0;

@@ -34,10 +34,19 @@ class PcxPicture {
   // for a display that does not draw it.
   bool ShowPicture(int file, uint32_t picturePosition, uint32_t pictureSize,
                    std::basic_string_view<uint8_t> name = {});
+  // Why the last picture was refused, or, when it was shown, why only in
+  // part (its data ends before its last line): in French, in UTF-8; empty
+  // for a picture shown whole.
+  std::string_view Fault() const { return fault_; }
 
  private:
-  // Reads the header and chooses the mode; FALSE refuses the picture.
+  // Reads the header and chooses the mode; FALSE refuses the picture, with
+  // the reason in fault_.
   bool CheckHeader();
+  bool Refuse(std::string_view why) {
+    fault_ = why;
+    return false;
+  }
   void ProgramPalette();
   // Decodes the next line into line_; FALSE when the picture's data ended
   // before the line was complete (what is missing is left 0).
@@ -71,6 +80,7 @@ class PcxPicture {
   uint8_t last_data_ = 0;
   uint8_t mode_ = 0;
   int last_row_ = 0;
+  std::string_view fault_;
 };
 
 }  // namespace graphics

@@ -41,6 +41,7 @@ class ViewerServices final : public view::PageServices {
   void PrintChapter(bool without_layout) override { parts_.printer.PrintChapter(without_layout); }
   view::ScriptOutcome RunPageScript() override { return parts_.interpreter.RunPageScript(); }
   bool ShowPicture(uint32_t position, uint32_t length) override;
+  std::string_view PictureFault() const override { return parts_.picture.Fault(); }
 
  private:
   const state::DocumentFile& doc_;

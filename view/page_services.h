@@ -3,6 +3,7 @@
 // over it, bookmarks, search, printing, its script and its picture. The
 // viewer gives the page view one implementation of it.
 #include <cstdint>
+#include <string_view>
 
 namespace view {
 
@@ -40,6 +41,10 @@ class PageServices {
   // Shows the picture of `length` bytes at `position` in the document
   // file, until a key or a click; FALSE when it cannot be shown.
   virtual bool ShowPicture(uint32_t position, uint32_t length) = 0;
+  // Why the picture ShowPicture last refused, or showed only in part (its
+  // data ends before its last line), in French, in UTF-8; empty when it was
+  // shown whole.
+  virtual std::string_view PictureFault() const = 0;
 };
 
 }  // namespace view

@@ -1,5 +1,7 @@
 #include "view/page_view.h"
 
+#include "platform/pc/codepage.h"
+
 namespace view {
 
 namespace {
@@ -185,6 +187,13 @@ void PageView::PicturePass() {
   const bool error_page_refused =
       !shown && lookup_.FindChapter(kPictureErrorName, false, error_page) && error_page == position;
   if (!shown && !error_page_refused) Jump(kPictureErrorName, false);
+  // A box says why, unless the document's error page has opened.
+  const std::string_view fault = services_.PictureFault();
+  if (!fault.empty() && (shown || (!error_page_refused && pending_ != kOpenFound))) {
+    std::string text(shown ? "Image incomplète : " : "Image impossible à afficher : ");
+    text += fault;
+    furniture_.MessageBox('E', state::Bytes(platform::Cp850(text)));
+  }
   // What is now on screen is a picture when there was no page under it, or
   // when the refused error page had been opened over another picture.
   const bool on_picture =

@@ -129,15 +129,50 @@ TEST(PictureChapter, ARefusedPictureOpensErreurImageOrStaysOnThePage) {
     EXPECT_EQ(page, "image illisible");
     EXPECT_EQ(back, "le sommaire");
   }
-  {
+}
+
+// Without the document's error page, a box says why the picture cannot be
+// shown, or why only in part, over the page, which stays.
+TEST(PictureChapter, WithoutErreurImageABoxSaysWhyThePictureCannotBeShown) {
+  ByteString upside_down = RedPicture();
+  upside_down[10] = 0;  // Ymax 0 under Ymin 1
+  upside_down[6] = 1;
+  ByteString cut = RedPicture();
+  cut[1] = 3;             // no palette behind it
+  cut.resize(128 + 200);  // a run cut short: the data ends on the first lines
+  struct Case {
+    const char* what;
+    ByteString picture;
+    bool shown;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"manufacturer", DamagedPicture(), false,
+       "Image impossible à afficher : ce n'est pas une image PCX"},
+      {"height", upside_down, false,
+       "Image impossible à afficher : son en-tête annonce une taille impossible"},
+      {"cut short", cut, true,
+       "Image incomplète : ses données s'arrêtent avant sa dernière ligne"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ReaderFixture r(
-        {Page("Sommaire", {"le sommaire"}), tools::Chapter::Picture("P", DamagedPicture())});
+        {Page("Sommaire", {"le sommaire"}), tools::Chapter::Picture("P", c.picture)});
     r.backend.Char('P');
-    std::string page;
+    SeenPicture seen;
+    if (c.shown) {
+      KeepPicture(r, seen);
+      r.backend.Char(' ');
+    }
+    std::string box, page;
+    r.Keep(box, 12, 1, 80);
+    r.backend.Char(' ');
     r.Keep(page, kTop, kLeft, 11);
     r.Quit();
     EXPECT_EQ(r.Run(), 0);
+    EXPECT_NE(box.find(c.box), std::string::npos) << box;
     EXPECT_EQ(page, "le sommaire");
+    EXPECT_EQ(seen.mode, c.shown ? 0x13 : 0);
     EXPECT_EQ(r.pc.video.GetMode(), 3);
   }
 }
