@@ -63,8 +63,10 @@ TEST(ReaderStartUp, MissingDocumentShowsError101AndAClickEndsIt) {
   ASSERT_TRUE(s.WaitForTextAt(12, 20, " Fichier :/nonexistent/doc Non-Trouvé!!!"));
   EXPECT_EQ(s.TextAt(11, 18, 1), "┌");
   CellInfo message = s.Cell(12, 20);
-  EXPECT_EQ(message.fg, Color::Indexed(9)) << "PC bright red is ANSI bright red";
-  EXPECT_EQ(message.bg, Color::Indexed(7));
+  // On a terminal of 256 colours, PC light red and light grey are the
+  // palette's #ff5f5f and #a8a8a8.
+  EXPECT_EQ(message.fg, Color::Indexed(203)) << "PC bright red";
+  EXPECT_EQ(message.bg, Color::Indexed(248));
   EXPECT_TRUE(s.Props().altscreen);
 
   ASSERT_TRUE(s.WaitForReady("Non-Trouvé!!!"));
@@ -168,7 +170,7 @@ TEST(ReaderStartUp, AlteredDocumentShowsError102AndOnlyAKeyEndsIt) {
       s.WaitForTextAt(8, 9, "Attention !!!  Ce fichier a été altéré, il ne peut s'exécuter"));
   EXPECT_TRUE(s.WaitForTextAt(12, 9, "de distribution."));
   EXPECT_EQ(s.Cell(8, 9).fg, Color::Indexed(0));
-  EXPECT_EQ(s.Cell(8, 9).bg, Color::Indexed(7));
+  EXPECT_EQ(s.Cell(8, 9).bg, Color::Indexed(248)) << "light grey, as the 256-colour palette has it";
 
   ASSERT_TRUE(s.WaitForReady("de distribution."));
   s.SendUnichar('c', VTERM_MOD_CTRL);  // a key like any other: it must not kill the reader
