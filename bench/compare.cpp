@@ -187,7 +187,12 @@ class Pty {
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ < 0) return false;
     if (pid_ == 0) {
+      // The usual terminal of 256 colours that does not say it takes
+      // direct colour: the reader sends the PC's far colours as its
+      // palette's entries.
       ::setenv("TERM", "xterm-256color", 1);
+      ::unsetenv("COLORTERM");
+      ::unsetenv("LISEZMOI_COLOURS");
       ::setenv("LANG", "C.UTF-8", 1);
       ::setenv("LC_ALL", "C.UTF-8", 1);
       ::unsetenv("LESS");
