@@ -166,9 +166,8 @@ ParseResult InputParser::ParseEscape(std::string_view bytes, bool expired,
     case kEsc:
       return ParseAltPrefix(bytes, expired);
     case '_':
-      return ParseApplicationString(bytes, expired);
     case 'P':
-      return ParseDeviceControlString(bytes, expired);
+      return ParseControlString(bytes, expired);
     default:
       return ParseAltCharacter(bytes, expired);
   }
@@ -200,15 +199,11 @@ ParseResult InputParser::ParseAltCharacter(std::string_view bytes, bool expired)
   return KeyEvent(2, CharacterKey(b, flags));
 }
 
-// Pre: bytes starts with ESC _. An application program command, ended by
-// ESC \ (ST): the kitty graphics reply "ESC _ G i=31;OK ESC \" or any other.
-// Cut short (nothing more came), ESC _ is Alt + underscore.
-ParseResult InputParser::ParseApplicationString(std::string_view bytes, bool expired) const {
-  const size_t end = bytes.find("\x1b\\", 2);
-  if (end == std::string_view::npos)
-    return expired ? ParseAltCharacter(bytes, expired) : NeedMore();
-  const std::string_view body = bytes.substr(2, end - 2);
-  const size_t used = end + 2;
+namespace {
+
+// The body of an application program command (ESC _ ... ST): the kitty
+// graphics reply "ESC _ G i=31;OK ESC \" or any other.
+ParseResult KittyReply(std::string_view body, size_t used) {
   if (body.empty() || body[0] != 'G') return Ignored(used);
   TerminalReply reply{TerminalReply::Kind::kKittyGraphics};
   const size_t semicolon = body.find(';');
@@ -216,15 +211,9 @@ ParseResult InputParser::ParseApplicationString(std::string_view bytes, bool exp
   return Reply(used, reply);
 }
 
-// Pre: bytes starts with ESC P. A device control string, ended by ESC \:
-// the answer to XTVERSION, "ESC P > | XTerm(379) ESC \", or any other.
-// Cut short (nothing more came), ESC P is Alt + P.
-ParseResult InputParser::ParseDeviceControlString(std::string_view bytes, bool expired) const {
-  const size_t end = bytes.find("\x1b\\", 2);
-  if (end == std::string_view::npos)
-    return expired ? ParseAltCharacter(bytes, expired) : NeedMore();
-  const std::string_view body = bytes.substr(2, end - 2);
-  const size_t used = end + 2;
+// The body of a device control string (ESC P ... ST): the answer to
+// XTVERSION, "ESC P > | XTerm(379) ESC \", or any other.
+ParseResult VersionReply(std::string_view body, size_t used) {
   if (!body.starts_with(">|")) return Ignored(used);
   // Names of terminals that take 38;5;n whatever TERM says: Debian's xterm
   // runs as TERM=xterm (8 colours), tmux often as TERM=screen.
@@ -232,6 +221,18 @@ ParseResult InputParser::ParseDeviceControlString(std::string_view bytes, bool e
   TerminalReply reply{TerminalReply::Kind::kVersion};
   reply.palette_256 = name.starts_with("XTerm(") || name.starts_with("tmux ");
   return Reply(used, reply);
+}
+
+}  // namespace
+
+// Pre: bytes starts with ESC _ or ESC P: a string ended by ESC \ (ST).
+// Cut short (nothing more came), ESC _ is Alt + underscore, ESC P Alt + P.
+ParseResult InputParser::ParseControlString(std::string_view bytes, bool expired) const {
+  const size_t end = bytes.find("\x1b\\", 2);
+  if (end == std::string_view::npos)
+    return expired ? ParseAltCharacter(bytes, expired) : NeedMore();
+  const std::string_view body = bytes.substr(2, end - 2);
+  return bytes[1] == '_' ? KittyReply(body, end + 2) : VersionReply(body, end + 2);
 }
 
 namespace {

@@ -94,8 +94,7 @@ class InputParser {
   ParseResult ParseAltPrefix(std::string_view bytes, bool expired) const;
   ParseResult ParseAltCharacter(std::string_view bytes, bool expired) const;
   ParseResult ParseCsi(std::string_view bytes, bool expired, uint8_t extra_flags) const;
-  ParseResult ParseApplicationString(std::string_view bytes, bool expired) const;
-  ParseResult ParseDeviceControlString(std::string_view bytes, bool expired) const;
+  ParseResult ParseControlString(std::string_view bytes, bool expired) const;
   ParseResult ParseSs3(std::string_view bytes, bool expired, uint8_t extra_flags) const;
   ParseResult CodePointKey(size_t used, char32_t code_point, uint8_t flags) const;
   ParseResult ParseText(std::string_view bytes, bool expired, uint8_t flags, size_t skip) const;
