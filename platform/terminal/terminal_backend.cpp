@@ -64,8 +64,7 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
     // A shell inside an editor, a log: frames would be garbage there.
     if (error)
       *error = std::string("le terminal (TERM=") + term +
-               ") ne sait pas placer le curseur : lancez lisezmoi dans un émulateur de "
-               "terminal, ou réglez TERM";
+               ") ne sait pas placer le curseur : réglez TERM";
     return nullptr;
   }
   terminal::TerminalOptions options =

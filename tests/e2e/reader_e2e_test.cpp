@@ -120,6 +120,20 @@ Detached RunWithoutTerminal(const std::vector<std::string>& args) {
   return d;
 }
 
+// A terminal that cannot place the cursor (a shell inside an editor) would
+// show garbage: one line names the setting, and the run ends as without a
+// terminal, its modes never touched.
+TEST(ReaderStartUp, ATerminalThatCannotPlaceTheCursorIsSaidAndLeft) {
+  VtermSession s;
+  ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({{"TERM", "dumb"}})));
+  EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(1));
+  EXPECT_EQ(s.Row(1), "lisezmoi : le terminal (TERM=dumb) ne sait pas placer le curseur : réglez TERM")
+      << s.Screen();
+  EXPECT_EQ(s.Row(2), "");
+  EXPECT_FALSE(s.Props().altscreen);
+  EXPECT_EQ(s.LastDecMode(1049), std::nullopt) << "the alternate screen was never asked for";
+}
+
 TEST(ReaderCommandLine, HelpVersionAndUsageErrorsNeedNoTerminal) {
   const Detached help = RunWithoutTerminal({"--help"});
   EXPECT_EQ(help.code, 0) << help.err;
