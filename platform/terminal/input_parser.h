@@ -76,8 +76,9 @@ struct ExtraKey {
 class InputParser {
  public:
   // utf8_input: typed text arrives as UTF-8; otherwise one byte a character
-  // in the glyphs' 8-bit set (Latin-1 for glyphs made without one). extra_keys (from terminfo) are tried for escape sequences
-  // the built-in tables do not know.
+  // in the glyphs' 8-bit set (Latin-1 for glyphs made without one).
+  // extra_keys (from terminfo) are tried for escape sequences the built-in
+  // tables do not know.
   explicit InputParser(const Glyphs& glyphs, bool utf8_input = true,
                        std::vector<ExtraKey> extra_keys = {});
 

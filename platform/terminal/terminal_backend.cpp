@@ -77,8 +77,8 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string* error) {
   // A multiplexer answers no picture query itself: symbols, unless a way is named.
   if (options.multiplexer && pictures == terminal::PictureSetting::kAuto)
     pictures = terminal::PictureSetting::kSymbols;
-  std::unique_ptr<TerminalBackend> backend(new TerminalBackend(
-      std::move(tty), options, std::move(facts.keys), facts.colors, pictures));
+  std::unique_ptr<TerminalBackend> backend(
+      new TerminalBackend(std::move(tty), options, std::move(facts.keys), facts.colors, pictures));
   if (!backend->Start(error)) return nullptr;
   return backend;
 }

@@ -61,8 +61,8 @@ TerminalOptions ParseOptions(const EnvironmentValues& v) {
   if (!o.utf8) o.eight_bit = EightBitSetOf(v.codeset);
   const std::string_view term = v.term ? v.term : "";
   o.colour_setting = ColourSettingFrom(v.colours);
-  o.colors = ChooseColorMode(term, v.colorterm ? v.colorterm : "", v.terminfo_colors,
-                             o.colour_setting);
+  o.colors =
+      ChooseColorMode(term, v.colorterm ? v.colorterm : "", v.terminfo_colors, o.colour_setting);
   // The Linux console prints the final byte of DECSCUSR as a character.
   o.cursor_shapes = term != "linux" && !term.starts_with("linux-");
   o.esc_delay_ms = ParseDelay(v.esc_delay, o.esc_delay_ms);

@@ -73,14 +73,8 @@ int Ansi(int pc) {
 // The 256-colour entries sent for the PC colours xterm's 16 show far off:
 // brown, light grey, dark grey, light red, light magenta.
 std::optional<int> Far256(int pc) {
-  switch (pc) {
-    case 6: return 130;
-    case 7: return 248;
-    case 8: return 240;
-    case 12: return 203;
-    case 13: return 207;
-    default: return std::nullopt;
-  }
+  static constexpr int kFar[16] = {0, 0, 0, 0, 0, 0, 130, 248, 240, 0, 0, 0, 203, 207, 0, 0};
+  return kFar[pc] ? std::optional<int>(kFar[pc]) : std::nullopt;
 }
 
 struct Shown {
@@ -178,8 +172,8 @@ int PcColorOf(const Color& c) {
   return -1;
 }
 
-void ExpectColours(const std::vector<CellInfo>& truth, const std::vector<CellInfo>& got,
-                   Expected e, const std::string& what) {
+void ExpectColours(const std::vector<CellInfo>& truth, const std::vector<CellInfo>& got, Expected e,
+                   const std::string& what) {
   ASSERT_EQ(truth.size(), got.size());
   int wrong = 0;
   for (size_t i = 0; i < got.size() && wrong < 5; ++i) {
@@ -187,15 +181,14 @@ void ExpectColours(const std::vector<CellInfo>& truth, const std::vector<CellInf
     ASSERT_GE(fg, 0) << what << ": cell " << i << " of the exact run is no VGA colour";
     ASSERT_GE(bg, 0) << what << ": cell " << i << " of the exact run is no VGA colour";
     const Shown want_fg = ExpectedColor(fg, false, e), want_bg = ExpectedColor(bg, true, e);
-    const bool right = got[i].fg == want_fg.color && got[i].bg == want_bg.color &&
-                       got[i].bold == want_fg.bold;
+    const bool right =
+        got[i].fg == want_fg.color && got[i].bg == want_bg.color && got[i].bold == want_fg.bold;
     if (!right) {
       ++wrong;
       ADD_FAILURE() << what << ": row " << i / 80 + 1 << " column " << i % 80 + 1 << " ("
-                    << got[i].text << ") PC colours " << fg << " on " << bg << ": got "
-                    << got[i].fg << " on " << got[i].bg << (got[i].bold ? " bold" : "")
-                    << ", want " << want_fg.color << " on " << want_bg.color
-                    << (want_fg.bold ? " bold" : "");
+                    << got[i].text << ") PC colours " << fg << " on " << bg << ": got " << got[i].fg
+                    << " on " << got[i].bg << (got[i].bold ? " bold" : "") << ", want "
+                    << want_fg.color << " on " << want_bg.color << (want_fg.bold ? " bold" : "");
     }
   }
 }
@@ -203,8 +196,8 @@ void ExpectColours(const std::vector<CellInfo>& truth, const std::vector<CellInf
 TEST(ReaderColours, EveryCellOfTheQuitPromptKeyBarAndConsentBoxFollowsTheRule) {
   const std::string doc = Document();
   Screens truth;
-  ASSERT_TRUE(RunReader(doc, {"xterm-256color", "truecolor", false, nullptr, Expected::kTrueColor},
-                  truth));
+  ASSERT_TRUE(
+      RunReader(doc, {"xterm-256color", "truecolor", false, nullptr, Expected::kTrueColor}, truth));
   // The quit prompt is white on light grey, the key bar's labels too.
   EXPECT_EQ(PcColorOf(truth.quit[12 * 80 + 30].bg), 7) << "the prompt is on light grey";
   for (const Case& c : kCases) {

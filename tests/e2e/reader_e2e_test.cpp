@@ -127,7 +127,8 @@ TEST(ReaderStartUp, ATerminalThatCannotPlaceTheCursorIsSaidAndLeft) {
   VtermSession s;
   ASSERT_TRUE(s.Start(kReader, {}, ReaderEnv({{"TERM", "dumb"}})));
   EXPECT_EQ(s.WaitForExit(), ExitStatus::Code(1));
-  EXPECT_EQ(s.Row(1), "lisezmoi : le terminal (TERM=dumb) ne sait pas placer le curseur : réglez TERM")
+  EXPECT_EQ(s.Row(1),
+            "lisezmoi : le terminal (TERM=dumb) ne sait pas placer le curseur : réglez TERM")
       << s.Screen();
   EXPECT_EQ(s.Row(2), "");
   EXPECT_FALSE(s.Props().altscreen);

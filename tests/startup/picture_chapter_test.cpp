@@ -151,13 +151,11 @@ TEST(PictureChapter, WithoutErreurImageABoxSaysWhyThePictureCannotBeShown) {
        "Image impossible à afficher : ce n'est pas une image PCX"},
       {"height", upside_down, false,
        "Image impossible à afficher : son en-tête annonce une taille impossible"},
-      {"cut short", cut, true,
-       "Image incomplète : ses données s'arrêtent avant sa dernière ligne"},
+      {"cut short", cut, true, "Image incomplète : ses données s'arrêtent avant sa dernière ligne"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ReaderFixture r(
-        {Page("Sommaire", {"le sommaire"}), tools::Chapter::Picture("P", c.picture)});
+    ReaderFixture r({Page("Sommaire", {"le sommaire"}), tools::Chapter::Picture("P", c.picture)});
     r.backend.Char('P');
     SeenPicture seen;
     if (c.shown) {

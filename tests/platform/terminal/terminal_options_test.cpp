@@ -66,8 +66,8 @@ TEST(TerminalOptions, ColourModeAndCursorShapesByTerminal) {
     v.terminfo_colors = r.terminfo_colors;
     v.colours = r.colours;
     TerminalOptions o = ParseOptions(v);
-    const std::string what = std::string(r.term ? r.term : "(no TERM)") + " COLORTERM=" +
-                             (r.colorterm ? r.colorterm : "") +
+    const std::string what = std::string(r.term ? r.term : "(no TERM)") +
+                             " COLORTERM=" + (r.colorterm ? r.colorterm : "") +
                              " LISEZMOI_COLOURS=" + (r.colours ? r.colours : "");
     EXPECT_EQ(o.colors, r.colors) << what;
     EXPECT_EQ(o.cursor_shapes, r.shapes) << what;
@@ -77,8 +77,7 @@ TEST(TerminalOptions, ColourModeAndCursorShapesByTerminal) {
   EXPECT_EQ(WithPalette256(ColorMode::k16, ColourSetting::kPc), ColorMode::k256);
   EXPECT_EQ(WithPalette256(ColorMode::k8, ColourSetting::kTerminal), ColorMode::k8);
   EXPECT_EQ(WithPalette256(ColorMode::kTrueColor, ColourSetting::kPc), ColorMode::kTrueColor);
-  EXPECT_EQ(WithPalette256(ColorMode::kLinuxConsole, ColourSetting::kPc),
-            ColorMode::kLinuxConsole);
+  EXPECT_EQ(WithPalette256(ColorMode::kLinuxConsole, ColourSetting::kPc), ColorMode::kLinuxConsole);
 }
 
 }  // namespace
@@ -96,17 +95,17 @@ TEST(TerminalCharacterSets, AnEightBitLocaleShowsTheCharactersItsSetHas) {
     const char* shown;
   };
   const Case cases[] = {
-      {"ISO-8859-1", 0x82, "\xE9"},      // é
-      {"ISO-8859-1", 0x8A, "\xE8"},      // è
-      {"ISO-8859-1", 0x85, "\xE0"},      // à
-      {"ISO-8859-1", 0x87, "\xE7"},      // ç
-      {"ISO-8859-1", 0x9B, "\xF8"},      // ø
-      {"ISO-8859-1", 0xCF, "\xA4"},      // ¤
-      {"ISO-8859-1", 0xC4, "-"},         // ─ is not in the set
-      {"ISO-8859-1", 0xD5, "i"},         // ı
-      {"ISO-8859-15", 0x82, "\xE9"},     // é
-      {"ISO-8859-15", 0xCF, "?"},        // ¤ is the euro's place there
-      {"ANSI_X3.4-1968", 0x82, "e"},     // plain ASCII
+      {"ISO-8859-1", 0x82, "\xE9"},   // é
+      {"ISO-8859-1", 0x8A, "\xE8"},   // è
+      {"ISO-8859-1", 0x85, "\xE0"},   // à
+      {"ISO-8859-1", 0x87, "\xE7"},   // ç
+      {"ISO-8859-1", 0x9B, "\xF8"},   // ø
+      {"ISO-8859-1", 0xCF, "\xA4"},   // ¤
+      {"ISO-8859-1", 0xC4, "-"},      // ─ is not in the set
+      {"ISO-8859-1", 0xD5, "i"},      // ı
+      {"ISO-8859-15", 0x82, "\xE9"},  // é
+      {"ISO-8859-15", 0xCF, "?"},     // ¤ is the euro's place there
+      {"ANSI_X3.4-1968", 0x82, "e"},  // plain ASCII
       {"NO-SUCH-CODESET", 0x82, "e"},
   };
   for (const Case& c : cases) {
