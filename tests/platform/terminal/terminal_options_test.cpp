@@ -80,12 +80,6 @@ TEST(TerminalOptions, ColourModeAndCursorShapesByTerminal) {
   EXPECT_EQ(WithPalette256(ColorMode::kLinuxConsole, ColourSetting::kPc), ColorMode::kLinuxConsole);
 }
 
-}  // namespace
-}  // namespace platform::terminal
-
-namespace platform::terminal {
-namespace {
-
 // A locale of an 8-bit character set gets the characters its set has and
 // plain ASCII look-alikes for the others; typed bytes are read in its set.
 TEST(TerminalCharacterSets, AnEightBitLocaleShowsTheCharactersItsSetHas) {
