@@ -222,6 +222,16 @@ TEST(Dump, FilesThatAreNoDocumentAtAll) {
   ::rmdir(dir.c_str());
   EXPECT_EQ(Dump({dir}).err,
             "lisezmoi-dump: " + dir + ": cannot open the file: No such file or directory\n");
+  // A named pipe nobody writes to would block the open for ever, and a
+  // device reads without end: neither is opened.
+  const std::string fifo = testdoc::TempPath("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& special : {fifo, std::string("/dev/zero")}) {
+    Outcome run = Dump({"--names", special});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "lisezmoi-dump: " + special + ": is not a regular file, not a document\n");
+  }
+  std::remove(fifo.c_str());
 }
 
 // The command line: "--opt=value" as well as "--opt value", options before

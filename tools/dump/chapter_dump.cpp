@@ -384,7 +384,11 @@ namespace {
 // warned of later). Leaves it open in `s` when it could be opened.
 std::string DocumentProblem(Session& s, const std::string& file, bool& banner_ok) {
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return "is a directory, not a document";
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_directory(status)) return "is a directory, not a document";
+  // Opening a named pipe waits for a writer, and a device may read for ever.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    return "is not a regular file, not a document";
   banner_ok = document::OpenDocument(s.dos, file, s.document, &s.banner);
   if (!s.document.IsOpen()) {
     const int why = errno;
