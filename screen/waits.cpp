@@ -1,5 +1,8 @@
 #include "screen/waits.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "screen/key_requests.h"
 
 namespace screen {
@@ -56,6 +59,14 @@ void Waits::ShowChoice(uint8_t chosen, Cell at, uint16_t attr, uint8_t other, Ce
 uint8_t Waits::ChooseOneOfTwo(Cell first, Cell second, uint16_t selected_attr, uint16_t normal_attr,
                               uint8_t letter1, uint8_t letter2) {
   FlushKeyboard();
+  // The answers, brackets included, are what a narrow terminal must show of
+  // the box they stand in.
+  const int left = std::max(std::min(first.column, second.column) - 1, 1);
+  const int right = std::min(std::max(first.column, second.column) + 1, 80);
+  boxes_.BoxOpened({.top = std::min(first.row, second.row),
+                    .left = left,
+                    .height = std::abs(first.row - second.row) + 1,
+                    .width = right - left + 1});
   if (mouse_.MousePresent) {
     bool remembered = mouse_.PointerVisible;
     uint8_t choice = 0;

@@ -70,6 +70,13 @@ FocusTarget ScreenFocus::Current(const Video& video) {
       if (b->area.Contains(row, column)) return {cursor, b->area};
     return {cursor, cursor};
   }
+  if (boxes_.size() >= 2) {
+    // A box told inside the one under it (a question's answers) is the part
+    // of that box that keys act on.
+    const ScreenArea inner = boxes_.back().area, outer = boxes_[boxes_.size() - 2].area;
+    if (outer.Contains(inner.top, inner.left) && outer.Contains(inner.bottom, inner.right))
+      return {inner, outer};
+  }
   if (!boxes_.empty()) {
     const ScreenArea box = boxes_.back().area;
     // A button selected inside the box (a pop-up's) is what keys act on.

@@ -4,7 +4,8 @@
 // (prompts, messages, lists, pop-ups, a script's boxes) and the page's
 // selected button. A backend that shows only part of the PC screen keeps
 // the focus in sight: the text cursor with the box it is in, else the
-// top-most box, else the selected button, else the top-left corner.
+// top-most box (and within it the box told inside it, such as a question's
+// answers), else the selected button, else the top-left corner.
 //
 // A box or button is told once, when it is drawn; it is over once its
 // corner cells no longer show what they showed then (the screen under it

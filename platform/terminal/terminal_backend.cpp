@@ -211,12 +211,16 @@ void TerminalBackend::PumpWatching(Machine& machine, int fd, int64_t deadline_ns
   watched_fd_ = -1;
 }
 
+// A focus told after its cells were shown moves the view at the next
+// frame, though the screen may not change again.
 void TerminalBackend::BoxOpened(const Machine& machine, const ScreenArea& box) {
   focus_.BoxOpened(machine.video, box);
+  focus_told_ |= viewport_.Partial();
 }
 
 void TerminalBackend::ButtonSelected(const Machine& machine, const ScreenArea* button) {
   focus_.ButtonSelected(machine.video, button);
+  focus_told_ |= viewport_.Partial();
 }
 
 void TerminalBackend::Flush(Machine& machine) {
@@ -431,7 +435,8 @@ void TerminalBackend::DeliverMouse(Machine& machine, const MouseReport& report) 
 }
 
 void TerminalBackend::PresentIfDue(Machine& machine) {
-  if (!repaint_ && !view_moved_ && machine.video.Generation() == presented_generation_) {
+  if (!repaint_ && !view_moved_ && !focus_told_ &&
+      machine.video.Generation() == presented_generation_) {
     frame_pending_ = false;
     return;
   }
@@ -462,6 +467,7 @@ void TerminalBackend::Present(Machine& machine) {
   presented_generation_ = machine.video.Generation();
   repaint_ = false;
   view_moved_ = false;
+  focus_told_ = false;
   frame_pending_ = false;
   last_frame_ns_ = clock_.NowNs();
   shown_ = true;

@@ -121,6 +121,7 @@ class TerminalBackend final : public Backend {
   bool answer_quit_ = false;
   uint64_t answer_after_flushes_ = 0;
   bool view_moved_ = false;  // moved by hand since the last frame
+  bool focus_told_ = false;  // a box or button told since, in a partial view
   uint64_t presented_generation_ = 0;
   bool repaint_ = true;
   bool frame_pending_ = false;

@@ -601,6 +601,24 @@ TEST(Viewer, TheScreenLayerTellsTheBackendWhatTheUserActsOn) {
   EXPECT_EQ(seen[3].want, first) << "the pop-up gone, its button again";
   EXPECT_EQ(seen[4].want, prompt);
   EXPECT_EQ(seen[5].want, first) << "the prompt gone with its N";
+  EXPECT_EQ(seen[4].need, (platform::ScreenArea{13, 30, 13, 44}))
+      << "in the prompt, its answers [O]ui ... [N] are what must show";
+}
+
+// A box wider than a narrow terminal keeps its question in sight: the
+// information box of a chapter with a note asks "[O]/[N]" at its right end.
+TEST(Viewer, TheQuestionOfAWideBoxIsWhatMustShow) {
+  tools::Chapter page = tools::Chapter::Text("Sommaire");
+  page.Tag("NOT", "Note").Line("le sommaire").End();
+  ReaderFixture r({page, Page("Note", {"la note"})});
+  platform::FocusTarget seen;
+  r.backend.Extended(kAltI);
+  r.backend.Inspect([&](const platform::Machine& m) { seen = r.backend.Focus().Current(m.video); });
+  r.backend.Char('n');
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  EXPECT_EQ(seen.want, (platform::ScreenArea{9, 2, 13, 75}));
+  EXPECT_EQ(seen.need, (platform::ScreenArea{12, 66, 12, 72}));
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ void FlushKeyboardLater(Machine& pc) {
 // The program under test: READY and its pid on row 1, then each key
 // (numbered) on row 2, the mouse on row 3, the wheel's notches on row 4 and
 // the characters typed on row 5; F flushes the keyboard after a pause
-// (row 6 tells), G shows a graphics screen, q leaves a closing banner.
+// (row 6 tells), G shows a graphics screen, B opens a box at the bottom
+// right, q leaves a closing banner.
 // Alt-X asks, as the reader's quit prompt does: it empties the keyboard,
 // and an O as the next key ends the program with code 7.
 int RunScenario() {
@@ -99,6 +100,12 @@ int RunScenario() {
       Text(pc, 4, "TEXT " + typed);
       if (key->character == 'F') FlushKeyboardLater(pc);
       if (key->character == 'G') pc.video.SetMode(0x13);
+      if (key->character == 'B') {
+        // A box told of once it is already on the terminal.
+        Text(pc, 20, std::string(70, ' ') + "BOXHERE");
+        pc.Flush();
+        backend->BoxOpened(pc, {.top = 20, .left = 70, .bottom = 20, .right = 76});
+      }
     }
     MouseState m = pc.mouse.Peek();
     if (m.wheel != shown.wheel) Text(pc, 3, "WHEEL " + std::to_string(m.wheel));
@@ -373,6 +380,17 @@ TEST_F(TerminalBackendPty, TheMouseHitsThePcCellUnderItAtAnySize) {
       << "\"MOUSE 64 16 1\" less 8" << Screen();
   Send("\x1b[<72;1;1M");  // the wheel up with Alt: three rows up, at the top
   EXPECT_TRUE(WaitFor([&] { return term_.Row(2).find(" 16 1") == 0; })) << Screen();
+  Send("q");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
+// A box the program tells of after its cells were shown is followed at
+// once, though the screen does not change again.
+TEST_F(TerminalBackendPty, ABoxToldAfterItWasShownIsFollowed) {
+  Resize(60, 20);
+  ASSERT_TRUE(WaitForRow(0, "READY")) << Screen();
+  Send("B");
+  EXPECT_TRUE(WaitForRow(19, "BOXHERE")) << Screen();
   Send("q");
   EXPECT_EQ(WaitForExit(), 0);
 }
