@@ -157,6 +157,8 @@ class Emulator {
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
     Seed();
+    // A terminal's cursor is shown until its program hides it.
+    pc_.video.SetCursorShape(6, 7);
     callbacks_.damage = &Emulator::Damage;
     callbacks_.movecursor = &Emulator::MoveCursor;
     callbacks_.settermprop = &Emulator::SetTermProp;

@@ -450,6 +450,11 @@ TEST(ReaderScript, KeysAndCtrlCReachTheProgramAndItsOutputStays) {
                       ReaderEnv({{"LISEZMOI_DOCUMENT", doc}, {"LISEZMOI_TRUST", "allow"}})));
   ASSERT_TRUE(s.WaitForTextAt(2, 1, "nom ? "));
   EXPECT_EQ(s.TextAt(1, 1, 5), "avant") << "the program writes over the script's screen";
+  // A terminal's cursor starts visible: the user sees where the program
+  // reads, and a terminal smaller than the screen follows it there.
+  EXPECT_TRUE(s.WaitUntil([&] { return s.CursorVisible() && s.CursorCol() == 7; },
+                          "the cursor shown after \"nom ? \""));
+  EXPECT_EQ(s.CursorRow(), 2);
   s.SendText("abc\r");
   ASSERT_TRUE(s.WaitForTextAt(3, 1, "lu abc"));
   ASSERT_TRUE(s.WaitForTextAt(4, 1, "attente"));
