@@ -9,8 +9,11 @@ namespace search {
 
 namespace {
 
-// The field: the file name dialog's box and width.
-constexpr uint16_t kFieldWidth = 74, kPromptRow = 17, kCentre = 40;
+// The field: the file name dialog's box, narrowed and centred so that it
+// spans columns 3 to 78 as the list of matches does, leaving both sides of
+// the chapter's frame in sight (the file name box's 78 columns from column
+// 1 would cover the left side and not the right).
+constexpr uint16_t kFieldWidth = 72, kPromptRow = 17, kCentre = 41;
 // A row of the list: the chapter's name, a blank, the line around the match.
 constexpr int kNameCells = 20, kTextAt = kNameCells + 1;
 constexpr int kContext = 16;             // cells kept before a match that would not fit

@@ -35,7 +35,7 @@ void KeepScreen(ReaderFixture& r, Screen& out) {
 }
 
 // The prompt, centred over the field of the file name dialog's box.
-void KeepPrompt(ReaderFixture& r, std::string& out) { r.Keep(out, 17, 34, 12); }
+void KeepPrompt(ReaderFixture& r, std::string& out) { r.Keep(out, 17, 35, 12); }
 // A row of the list: the entry cells, columns 5 to 76.
 void KeepRow(ReaderFixture& r, std::string& out, int row) { r.Keep(out, row, 5, 72); }
 
@@ -151,6 +151,23 @@ TEST(SearchInTheReader, NoMatchSaysSoAndEscLeavesThePageExactlyAsItWas) {
   EXPECT_TRUE(after_message == start);
   EXPECT_TRUE(after_field == start);
   EXPECT_TRUE(after_list == start);
+}
+
+TEST(SearchInTheReader, TheFieldsBoxLeavesBothSidesOfTheFrameAsTheListDoes) {
+  std::string field_row, list_row;
+  ReaderFixture r({Page("Sommaire", {"un mot"})});
+  r.backend.Char(kCtrlF);
+  r.Keep(field_row, 16, 1, 80);
+  r.backend.Type("mot").Char('\r');
+  r.Keep(list_row, 4, 1, 80);
+  r.backend.Char(27);
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  // The frame's sides in columns 1 and 80, the box's corners in 3 and 78.
+  for (const std::string* row : {&field_row, &list_row}) {
+    EXPECT_TRUE(row->starts_with("│ ┌")) << *row;
+    EXPECT_TRUE(row->ends_with("┐ │")) << *row;
+  }
 }
 
 TEST(SearchInTheReader, SlashAndAltRSearchUnlessAChapterIsNamedSlash) {
