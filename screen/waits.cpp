@@ -19,6 +19,24 @@ void Waits::FlushKeyboard() {
   pc_.keyboard.Flush();
 }
 
+void Waits::MarkPauseEnd() {
+  pc_.Poll();
+  const platform::Keyboard& k = pc_.keyboard;
+  pause_end_ = KeyboardMark{k.Size(), k.Flushes(), k.Taken()};
+}
+
+void Waits::FlushAfterChapter() {
+  const std::optional<KeyboardMark> mark = std::exchange(pause_end_, std::nullopt);
+  platform::Keyboard& k = pc_.keyboard;
+  if (!mark || k.Flushes() != mark->flushes || k.Taken() != mark->taken) return FlushKeyboard();
+  for (size_t i = 0; i < mark->keys; ++i) {
+    const std::optional<platform::KeyStroke> key = k.Peek();
+    if (!key) break;
+    if (key->character == 0 && key->scan == kQuitKey.code) quit_asked_ = true;
+    k.DropOldest();
+  }
+}
+
 bool Waits::KeyPressed() {
   pc_.Poll();
   while (auto key = pc_.keyboard.Peek()) {

@@ -3,6 +3,7 @@
 // delays, upper-casing.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/pc/machine.h"
@@ -23,6 +24,14 @@ class Waits {
   // remembered, so that a reader changing chapters without reading a key
   // (scripts that open each other) can still be left by the quit prompt.
   void FlushKeyboard();
+  // A chapter's pause has ended while its read goes on: the keys typed
+  // until now are the ones the flush after the chapter throws away, and
+  // those typed from now on wait for the page.
+  void MarkPauseEnd();
+  void ForgetPauseEnd() { pause_end_.reset(); }
+  // The flush after a chapter change: all the keys, or when the chapter's
+  // pause ended before its read, the keys typed until then.
+  void FlushAfterChapter();
   // TRUE once after a flush threw an Alt-X away.
   bool TakeQuitAsked() { return std::exchange(quit_asked_, false); }
   // TRUE when an Alt-X waits in the keyboard (it stays waiting).
@@ -61,6 +70,13 @@ class Waits {
   Mouse& mouse_;
   Ticker& ticker_;
   bool quit_asked_ = false;
+  // The keyboard when a chapter's pause ended: the keys waiting then, and
+  // the flushes and reads so far, which must not have moved since.
+  struct KeyboardMark {
+    size_t keys;
+    uint64_t flushes, taken;
+  };
+  std::optional<KeyboardMark> pause_end_;
 };
 
 }  // namespace screen

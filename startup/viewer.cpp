@@ -253,6 +253,8 @@ bool Viewer::ShowFirstChapter() {
 void Viewer::MainLoop() {
   for (;;) {
     furniture_.ShowCounters(vars_.Page.View.CurrentLineNumber, vars_.Page.View.LineCount);
+    // Only a chapter shown in this round may have marked its pause's end.
+    d_.waits.ForgetPauseEnd();
     const int code = page_.ShowPage();
     // Alt-X then O while a script ran: the script has stopped, the reader
     // ends as from its quit prompt.
@@ -295,7 +297,9 @@ void Viewer::MainLoop() {
       default:
         break;
     }
-    d_.waits.FlushKeyboard();
+    // The keys typed during a chapter's pause are thrown away; those typed
+    // after it, while a long chapter was still being read, are answered.
+    d_.waits.FlushAfterChapter();
     // An Alt-X the chapter change threw away still asks: chapters that open
     // each other without reading a key would otherwise never be left.
     if (d_.waits.TakeQuitAsked() && ConfirmQuit()) return;

@@ -52,10 +52,19 @@ bool ChapterShow::LoadChapter(uint32_t position, bool first_screen) {
 
 void ChapterShow::ReadRest() {
   // The first screen is on the terminal while the rest is read; the running
-  // line count reaches it once a tick.
+  // line count reaches it once a tick. Input is taken between blocks, and
+  // the end of the pause marked in it: what the flush after a chapter
+  // change throws away is what was typed during the pause, as after a
+  // chapter read within it; what was typed later waits for the page.
   d_.pc.Flush();
   uint16_t shown_at = d_.ticker.TickCount();
+  bool marked = false;
   while (lookup_.ReadMore()) {
+    d_.pc.Poll();
+    if (!marked && d_.ticker.TickCount() > kChapterPause) {
+      d_.waits.MarkPauseEnd();
+      marked = true;
+    }
     if (d_.ticker.TickCount() == shown_at) continue;
     shown_at = d_.ticker.TickCount();
     d_.pc.Flush();
@@ -90,6 +99,7 @@ void ChapterShow::ShowBackground(uint8_t n) {
 }
 
 void ChapterShow::ShowChapter(uint32_t position, const std::function<void()>& complete) {
+  d_.waits.ForgetPauseEnd();
   image_.ClearImage(static_cast<uint8_t>(page_.CurrentChapter.TextAttr));
   const uint8_t kind = page_.FoundRecord.PageKind;
   // A picture comes here only with no page saved under it (the first

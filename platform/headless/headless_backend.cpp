@@ -88,8 +88,26 @@ bool HeadlessBackend::DueNow(const Machine& machine, const Event& e) const {
          (e.kind == Event::Kind::kMouse && e.buttons == 0 && machine.mouse.Peek().buttons != 0);
 }
 
+void HeadlessBackend::BusyPoll(Machine& machine) {
+  clock_.Advance(poll_cost_ns_);
+  if (script_.empty()) return;
+  Event& e = script_.front();
+  if (e.kind == Event::Kind::kPause) {
+    e.pause_ns -= poll_cost_ns_;
+    if (e.pause_ns <= 0) script_.pop_front();
+  } else if (e.kind == Event::Kind::kKey && machine.WaitingForInput()) {
+    machine.keyboard.Push(e.key);
+    script_.pop_front();
+    ++keys_typed_busy_;
+  }
+}
+
 void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
-  if (!wait) return;  // input arrives only while the program waits
+  // Input arrives only while the program waits, unless polls cost time.
+  if (!wait) {
+    if (poll_cost_ns_ > 0) BusyPoll(machine);
+    return;
+  }
   // Observers and inspections see the screen with its changes still
   // marked, then it is presented.
   if (observer_) observer_(machine);

@@ -55,6 +55,14 @@ class HeadlessBackend final : public Backend {
     observer_ = std::move(observer);
   }
 
+  // Each poll that does not wait then stands for `ms` of the program's
+  // work: the clock moves on by that much, so does a pause at the front of
+  // the script, and a key at its front is typed then, as by a user typing
+  // while the program works. 0, the default, leaves such polls empty.
+  void SetPollCostMs(int ms) { poll_cost_ns_ = int64_t{ms} * 1'000'000; }
+  // How many keys were typed so, while the program worked.
+  int KeysTypedWhileBusy() const { return keys_typed_busy_; }
+
   // How long the program may wait with an empty script, in virtual time.
   void SetStallLimitMs(int ms) { stall_limit_ns_ = int64_t{ms} * 1'000'000; }
 
@@ -86,6 +94,7 @@ class HeadlessBackend final : public Backend {
   };
 
   bool DueNow(const Machine& machine, const Event& e) const;
+  void BusyPoll(Machine& machine);
 
   AdapterKind adapter_;
   uint8_t initial_mode_;
@@ -93,6 +102,8 @@ class HeadlessBackend final : public Backend {
   std::deque<Event> script_;
   int64_t stall_limit_ns_ = 30'000'000'000;
   int64_t stalled_ns_ = 0;
+  int64_t poll_cost_ns_ = 0;
+  int keys_typed_busy_ = 0;
   std::function<void(const Machine&)> observer_;
   ScreenFocus focus_;
 };

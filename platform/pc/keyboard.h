@@ -42,6 +42,10 @@ class Keyboard {
     ++flushes_;
   }
   uint64_t Flushes() const { return flushes_; }
+  // The oldest keystroke goes unread, as a flush of that one key would.
+  void DropOldest() {
+    if (!queue_.empty()) queue_.pop_front();
+  }
   bool Empty() const { return queue_.empty(); }
   // TRUE when a keystroke with this character and scan code waits.
   bool Holds(uint8_t character, uint8_t scan) const {
