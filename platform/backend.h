@@ -47,6 +47,9 @@ class Backend {
   // box), and the page's selected button (nullptr: none is).
   virtual void BoxOpened(const Machine& machine, const ScreenArea& box) = 0;
   virtual void ButtonSelected(const Machine& machine, const ScreenArea* button) = 0;
+  // A chapter was drawn in place of the page: the view goes back to where
+  // a chapter opens, even from where the user moved it by hand.
+  virtual void PageOpened(const Machine& machine) = 0;
 };
 
 }  // namespace platform

@@ -69,6 +69,8 @@ platform::ScreenArea AreaOf(Rect r) {
 
 void Boxes::BoxOpened(Rect box) { pc_.backend().BoxOpened(pc_, AreaOf(box)); }
 
+void Boxes::PageOpened() { pc_.backend().PageOpened(pc_); }
+
 void Boxes::ButtonSelected(const Rect* button) {
   const platform::ScreenArea area = button ? AreaOf(*button) : platform::ScreenArea{};
   pc_.backend().ButtonSelected(pc_, button ? &area : nullptr);

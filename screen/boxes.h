@@ -47,6 +47,8 @@ class Boxes {
   // when none is).
   void BoxOpened(Rect box);
   void ButtonSelected(const Rect* button);
+  // A chapter is drawn in place of the page.
+  void PageOpened();
 
  private:
   bool Box(Rect box, const BoxStyle& style, bool fill);

@@ -121,6 +121,7 @@ void ChapterShow::ShowChapter(uint32_t position, const std::function<void()>& co
   // not drawn: those are read whole.
   const bool first_screen = request_.Displaying() && kept.PageKind != state::kKindScript;
   const bool more = LoadChapter(position, first_screen);
+  if (request_.Displaying()) d_.boxes.PageOpened();
   if (page_.CurrentChapter.PageKind != state::kKindScript) {
     image_.RedrawFrame();  // with the key bar when the chapter asks for it
     image_.RedrawWindow();

@@ -78,6 +78,8 @@ class HeadlessBackend final : public Backend {
   void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) override;
   void BoxOpened(const Machine& machine, const ScreenArea& box) override;
   void ButtonSelected(const Machine& machine, const ScreenArea* button) override;
+  // The whole screen is shown: there is no view to move back.
+  void PageOpened(const Machine&) override {}
   // What the screen layer said the user acts on, as the terminal follows it.
   ScreenFocus& Focus() { return focus_; }
 

@@ -223,6 +223,11 @@ void TerminalBackend::ButtonSelected(const Machine& machine, const ScreenArea* b
   focus_told_ |= viewport_.Partial();
 }
 
+void TerminalBackend::PageOpened(const Machine&) {
+  viewport_.Forget();
+  focus_told_ |= viewport_.Partial();
+}
+
 void TerminalBackend::Flush(Machine& machine) {
   last_video_ = &machine.video;
   if (!open_) return;

@@ -62,6 +62,7 @@ class TerminalBackend final : public Backend {
   void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) override;
   void BoxOpened(const Machine& machine, const ScreenArea& box) override;
   void ButtonSelected(const Machine& machine, const ScreenArea* button) override;
+  void PageOpened(const Machine& machine) override;
 
  private:
   TerminalBackend(std::unique_ptr<terminal::Tty> tty, const terminal::TerminalOptions& options,

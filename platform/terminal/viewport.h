@@ -47,6 +47,9 @@ class Viewport {
   // whole of `want` when it fits, else as much of it from its top-left as
   // leaves `need` in sight, else `need`. TRUE when the viewport moved.
   bool Follow(const FocusTarget& focus);
+  // The next Follow brings its focus into sight though it is the one last
+  // followed (a new page whose focus is the same corner).
+  void Forget() { following_ = false; }
   // Moves the viewport by hand, as far as the PC screen goes; it stays there
   // until the focus changes. TRUE when it moved.
   bool MoveBy(int rows, int columns);

@@ -596,6 +596,18 @@ TEST(ReaderSample, TheDemoIsReadInATerminalSmallerThanTheScreen) {
     ASSERT_TRUE(s.WaitForReady("Bienvenue dans lisezmoi"));
     EXPECT_EQ(s.Row(1).rfind("╔══ Sommaire", 0), 0u) << "the top-left corner first";
     EXPECT_NE(s.Row(size.rows).find("▼"), std::string::npos) << "more below" << s.Screen();
+    // Moved by hand to the key bar, no button chosen, a click on a button
+    // there opens its chapter at its top-left corner too.
+    for (int i = 0; i < 5; ++i) s.SendKey(VTERM_KEY_DOWN, VTERM_MOD_ALT);
+    for (int i = 0; i < 3; ++i) s.SendKey(VTERM_KEY_RIGHT, VTERM_MOD_ALT);
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Screen().find("Aide F1") != std::string::npos; },
+                            "the key bar"));
+    const auto [help_row, help_column] = Where(s, "Aide F1");
+    s.Click(help_column, help_row);
+    ASSERT_TRUE(s.WaitForReady("Tab, Maj+Tab"));
+    EXPECT_EQ(s.Row(1).rfind("╔══ Aide", 0), 0u) << s.Screen();
+    s.SendKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(s.WaitForReady("[Aide/Help]"));
     s.SendKey(VTERM_KEY_TAB, VTERM_MOD_SHIFT);  // the last button
     ASSERT_TRUE(s.WaitForReady("Aide/Help"));
     s.SendText("\r");

@@ -59,7 +59,7 @@ void FlushKeyboardLater(Machine& pc) {
 // (numbered) on row 2, the mouse on row 3, the wheel's notches on row 4 and
 // the characters typed on row 5; F flushes the keyboard after a pause
 // (row 6 tells), G shows a graphics screen, B opens a box at the bottom
-// right, q leaves a closing banner.
+// right, P says a page opened, q leaves a closing banner.
 // Alt-X asks, as the reader's quit prompt does: it empties the keyboard,
 // and an O as the next key ends the program with code 7.
 int RunScenario() {
@@ -106,6 +106,7 @@ int RunScenario() {
         pc.Flush();
         backend->BoxOpened(pc, {.top = 20, .left = 70, .bottom = 20, .right = 76});
       }
+      if (key->character == 'P') backend->PageOpened(pc);
     }
     MouseState m = pc.mouse.Peek();
     if (m.wheel != shown.wheel) Text(pc, 3, "WHEEL " + std::to_string(m.wheel));
@@ -384,11 +385,24 @@ TEST_F(TerminalBackendPty, TheMouseHitsThePcCellUnderItAtAnySize) {
   EXPECT_EQ(WaitForExit(), 0);
 }
 
+// A page opened brings a view moved by hand back to the top-left corner,
+// where a chapter opens, though the focus is that corner before and after.
+TEST_F(TerminalBackendPty, APageOpenedShowsTheTopLeftCornerAgain) {
+  Resize(60, 20);
+  ASSERT_TRUE(WaitForRow(19, "\u25bc")) << "the mark of the rows below, once resized" << Screen();
+  Send("\x1b[1;3B\x1b[1;3C");  // Alt-Down, Alt-Right
+  ASSERT_TRUE(WaitFor([&] { return term_.Row(0).find("READY") == std::string::npos; })) << Screen();
+  Send("P");
+  EXPECT_TRUE(WaitFor([&] { return term_.Row(0).find("READY") == 0; })) << Screen();
+  Send("q");
+  EXPECT_EQ(WaitForExit(), 0);
+}
+
 // A box the program tells of after its cells were shown is followed at
 // once, though the screen does not change again.
 TEST_F(TerminalBackendPty, ABoxToldAfterItWasShownIsFollowed) {
   Resize(60, 20);
-  ASSERT_TRUE(WaitForRow(0, "READY")) << Screen();
+  ASSERT_TRUE(WaitForRow(19, "\u25bc")) << "the mark of the rows below, once resized" << Screen();
   Send("B");
   EXPECT_TRUE(WaitForRow(19, "BOXHERE")) << Screen();
   Send("q");
