@@ -5,7 +5,8 @@
 //   LISEZMOI_NODE_MODULES  where npm ci put the driver
 //   LISEZMOI_CHROMIUM      the system's Chromium
 //   LISEZMOI_READER_SCREENS, LISEZMOI_DEMO, LISEZMOI_DEMO_SITE,
-//   LISEZMOI_FIXTURE, LISEZMOI_FIXTURE_SITE, LISEZMOI_SCREENSHOT
+//   LISEZMOI_FIXTURE, LISEZMOI_FIXTURE_SITE, LISEZMOI_LONG_SITE (a chapter of
+//   6,001 lines), LISEZMOI_SCREENSHOT
 "use strict";
 const { test, before, after } = require("node:test");
 const assert = require("node:assert");
@@ -114,7 +115,7 @@ before(async () => {
     args: process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [],
   });
   context = await browser.newContext({ viewport: { width: 720, height: 400 } });
-  const sites = [env.LISEZMOI_DEMO_SITE, env.LISEZMOI_FIXTURE_SITE].map((s) => "file://" + path.resolve(s) + "/");
+  const sites = [env.LISEZMOI_DEMO_SITE, env.LISEZMOI_FIXTURE_SITE, env.LISEZMOI_LONG_SITE].map((s) => "file://" + path.resolve(s) + "/");
   context.on("request", (r) => {
     if (!sites.some((s) => r.url().startsWith(s))) problems.push(`request outside the site: ${r.url()}`);
   });
@@ -273,6 +274,26 @@ test("every page of the demo opens, a picture as a PNG at the screen's 4:3", asy
     }
     await page.close();
   }
+});
+
+test("a long chapter's whole text shows without JavaScript and prints with it", async () => {
+  const last = "La dernière ligne <fin>.";
+  const plain = await browser.newContext({ javaScriptEnabled: false });
+  const page = await plain.newPage();
+  await page.goto(siteUrl(env.LISEZMOI_LONG_SITE, "index.html"));
+  const text = await page.locator("body").innerText();
+  assert.match(text, /\n {2}Ligne 1\n {2}Ligne 2\n/);
+  assert.ok(text.includes("\n  Ligne 6000\n  " + last), "the last lines are in the page's text");
+  await plain.close();
+  // With scripts, the text is made only for printing, and shown then alone.
+  const live = await open(env.LISEZMOI_LONG_SITE, "index.html");
+  await live.waitForSelector('#screen[data-ready="1"]');
+  assert.strictEqual(await live.locator("pre.text").count(), 0, "no line of the text in the live page");
+  await live.evaluate(() => window.dispatchEvent(new Event("beforeprint")));
+  await live.emulateMedia({ media: "print" });
+  assert.ok(await live.locator("#screen").isHidden());
+  assert.ok((await live.locator("#print").innerText()).trimEnd().endsWith("  Ligne 6000\n  " + last));
+  await live.close();
 });
 
 test("no page logged an error and no request left its site", () => {

@@ -23,9 +23,15 @@ fi
 "$build" "$here/fixture.lzm" -o "$work/fixture" >/dev/null
 "$dump" --force --html "$work/demo-site" "$reader" >/dev/null
 "$dump" --force --html "$work/fixture-site" "$work/fixture" >/dev/null
+# A chapter longer than any the demo has, whose last line says so.
+{ printf ':: Sommaire\n@keybar\n'; seq 1 6000 | sed 's/^/  Ligne /'
+  printf '  La derni\303\250re ligne <fin>.\n'; } >"$work/long.lzm"
+"$build" "$work/long.lzm" -o "$work/long" >/dev/null
+"$dump" --force --html "$work/long-site" "$work/long" >/dev/null
 
 LISEZMOI_NODE_MODULES="$work/node/node_modules" LISEZMOI_CHROMIUM="$chromium" \
 LISEZMOI_READER_SCREENS="$screens" LISEZMOI_DEMO="$reader" LISEZMOI_DEMO_SITE="$work/demo-site" \
 LISEZMOI_FIXTURE="$work/fixture" LISEZMOI_FIXTURE_SITE="$work/fixture-site" \
+LISEZMOI_LONG_SITE="$work/long-site" \
 LISEZMOI_SCREENSHOT="$screenshot" \
   exec node --test "$here/browser_test.cjs"

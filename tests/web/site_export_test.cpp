@@ -101,10 +101,10 @@ TEST(SiteExport, NoByteOfADamagedRecordReachesTheMarkupOrTheScript) {
   EXPECT_NE(Read(site.dir / "codepage.js").find("\"bizarre.html\":\"X\""), std::string::npos);
 }
 
-TEST(SiteExport, ALongChapterIsReadFromDataFilesOfItsOwnAndItsStaticTextIsCut) {
+TEST(SiteExport, ALongChapterIsReadFromDataFilesOfItsOwnAndItsWholeTextIsInThePage) {
   Chapter summary = Chapter::Text("Sommaire");
-  const uint32_t lines = kStaticLines + 100;
-  for (uint32_t k = 1; k <= lines; ++k) summary.Line("Ligne " + std::to_string(k));
+  const uint32_t lines = 3 * kLinesPerChunk + 100;
+  for (uint32_t k = 1; k <= lines; ++k) summary.Line("Ligne " + std::to_string(k) + " <&>");
   summary.End();
   Site site({summary});
   ASSERT_EQ(site.Export(), 0) << site.err;
@@ -113,11 +113,14 @@ TEST(SiteExport, ALongChapterIsReadFromDataFilesOfItsOwnAndItsStaticTextIsCut) {
     EXPECT_TRUE(fs::exists(site.dir / ("index." + std::to_string(k) + ".data.js"))) << k;
   EXPECT_FALSE(fs::exists(site.dir / ("index." + std::to_string(chunks) + ".data.js")));
   const std::string last = Read(site.dir / ("index." + std::to_string(chunks - 1) + ".data.js"));
-  EXPECT_NE(last.find("Ligne " + std::to_string(lines) + "\""), std::string::npos);
+  EXPECT_NE(last.find("Ligne " + std::to_string(lines) + " \\x3c&\\x3e\""), std::string::npos);
+  // Every line, escaped, in the part a browser without scripts shows.
   const std::string index = Read(site.dir / "index.html");
-  EXPECT_NE(index.find("Ligne " + std::to_string(kStaticLines) + "<"), std::string::npos);
-  EXPECT_EQ(index.find("Ligne " + std::to_string(kStaticLines + 1) + "<"), std::string::npos);
-  EXPECT_NE(index.find("100 lignes, se lit avec JavaScript"), std::string::npos);
+  const size_t text = index.find("<noscript id=\"text\"><pre class=\"text\">");
+  ASSERT_NE(text, std::string::npos);
+  EXPECT_NE(index.find(">Ligne 1 &lt;&amp;&gt;\nLigne 2 ", text), std::string::npos);
+  EXPECT_NE(index.find("\nLigne " + std::to_string(lines) + " &lt;&amp;&gt;\n</pre></noscript>", text),
+            std::string::npos);
 }
 
 TEST(SiteExport, StopsBeforeReplacingAFileUnlessForcedAndNeverWritesThroughALink) {

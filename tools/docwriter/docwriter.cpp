@@ -297,6 +297,11 @@ ByteString MzStub(uint32_t length) {
 
 int WriteFileAt(int directory, const std::string& name, state::Bytes bytes, bool executable,
                 bool replace) {
+  return WriteFileAt(directory, name, std::vector<state::Bytes>{bytes}, executable, replace);
+}
+
+int WriteFileAt(int directory, const std::string& name, const std::vector<state::Bytes>& parts,
+                bool executable, bool replace) {
   // The new file beside the name: made here and now, never through a link.
   std::string temp;
   int fd = -1;
@@ -308,11 +313,13 @@ int WriteFileAt(int directory, const std::string& name, state::Bytes bytes, bool
   }
   if (fd < 0) return EEXIST;
   int error = 0;
-  for (size_t done = 0; !error && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : EIO;
-    if (n > 0) done += static_cast<size_t>(n);
+  for (const state::Bytes bytes : parts) {
+    for (size_t done = 0; !error && done < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) error = n < 0 ? errno : EIO;
+      if (n > 0) done += static_cast<size_t>(n);
+    }
   }
   if (::close(fd) != 0 && !error) error = errno;
   // A rename replaces whatever has the name, a link too; a new link to the

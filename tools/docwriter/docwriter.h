@@ -130,6 +130,9 @@ ByteString MzStub(uint32_t length);
 // the execute permissions. Returns 0 or the errno of what failed.
 int WriteFileAt(int directory, const std::string& name, state::Bytes bytes, bool executable,
                 bool replace);
+// The same for a file made of `parts`, one after the other.
+int WriteFileAt(int directory, const std::string& name, const std::vector<state::Bytes>& parts,
+                bool executable, bool replace);
 
 // Writes `bytes` to `path`, replacing what was there, as WriteFileAt does
 // in the path's directory. Returns the error text, empty on success.

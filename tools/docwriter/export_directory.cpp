@@ -42,7 +42,12 @@ bool ExportDirectory::CanMake(const std::vector<std::string>& names, std::ostrea
 }
 
 bool ExportDirectory::Write(const std::string& name, state::Bytes bytes, std::ostream& err) const {
-  const int error = WriteFileAt(fd_, name, bytes, false, replace_);
+  return Write(name, std::vector<state::Bytes>{bytes}, err);
+}
+
+bool ExportDirectory::Write(const std::string& name, const std::vector<state::Bytes>& parts,
+                            std::ostream& err) const {
+  const int error = WriteFileAt(fd_, name, parts, false, replace_);
   if (error == EEXIST && !replace_)
     err << Shown(name) << ": already there; --force replaces it\n";
   else if (error)

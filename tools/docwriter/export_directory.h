@@ -26,6 +26,9 @@ class ExportDirectory {
   bool CanMake(const std::vector<std::string>& names, std::ostream& err) const;
   // Makes the file and writes it whole; false, with the reason on `err`.
   bool Write(const std::string& name, state::Bytes bytes, std::ostream& err) const;
+  // The same for a file made of `parts`, one after the other.
+  bool Write(const std::string& name, const std::vector<state::Bytes>& parts,
+             std::ostream& err) const;
 
  private:
   std::string path_;

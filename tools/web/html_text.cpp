@@ -1,5 +1,8 @@
 #include "tools/web/html_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace web {
 
 std::string EscapeHtml(std::string_view text) {
@@ -63,6 +66,31 @@ std::string CellsHtml(const uint8_t* cells, int count, const platform::Glyphs& g
   }
   if (open_link) out += "</a>";
   return out;
+}
+
+GlyphsHtml::GlyphsHtml(const platform::Glyphs& glyphs) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string escaped = EscapeHtml(glyphs.Utf8(static_cast<uint8_t>(b)));
+    Entry& e = table_[b];
+    e.length = static_cast<uint8_t>(std::min(escaped.size(), sizeof e.bytes));
+    std::copy_n(escaped.begin(), e.length, e.bytes);
+  }
+}
+
+void GlyphsHtml::Append(std::string& out, const uint8_t* cells, int count) const {
+  // The line is made in a buffer of its own, then appended at once.
+  char line[sizeof(Entry::bytes) * 256];
+  size_t n = 0;
+  for (int k = 0; k < count; ++k) {
+    const Entry& e = table_[cells[2 * k]];
+    if (n + sizeof e.bytes > sizeof line) {
+      out.append(line, n);
+      n = 0;
+    }
+    std::memcpy(line + n, e.bytes, sizeof e.bytes);
+    n += e.length;
+  }
+  out.append(line, n);
 }
 
 std::string ByteString(const uint8_t* bytes, size_t count) {

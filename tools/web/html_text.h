@@ -27,6 +27,21 @@ struct CellLink {
 std::string CellsHtml(const uint8_t* cells, int count, const platform::Glyphs& glyphs,
                       const std::vector<CellLink>& links = {});
 
+// The glyphs of cells, escaped, with no colour: the plain text of a line,
+// from a table made once of each byte's escaped UTF-8.
+class GlyphsHtml {
+ public:
+  explicit GlyphsHtml(const platform::Glyphs& glyphs);
+  void Append(std::string& out, const uint8_t* cells, int count) const;
+
+ private:
+  struct Entry {
+    uint8_t length = 0;
+    char bytes[7] = {};
+  };
+  Entry table_[256];
+};
+
 // Bytes as the text of a JavaScript string literal (without its quotes):
 // each byte one character of the same code, so that the page reads the
 // code page bytes back with charCodeAt.

@@ -111,6 +111,10 @@ std::vector<state::ChapterRecord> DocumentReader::Records() {
   return records;
 }
 
+const state::ChapterRecord& DocumentReader::Shown() const {
+  return parts_->vars.Page.CurrentChapter;
+}
+
 uint32_t DocumentReader::Resolve(state::Bytes name) {
   uint32_t position = 0;
   if (!parts_ || name.empty()) return 0;

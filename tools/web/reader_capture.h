@@ -76,6 +76,9 @@ class DocumentReader {
   // The graphics screen (3 bytes a pixel) once the reader has drawn the
   // picture of directory record `k`; false when it refuses the picture.
   bool Picture(uint32_t k, std::vector<uint8_t>& rgb, int& width, int& height);
+  // The record of the chapter shown last, with its tags applied (during
+  // Chapter's visits, the chapter being read).
+  const state::ChapterRecord& Shown() const;
   // The directory position a name leads to from the chapter last read (its
   // aliases first); 0 when none.
   uint32_t Resolve(state::Bytes name);

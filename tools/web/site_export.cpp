@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kCellBytes = 2;
 constexpr int kRowBytes = 160;
+constexpr size_t kTextPart = 1 << 20;
 constexpr const char* kFontFile = "Px_IBM_VGA9.ttf";
 constexpr const char* kFontLicence = "Px_IBM_VGA9-licence.txt";
 constexpr const char* kFontSource = "/usr/share/fonts/pc/Px_IBM_VGA9.ttf";
@@ -88,7 +89,6 @@ int UsedCells(const uint8_t* line) {
   while (n > 0 && line[2 * (n - 1)] == ' ' && line[2 * n - 1] == last_attr) --n;
   return n;
 }
-int UsedCells(const std::vector<uint8_t>& line) { return UsedCells(line.data()); }
 
 void AppendNumber(std::string& out, uint32_t n) {
   char digits[12];
@@ -228,15 +228,21 @@ class SiteWriter {
       : settings_{document, key}, reader_(settings_), err_(err) {}
 
   bool Build();
-  const std::vector<std::pair<std::string, std::string>>& Files() const { return files_; }
+  // Each file as its name and its parts, written one after the other.
+  const std::vector<std::pair<std::string, std::vector<std::string>>>& Files() const {
+    return files_;
+  }
   size_t PageCount() const { return pages_.size(); }
 
  private:
   void Add(std::string name, std::string bytes) {
-    files_.emplace_back(std::move(name), std::move(bytes));
+    files_.emplace_back(std::move(name), std::vector<std::string>{});
+    files_.back().second.push_back(std::move(bytes));
   }
   std::string KeyMap(const ChapterImage& c);
   bool TextPage(const Page& page);
+  void AppendTextLine(std::string& out, const uint8_t* cells,
+                      const std::vector<ChapterImage::Button>& buttons);
   void PicturePage(const Page& page);
   void ReaderPage(const char* file, const char* title, const std::vector<Key>& keys,
                   const std::string& text_html);
@@ -251,9 +257,10 @@ class SiteWriter {
   DocumentReader reader_;
   std::ostream& err_;
   platform::Glyphs glyphs_{platform::CodePage::k850, false};
+  GlyphsHtml plain_text_{glyphs_};
   std::vector<Page> pages_;
   std::map<uint32_t, std::string> by_position_;
-  std::vector<std::pair<std::string, std::string>> files_;
+  std::vector<std::pair<std::string, std::vector<std::string>>> files_;
   std::string search_;        // the search index: each chapter's page and data files
   std::string chapter_list_;  // every chapter as a link, for the keyword page
 };
@@ -289,16 +296,22 @@ std::string SiteWriter::KeyMap(const ChapterImage& c) {
 
 // The page of a text, pop-up or script chapter: the reader's first screen
 // with its window's buttons as links, the lines for the page script in
-// data files of kLinesPerChunk lines, and the first kStaticLines lines as
-// text for a browser without scripts and for printing.
+// data files of kLinesPerChunk lines, and the whole text, written as the
+// lines come, in a <noscript> for a browser without scripts and for
+// printing. With scripts on, the browser keeps that part as one string,
+// never as elements, so a long chapter's page opens as fast as a short
+// one's.
 bool SiteWriter::TextPage(const Page& page) {
   const std::string base = page.file.substr(0, page.file.size() - 5);
   struct Kept {
     std::vector<uint8_t> cells;
     std::vector<ChapterImage::Button> buttons;
   };
-  std::vector<Kept> kept;
+  std::vector<Kept> kept;  // the lines of the first window
   std::vector<std::string> chunks(1);
+  // The whole text in parts of about kTextPart bytes, so that a long
+  // chapter's text is never copied as it grows.
+  std::vector<std::string> text_html(1);
   uint32_t lines = 0;
   std::optional<ChapterImage> read = reader_.Chapter(
       page.record, [&](const uint8_t* cells, const std::vector<ChapterImage::Button>& buttons,
@@ -313,8 +326,10 @@ bool SiteWriter::TextPage(const Page& page) {
         }
         std::string& chunk = chunks.back();
         AppendLineData(chunk, cells, buttons, mono, by_position_);
-        if (lines < kStaticLines)
+        if (lines < static_cast<uint32_t>(platform::kRows))
           kept.push_back({std::vector<uint8_t>(cells, cells + state::kImageRowBytes), buttons});
+        if (text_html.back().size() > kTextPart) text_html.emplace_back().reserve(kTextPart + 4096);
+        AppendTextLine(text_html.back(), cells, buttons);
         ++lines;
       });
   if (!read) return false;
@@ -372,21 +387,15 @@ bool SiteWriter::TextPage(const Page& page) {
         "<p class=\"note\">Ce chapitre se joue dans le lecteur lisezmoi : ses lignes sont "
         "des ordres, que cette page n'ex\xc3\xa9"
         "cute pas.</p>\n";
-  if (!script) {
-    html += "<pre id=\"text\" class=\"text\">";
-    for (const Kept& k : kept) {
-      const int used = UsedCells(k.cells);
-      html += CellsHtml(k.cells.data(), used, glyphs_,
-                        LineLinks(k.cells, k.buttons, close, by_position_, 0, used - 1)) +
-              "\n";
-    }
-    if (lines > kStaticLines)
-      html += "(la suite de ce chapitre, " + std::to_string(lines - kStaticLines) +
-              " lignes, se lit avec JavaScript)\n";
-    html += "</pre>\n";
+  if (script) {
+    html += "</main>\n</body>\n</html>\n";
+    Add(page.file, std::move(html));
+  } else {
+    html += "<noscript id=\"text\"><pre class=\"text\">";
+    Add(page.file, std::move(html));
+    for (std::string& part : text_html) files_.back().second.push_back(std::move(part));
+    files_.back().second.push_back("</pre></noscript>\n</main>\n</body>\n</html>\n");
   }
-  html += "</main>\n</body>\n</html>\n";
-  Add(page.file, std::move(html));
 
   // The search reads the data files of text and pop-up chapters.
   if (r.PageKind == state::kKindText || r.PageKind == state::kKindPopup)
@@ -394,6 +403,21 @@ bool SiteWriter::TextPage(const Page& page) {
                ByteString(AsBytes(page.name).data(), page.name.size()) + "\"," +
                std::to_string(chunks.size()) + "],\n";
   return true;
+}
+
+// A line of the whole text: its glyphs, and its buttons as links in their
+// colours.
+void SiteWriter::AppendTextLine(std::string& out, const uint8_t* cells,
+                                const std::vector<ChapterImage::Button>& buttons) {
+  const int used = UsedCells(cells);
+  if (buttons.empty()) {
+    plain_text_.Append(out, cells, used);
+  } else {
+    const std::vector<uint8_t> line(cells, cells + state::kImageRowBytes);
+    const uint8_t close = static_cast<uint8_t>(reader_.Shown().ButtonClose);
+    out += CellsHtml(cells, used, glyphs_, LineLinks(line, buttons, close, by_position_, 0, used - 1));
+  }
+  out += '\n';
 }
 
 void SiteWriter::PicturePage(const Page& page) {
@@ -540,8 +564,11 @@ int ExportSite(const std::string& document, uint8_t key, const std::string& dire
   std::vector<std::string> names;
   for (const auto& f : site.Files()) names.push_back(f.first);
   if (!dir.CanMake(names, err)) return 1;
-  for (const auto& [name, bytes] : site.Files())
-    if (!dir.Write(name, AsBytes(bytes), err)) return 1;
+  for (const auto& [name, parts] : site.Files()) {
+    std::vector<state::Bytes> bytes;
+    for (const std::string& part : parts) bytes.push_back(AsBytes(part));
+    if (!dir.Write(name, bytes, err)) return 1;
+  }
   out << dir.Shown(kSummaryPage) << ": " << site.PageCount() << " pages, " << site.Files().size()
       << " files\n";
   return 0;

@@ -19,8 +19,5 @@ int ExportSite(const std::string& document, uint8_t key, const std::string& dire
 // Lines of a chapter each data file holds: the page loads them as it
 // scrolls, never the whole chapter at once.
 inline constexpr uint32_t kLinesPerChunk = 2000;
-// Lines of a chapter its page holds as text for a browser without scripts
-// and for printing.
-inline constexpr uint32_t kStaticLines = 5000;
 
 }  // namespace web

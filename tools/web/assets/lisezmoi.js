@@ -808,6 +808,19 @@
     }
   }
 
+  // Printing gives the chapter's whole text: the <noscript> part, which the
+  // page keeps as one string while scripts run, made into elements only now.
+  window.addEventListener("beforeprint", function () {
+    var source = document.getElementById("text");
+    if (!source || source.tagName !== "NOSCRIPT" || document.getElementById("print")) return;
+    var holder = document.createElement("div");
+    holder.innerHTML = source.textContent;
+    var text = holder.firstElementChild;
+    if (!text) return;
+    text.id = "print";
+    source.parentNode.insertBefore(text, source);
+  });
+
   screenEl.tabIndex = 0;
   if (view) {
     restore();
