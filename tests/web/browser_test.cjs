@@ -25,7 +25,8 @@ const PALETTE = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa
 const BROWSER_KEYS = { Tab: "Tab", ShiftTab: "Shift+Tab", Enter: "Enter", Esc: "Escape",
                        Up: "ArrowUp", Down: "ArrowDown", PgUp: "PageUp", PgDn: "PageDown",
                        Home: "Home", End: "End", Left: "ArrowLeft", Right: "ArrowRight",
-                       F1: "F1", AltF1: "Alt+F1", AltI: "Alt+i", CtrlHome: "Control+Home" };
+                       F1: "F1", AltF1: "Alt+F1", AltI: "Alt+i", CtrlHome: "Control+Home",
+                       CtrlPgUp: "Control+PageUp" };
 
 let browser, context;
 const problems = [];  // errors logged by pages, requests outside a site
@@ -185,6 +186,19 @@ test("Tab and Enter follow a button and Esc comes back; a pop-up opens and close
   // A one-letter chapter opens by its key, here a pop-up too.
   await press(page, ["?"]);
   await expectScreen(page, readerScreen(DEMO(), [...closed, "?"]), "the chapter named ?");
+  await page.close();
+});
+
+test("Ctrl-PgUp lists the chapters this tab came from, and Enter goes back to one", async () => {
+  const page = await open(SITE(), "index.html");
+  await page.waitForSelector('#screen[data-ready="1"]');
+  const pressed = ["CtrlHome"];
+  for (const step of [["Tab", "Enter", "Tab", "Enter", "CtrlPgUp"], ["Down"], ["Enter"], ["CtrlPgUp"],
+                      ["Esc"]]) {
+    await press(page, step);
+    pressed.push(...step);
+    await expectScreen(page, readerScreen(DEMO(), pressed), pressed.join(", "));
+  }
   await page.close();
 });
 

@@ -9,6 +9,8 @@
 #include "graphics/pcx_picture.h"
 #include "graphics/video_modes.h"
 #include "lists/chapter_info.h"
+#include "lists/history_list_box.h"
+#include "lists/list_window.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc/machine.h"
 #include "screen/devices.h"
@@ -17,6 +19,7 @@
 #include "view/chapter_show.h"
 #include "view/furniture.h"
 #include "view/screen_reader_ui.h"
+#include "view/viewer_input.h"
 #include "view/window_image.h"
 
 namespace web {
@@ -109,6 +112,37 @@ std::vector<state::ChapterRecord> DocumentReader::Records() {
     records.push_back(parts_->vars.Page.FoundRecord);
   }
   return records;
+}
+
+ScreenCells DocumentReader::HistoryWindow() {
+  if (!Open()) return {};
+  Parts& p = *parts_;
+  p.pc.video.SetMode(3);
+  p.d.text_screen.ClearScreen(0x00);
+  view::ViewerInput input(p.d, p.vars.Page, p.vars.Options, p.vars.Input, p.furniture, p.image,
+                          p.buttons);
+  lists::ListWindow window(p.d, p.vars.Input, input);
+  window.Draw(state::AsBytes(lists::kHistoryTitle));
+  const auto& text = p.pc.video.TextMemory();
+  return ScreenCells(text.begin(), text.end());
+}
+
+ScreenCells DocumentReader::EmptyHistoryMessage() {
+  if (!Open()) return {};
+  Parts& p = *parts_;
+  p.pc.video.SetMode(3);
+  p.d.text_screen.ClearScreen(0x00);
+  ScreenCells cells;
+  // The message waits for a key once drawn: the screen is read then.
+  p.backend.Inspect([&cells](const platform::Machine& pc) {
+    const auto& shown = pc.video.TextMemory();
+    cells.assign(shown.begin(), shown.end());
+  });
+  try {
+    p.furniture.MessageBox('E', platform::Cp850(lists::kEmptyHistory));
+  } catch (const platform::ScriptExhausted&) {
+  }
+  return cells;
 }
 
 const state::ChapterRecord& DocumentReader::Shown() const {

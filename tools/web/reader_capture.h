@@ -76,6 +76,11 @@ class DocumentReader {
   // The graphics screen (3 bytes a pixel) once the reader has drawn the
   // picture of directory record `k`; false when it refuses the picture.
   bool Picture(uint32_t k, std::vector<uint8_t>& rgb, int& width, int& height);
+  // Boxes the reader draws over any page, each on a screen of spaces in
+  // attribute 0 (what is not the box): the history list's empty window,
+  // and the message that the history is empty.
+  ScreenCells HistoryWindow();
+  ScreenCells EmptyHistoryMessage();
   // The record of the chapter shown last, with its tags applied (during
   // Chapter's visits, the chapter being read).
   const state::ChapterRecord& Shown() const;

@@ -491,9 +491,19 @@ void SiteWriter::CodePageScript() {
     js += (f ? ",[" : "[") + std::to_string(field.glyphs.size()) + ",\"" + BarCommand(field.key) +
           "\"]";
   }
+  // The list window's footer, from its column, for clicks; the history's
+  // window and its empty message as the reader draws them.
+  js += "];\nLZ.listFooter=[" + std::to_string(view::kListFooterAt.column) + ",[";
+  for (size_t f = 0; f < std::size(view::kListFooter); ++f) {
+    const view::BarField& field = view::kListFooter[f];
+    js += (f ? ",[" : "[") + std::to_string(field.glyphs.size()) + ",\"" + BarCommand(field.key) +
+          "\"]";
+  }
+  js += "]];\nLZ.historyScreen=" + ScreenData(reader_.HistoryWindow()) +
+        ";\nLZ.emptyHistory=" + ScreenData(reader_.EmptyHistoryMessage());
   // The data files call these as they load.
   js +=
-      "];\nLZ.data={};LZ.page=function(d){LZ.data[d.file]=d;};\n"
+      ";\nLZ.data={};LZ.page=function(d){LZ.data[d.file]=d;};\n"
       "LZ.chunk=function(f,k,l){var w=LZ.waiting&&LZ.waiting[f+\"#\"+k];if(w)w(l);};\n";
   Add("codepage.js", std::move(js));
 }

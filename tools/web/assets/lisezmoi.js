@@ -77,9 +77,30 @@
     history.replaceState(s, "");
   }
 
+  // The history: the page at each depth below this one, oldest first, kept
+  // for the tab in sessionStorage; entry k is the page history.go would
+  // reach at depth k. A page that is no chapter (the keyword index, a box)
+  // has an entry with no name, which the list leaves out.
+  var HISTORY = "lisezmoi-history", HISTORY_SIZE = 50;
+
+  function historyEntries() {
+    try {
+      var list = JSON.parse(sessionStorage.getItem(HISTORY) || "[]");
+      return Array.isArray(list) ? list : [];
+    } catch (e) {
+      return [];
+    }
+  }
+
+  function saveHistory(list) { sessionStorage.setItem(HISTORY, JSON.stringify(list)); }
+
   function go(file, keepPlace) {
     if (!file) return false;
     if (keepPlace) keepPlace();
+    var list = historyEntries().slice(0, depth());
+    while (list.length < depth()) list.push({ name: "" });
+    list.push({ name: pageName() });
+    saveHistory(list);
     sessionStorage.setItem("lisezmoi-depth", String(depth() + 1));
     location.href = file;
     return true;
@@ -96,6 +117,8 @@
     history.replaceState({ depth: d }, "");
   }
   arrivalDepth();
+  // Pages left by going back are no longer in the history.
+  if (historyEntries().length > depth()) saveHistory(historyEntries().slice(0, depth()));
 
   // ---- a chapter's view: the reader's window over its lines ----
 
@@ -381,6 +404,102 @@
 
   function active() { return popup ? popup.view : view; }
 
+  function pageName() { return data ? data.name : ""; }
+
+  // ---- the history list, as the reader draws it over the page ----
+
+  var LIST_FIRST = 6, LIST_LAST = 20, LIST_MARKER_COLUMN = 31, LIST_ENTRY_COLUMN = 32,
+      LIST_ENTRY_WIDTH = 20, LIST_ENTRY_ATTR = 0x70, LIST_MARKER = 0x10, LIST_MARKER_ATTR = 0x7F,
+      LIST_PAGE = 29;
+  var listBox = null;  // {entries: [[name, depth]], current, row} or {empty: true}
+
+  function openHistory() {
+    var entries = [];
+    historyEntries().forEach(function (e, at) {
+      if (e && typeof e.name === "string" && e.name) entries.push([e.name, at]);
+    });
+    entries = entries.slice(-HISTORY_SIZE);
+    listBox = entries.length ? { entries: entries, current: 1, row: LIST_FIRST } : { empty: true };
+    redraw();
+    return true;
+  }
+
+  // The list's window and its entries from the one on the first row.
+  function drawList(cells) {
+    overlay(cells, parseScreen(listBox.empty ? LZ.emptyHistory : LZ.historyScreen), 0x00);
+    if (listBox.empty) return;
+    var first = listBox.current - (listBox.row - LIST_FIRST);
+    for (var row = LIST_FIRST; row <= LIST_LAST; row++) {
+      var entry = listBox.entries[first + row - LIST_FIRST - 1];
+      var name = entry ? entry[0] : "";
+      for (var c = 0; c < LIST_ENTRY_WIDTH; c++) {
+        var o = ((row - 1) * COLUMNS + LIST_ENTRY_COLUMN - 1 + c) * 2;
+        var ch = c < name.length ? name.charCodeAt(c) & 0xFF : 32;
+        cells[o] = ch === 0 ? 32 : ch;
+        cells[o + 1] = LIST_ENTRY_ATTR;
+      }
+      var m = ((row - 1) * COLUMNS + LIST_MARKER_COLUMN - 1) * 2;
+      cells[m] = row === listBox.row ? LIST_MARKER : 32;
+      cells[m + 1] = LIST_MARKER_ATTR;
+    }
+  }
+
+  // The mark moved as the reader's list moves it: within the rows shown,
+  // the entries scrolling under it at either end; End shows the last entry
+  // on the first row, blanks under it. The rows show the entries from the
+  // first row's on, blanks past the last.
+  function listMove(name) {
+    var b = listBox, count = b.entries.length, steps = 0, down = true;
+    if (name === "Home") { b.current = 1; b.row = LIST_FIRST; return true; }
+    if (name === "End") { b.current = count; b.row = LIST_FIRST; return true; }
+    if (name === "ArrowDown") steps = 1;
+    else if (name === "PageDown") steps = LIST_PAGE;
+    else if (name === "ArrowUp") { steps = 1; down = false; }
+    else if (name === "PageUp") { steps = LIST_PAGE; down = false; }
+    else return false;
+    for (var k = 0; k < steps; k++) {
+      if (down && b.current < count) {
+        if (b.row < LIST_LAST) b.row++;
+        b.current++;
+      } else if (!down && b.current > 1) {
+        if (b.row > LIST_FIRST) b.row--;
+        b.current--;
+      }
+    }
+    return true;
+  }
+
+  function listCommand(name) {
+    if (listBox.empty || name === "Escape") {
+      listBox = null;
+    } else if (name === "Enter") {
+      // Back to the chosen entry's page, at its place; the entries after
+      // it leave the history there.
+      var to = listBox.entries[listBox.current - 1][1];
+      listBox = null;
+      history.go(to - depth());
+      return true;
+    } else if (!listMove(name)) {
+      return true;
+    }
+    redraw();
+    return true;
+  }
+
+  // A click in the list: the footer's fields, the right button as Esc.
+  function listClick(at, right) {
+    if (right || listBox.empty) return listCommand("Escape");
+    if (at[0] + 1 !== 21) return;
+    var column = at[1] + 1, from = LZ.listFooter[0], fields = LZ.listFooter[1];
+    for (var i = 0; i < fields.length; i++) {
+      if (column >= from && column < from + fields[i][0]) {
+        if (fields[i][1]) listCommand(fields[i][1]);
+        return;
+      }
+      from += fields[i][0];
+    }
+  }
+
   function redraw() {
     if (!view) return;
     var cells = new Uint8Array(mono ? monoBase : colourBase);
@@ -389,6 +508,10 @@
       overlay(cells, mono ? popup.monoCells : popup.cells);
       links = {};
       popup.view.show(cells);
+    }
+    if (listBox) {
+      drawList(cells);
+      links = {};
     }
     draw(cells, links);
     if (view.pending || (popup && popup.view.pending)) return;
@@ -399,10 +522,11 @@
   // A pop-up's own screen (drawn over the empty screen the reader starts
   // with) laid over the page: its cells, and its shadow's attribute over
   // the page's characters.
-  function overlay(cells, top) {
+  function overlay(cells, top, clear) {
+    if (clear === undefined) clear = 0x0F;
     for (var i = 0; i < 2000; i++) {
       var ch = top[2 * i], attr = top[2 * i + 1];
-      if (ch === 32 && attr === 0x0F) continue;
+      if (ch === 32 && attr === clear) continue;
       if (ch === 32 && attr === 0x07) { cells[2 * i + 1] = 0x07; continue; }
       cells[2 * i] = ch;
       cells[2 * i + 1] = attr;
@@ -538,6 +662,7 @@
     }
     if (e.key === "F1") return follow(k.help) || true;
     if (e.ctrlKey && e.key === "Home") return go("index.html", keepPlace) || true;
+    if ((e.ctrlKey || e.altKey) && e.key === "PageUp" && view) return openHistory();
     if ((e.ctrlKey && e.key === "PageDown") || e.key === "F11" || (e.altKey && e.key === "PageDown"))
       return go("mots-cles.html", keepPlace) || true;
     if (e.altKey && e.code === "KeyI" && data.kind === "T")
@@ -574,7 +699,10 @@
   document.addEventListener("keydown", function (e) {
     if (searchOpen()) return;
     var done = false;
-    if (!data) {
+    if (listBox) {
+      if (["Shift", "Control", "Alt", "Meta"].indexOf(e.key) < 0) listCommand(e.key);
+      done = true;
+    } else if (!data) {
       done = boxKey(e);
     } else if (!popup && pageKey(e)) {
       done = true;
@@ -604,6 +732,7 @@
       return goBack();
     }
     e.preventDefault();
+    if (listBox) return listClick(cellAt(e) || [-1, -1], right);
     if (popup) return closePopup();
     var at = cellAt(e);
     if (!at || !view) return;
