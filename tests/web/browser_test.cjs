@@ -26,7 +26,8 @@ const BROWSER_KEYS = { Tab: "Tab", ShiftTab: "Shift+Tab", Enter: "Enter", Esc: "
                        Up: "ArrowUp", Down: "ArrowDown", PgUp: "PageUp", PgDn: "PageDown",
                        Home: "Home", End: "End", Left: "ArrowLeft", Right: "ArrowRight",
                        F1: "F1", AltF1: "Alt+F1", AltI: "Alt+i", CtrlHome: "Control+Home",
-                       CtrlPgUp: "Control+PageUp" };
+                       CtrlPgUp: "Control+PageUp", CtrlPgDn: "Control+PageDown",
+                       Backspace: "Backspace" };
 
 let browser, context;
 const problems = [];  // errors logged by pages, requests outside a site
@@ -195,6 +196,19 @@ test("Ctrl-PgUp lists the chapters this tab came from, and Enter goes back to on
   const pressed = ["CtrlHome"];
   for (const step of [["Tab", "Enter", "Tab", "Enter", "CtrlPgUp"], ["Down"], ["Enter"], ["CtrlPgUp"],
                       ["Esc"]]) {
+    await press(page, step);
+    pressed.push(...step);
+    await expectScreen(page, readerScreen(DEMO(), pressed), pressed.join(", "));
+  }
+  await page.close();
+});
+
+test("the keyword index moves, finds typed letters and opens its entry as the reader's list", async () => {
+  const page = await open(SITE(), "index.html");
+  await page.waitForSelector('#screen[data-ready="1"]');
+  const pressed = ["CtrlHome"];
+  for (const step of [["CtrlPgDn"], ["End"], ["Home", "Down", "Down"], ["c", "o"], ["Backspace"],
+                      ["Enter"]]) {
     await press(page, step);
     pressed.push(...step);
     await expectScreen(page, readerScreen(DEMO(), pressed), pressed.join(", "));

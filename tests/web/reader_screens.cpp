@@ -3,7 +3,8 @@
 // document from a file, no mouse pointer (the browser draws none).
 //   reader_screens DOCUMENT [KEY...]
 // KEY is a named key (Tab, ShiftTab, Enter, Esc, Up, Down, PgUp, PgDn, Home,
-// End, Left, Right, F1, AltF1, AltI, CtrlHome, CtrlPgUp, CtrlF) or a text typed as it is. Prints the
+// End, Left, Right, F1, AltF1, AltI, CtrlHome, CtrlPgUp, CtrlPgDn,
+// CtrlF, Backspace) or a text typed as it is. Prints the
 // 2000 cells (character, attribute) as 8000 hex digits.
 #include <cstdio>
 #include <map>
@@ -26,9 +27,10 @@ int main(int argc, char** argv) {
       {"PgDn", kPgDnKey},         {"Home", kHomeKey}, {"End", kEndKey},   {"Left", kLeftKey},
       {"Right", kRightKey},       {"F1", kF1},        {"AltF1", kAltF1},  {"AltI", kAltI},
       {"CtrlHome", kCtrlHome},    {"CtrlPgUp", kCtrlPgUp},
+      {"CtrlPgDn", kCtrlPgDn},
   };
   const std::map<std::string, uint8_t> characters = {
-      {"Tab", 9}, {"Enter", 13}, {"Esc", 27}, {"CtrlF", 6}};
+      {"Tab", 9}, {"Enter", 13}, {"Esc", 27}, {"CtrlF", 6}, {"Backspace", 8}};
   platform::HeadlessBackend backend;
   backend.SetStallLimitMs(2'000);
   for (int i = 2; i < argc; ++i) {

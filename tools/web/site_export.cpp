@@ -244,8 +244,7 @@ class SiteWriter {
   void AppendTextLine(std::string& out, const uint8_t* cells,
                       const std::vector<ChapterImage::Button>& buttons);
   void PicturePage(const Page& page);
-  void ReaderPage(const char* file, const char* title, const std::vector<Key>& keys,
-                  const std::string& text_html);
+  void KeywordPage(const std::vector<state::ChapterRecord>& records);
   std::string BoxPage(const std::string& title, const ScreenCells& screen,
                       const std::string& text_html);
   void CodePageScript();
@@ -444,13 +443,25 @@ void SiteWriter::PicturePage(const Page& page) {
   Add(page.file, std::move(html));
 }
 
-// A page of the reader's own screen after keys from the start: the keyword
-// index.
-void SiteWriter::ReaderPage(const char* file, const char* title, const std::vector<Key>& keys,
-                            const std::string& text_html) {
-  const ScreenCells screen = ReaderScreen(settings_, keys);
+// The keyword index as the reader draws it over the summary, with every
+// record's name and the page it leads to, for the page script to move over
+// and choose as the reader's list does; without scripts, the chapters as
+// links.
+void SiteWriter::KeywordPage(const std::vector<state::ChapterRecord>& records) {
+  const ScreenCells screen = ReaderScreen(
+      settings_, {{true, platform::scan::kCtrlHome}, {true, platform::scan::kCtrlPgDn}});
   if (screen.size() != static_cast<size_t>(platform::kCells) * 2) return;
-  Add(file, BoxPage(title, screen, text_html));
+  std::string js = "LZ.keywords={screen:" + ScreenData(screen) + ",entries:[\n";
+  for (size_t k = 0; k < records.size(); ++k) {
+    const state::Bytes name = records[k].ChapterName.View();
+    const auto page = by_position_.find(records[k].ChapterPosition);
+    js += (k ? ",[\"" : "[\"") + ByteString(name.data(), name.size()) + "\",\"" +
+          (page == by_position_.end() ? std::string() : page->second) + "\"]\n";
+  }
+  Add("mots-cles.data.js", js + "]};\n");
+  Add(kKeywordPage, HtmlHead("Index", "mots-cles.data.js") + "<body class=\"kind-box\">\n<main>\n" +
+                        ScreenHtml(screen, glyphs_, {}) + "<noscript><nav class=\"text\">\n" +
+                        chapter_list_ + "</nav></noscript>\n</main>\n</body>\n</html>\n");
 }
 
 // A page of a box the reader draws over a chapter, which any key closes.
@@ -554,9 +565,7 @@ bool SiteWriter::Build() {
       continue;
     }
   }
-  ReaderPage(kKeywordPage, "Index",
-             {{true, platform::scan::kCtrlHome}, {true, platform::scan::kCtrlPgDn}},
-             "<nav id=\"text\" class=\"text\">\n" + chapter_list_ + "</nav>\n");
+  KeywordPage(records);
   CodePageScript();
   SearchScript();
   Assets();

@@ -411,7 +411,10 @@
   var LIST_FIRST = 6, LIST_LAST = 20, LIST_MARKER_COLUMN = 31, LIST_ENTRY_COLUMN = 32,
       LIST_ENTRY_WIDTH = 20, LIST_ENTRY_ATTR = 0x70, LIST_MARKER = 0x10, LIST_MARKER_ATTR = 0x7F,
       LIST_PAGE = 29;
-  var listBox = null;  // {entries: [[name, depth]], current, row} or {empty: true}
+  // The list open over the page: {entries: [[name, target]], current, row,
+  // history: true (over the page) or keywords: true (the keyword page's,
+  // with the text typed to find an entry)}, or {empty: true}.
+  var listBox = null;
 
   function openHistory() {
     var entries = [];
@@ -419,14 +422,16 @@
       if (e && typeof e.name === "string" && e.name) entries.push([e.name, at]);
     });
     entries = entries.slice(-HISTORY_SIZE);
-    listBox = entries.length ? { entries: entries, current: 1, row: LIST_FIRST } : { empty: true };
+    listBox = entries.length ? { entries: entries, current: 1, row: LIST_FIRST, history: true }
+                             : { empty: true };
     redraw();
     return true;
   }
 
   // The list's window and its entries from the one on the first row.
   function drawList(cells) {
-    overlay(cells, parseScreen(listBox.empty ? LZ.emptyHistory : LZ.historyScreen), 0x00);
+    if (!listBox.keywords)
+      overlay(cells, parseScreen(listBox.empty ? LZ.emptyHistory : LZ.historyScreen), 0x00);
     if (listBox.empty) return;
     var first = listBox.current - (listBox.row - LIST_FIRST);
     for (var row = LIST_FIRST; row <= LIST_LAST; row++) {
@@ -469,7 +474,52 @@
     return true;
   }
 
+  // Moves the mark to entry i: within the rows shown, or with i on the
+  // first row.
+  function listMoveTo(i) {
+    var b = listBox, top = b.current - (b.row - LIST_FIRST);
+    b.row = i >= top && i <= top + LIST_LAST - LIST_FIRST ? LIST_FIRST + i - top : LIST_FIRST;
+    b.current = i;
+  }
+
+  // The first keyword that begins with `typed`, whatever the case of its
+  // ASCII letters; 0 when none does.
+  function findKeyword(typed) {
+    var up = function (t) { return t.replace(/[a-z]/g, function (c) { return c.toUpperCase(); }); };
+    var want = up(typed);
+    for (var i = 0; i < listBox.entries.length; i++)
+      if (up(listBox.entries[i][0].slice(0, want.length)) === want) return i + 1;
+    return 0;
+  }
+
+  // A character typed in the keyword list, or Backspace: the mark goes to
+  // the first entry that begins with all typed so far; a character no
+  // entry goes on with is dropped.
+  function listType(ch) {
+    var b = listBox;
+    if (ch === null) {
+      if (!b.typed) return;
+      b.typed = b.typed.slice(0, -1);
+      var back = b.typed ? findKeyword(b.typed) : 1;
+      if (back) listMoveTo(back);
+    } else {
+      var i = findKeyword((b.typed || "") + ch);
+      if (!i) return;
+      b.typed = (b.typed || "") + ch;
+      listMoveTo(i);
+    }
+    redraw();
+  }
+
   function listCommand(name) {
+    if (listBox.keywords && name === "Escape") {
+      goBack();
+      return true;
+    }
+    if (listBox.keywords && name === "Enter") {
+      go(listBox.entries[listBox.current - 1][1]);
+      return true;
+    }
     if (listBox.empty || name === "Escape") {
       listBox = null;
     } else if (name === "Enter") {
@@ -501,6 +551,12 @@
   }
 
   function redraw() {
+    if (!view && listBox) {
+      var page = parseScreen(LZ.keywords.screen);
+      drawList(page);
+      draw(page, {});
+      return;
+    }
     if (!view) return;
     var cells = new Uint8Array(mono ? monoBase : colourBase);
     var links = view.show(cells);
@@ -678,18 +734,8 @@
     return false;
   }
 
-  // A picture and the information box go back at any key; the keyword
-  // index's entries are links that the arrows and Tab move between and
-  // Enter follows.
+  // A picture and the information box go back at any key.
   function boxKey(e) {
-    var entries = [].slice.call(document.querySelectorAll("nav.text a"));
-    var at = entries.indexOf(document.activeElement);
-    if (entries.length && (e.key === "ArrowDown" || e.key === "ArrowUp")) {
-      var next = e.key === "ArrowDown" ? Math.min(at + 1, entries.length - 1) : Math.max(at - 1, 0);
-      entries[next].focus();
-      return true;
-    }
-    if (entries.length && (e.key === "Tab" || (e.key === "Enter" && at >= 0))) return false;
     if (e.ctrlKey || e.altKey || e.metaKey || ["Shift", "Control", "Alt"].indexOf(e.key) >= 0)
       return false;
     goBack();
@@ -700,7 +746,14 @@
     if (searchOpen()) return;
     var done = false;
     if (listBox) {
-      if (["Shift", "Control", "Alt", "Meta"].indexOf(e.key) < 0) listCommand(e.key);
+      if (listBox.keywords && e.key === "Backspace") {
+        listType(null);
+      } else if (listBox.keywords && e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) {
+        listType(typedBytes(e.key));
+      } else if (["Shift", "Control", "Alt", "Meta"].indexOf(e.key) < 0) {
+        listBox.typed = "";
+        listCommand(e.key);
+      }
       done = true;
     } else if (!data) {
       done = boxKey(e);
@@ -726,13 +779,16 @@
   // elsewhere as Esc; with Shift, the previous (left) or next (right)
   // chapter.
   function click(e, right) {
+    if (listBox) {
+      e.preventDefault();
+      return listClick(cellAt(e) || [-1, -1], right);
+    }
     if (!data) {
       if (e.target.closest && e.target.closest("a")) return;
       e.preventDefault();
       return goBack();
     }
     e.preventDefault();
-    if (listBox) return listClick(cellAt(e) || [-1, -1], right);
     if (popup) return closePopup();
     var at = cellAt(e);
     if (!at || !view) return;
@@ -757,14 +813,6 @@
   }
 
   screenEl.addEventListener("click", function (e) { click(e, false); });
-  // The keyword index's entries open their pages as a page of the site
-  // does, so that Esc comes back.
-  document.addEventListener("click", function (e) {
-    var link = e.target.closest && e.target.closest("nav.text a");
-    if (!link) return;
-    e.preventDefault();
-    go(link.getAttribute("href"));
-  });
   screenEl.addEventListener("contextmenu", function (e) { click(e, true); });
 
   screenEl.addEventListener("wheel", function (e) {
@@ -954,6 +1002,10 @@
   if (view) {
     restore();
     redraw();
+  } else if (LZ.keywords) {
+    listBox = { entries: LZ.keywords.entries, current: 1, row: LIST_FIRST, keywords: true };
+    redraw();
+    screenEl.dataset.ready = "1";
   } else {
     screenEl.dataset.ready = "1";
   }
