@@ -181,8 +181,14 @@ test("Tab and Enter follow a button and Esc comes back; a pop-up opens and close
   const note = ["Tab", "Tab", "Enter"];  // from the button Esc came back to
   await press(page, note);
   await expectScreen(page, readerScreen(DEMO(), ["CtrlHome", ...there, "Esc", ...note]), "the note over the summary");
+  // Alt-F1 over the pop-up, and back, as the reader draws them.
+  for (const k of [1, 2]) {
+    await press(page, ["AltF1"]);
+    await expectScreen(page, readerScreen(DEMO(), ["CtrlHome", ...there, "Esc", ...note, ...Array(k).fill("AltF1")]),
+                       `the note after Alt-F1 ${k} time(s)`);
+  }
   await press(page, ["Esc"]);
-  const closed = ["CtrlHome", ...there, "Esc", ...note, "Esc"];
+  const closed = ["CtrlHome", ...there, "Esc", ...note, "AltF1", "AltF1", "Esc"];
   await expectScreen(page, readerScreen(DEMO(), closed), "the note closed");
   // A one-letter chapter opens by its key, here a pop-up too.
   await press(page, ["?"]);

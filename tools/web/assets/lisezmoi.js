@@ -558,8 +558,13 @@
       return;
     }
     if (!view) return;
+    // The page under a pop-up stays as it was when the pop-up opened: the
+    // reader's Alt-F1 draws the pop-up again, not what it covers.
+    var shown = mono;
+    if (popup) mono = popup.underMono;
     var cells = new Uint8Array(mono ? monoBase : colourBase);
     var links = view.show(cells);
+    mono = shown;
     if (popup) {
       overlay(cells, mono ? popup.monoCells : popup.cells);
       links = {};
@@ -611,7 +616,7 @@
       return;
     }
     var cells = parseScreen(have.screen);
-    popup = { view: new View(have, null), cells: cells,
+    popup = { view: new View(have, null), cells: cells, underMono: mono,
               monoCells: have.monoScreen ? parseScreen(have.monoScreen) : cells };
     redraw();
   }
@@ -708,14 +713,17 @@
     return true;
   }
 
+  // Alt-F1 (or Ctrl-F1, Shift-F1), over a pop-up too, as in the reader.
+  function monoKey(e) {
+    if (e.key !== "F1" || !(e.altKey || e.ctrlKey || e.shiftKey)) return false;
+    mono = !mono;
+    sessionStorage.setItem("lisezmoi-mono", mono ? "1" : "0");
+    redraw();
+    return true;
+  }
+
   function pageKey(e) {
     var k = keys();
-    if (e.key === "F1" && (e.altKey || e.ctrlKey || e.shiftKey)) {
-      mono = !mono;
-      sessionStorage.setItem("lisezmoi-mono", mono ? "1" : "0");
-      redraw();
-      return true;
-    }
     if (e.key === "F1") return follow(k.help) || true;
     if (e.ctrlKey && e.key === "Home") return go("index.html", keepPlace) || true;
     if ((e.ctrlKey || e.altKey) && e.key === "PageUp" && view) return openHistory();
@@ -757,7 +765,7 @@
       done = true;
     } else if (!data) {
       done = boxKey(e);
-    } else if (!popup && pageKey(e)) {
+    } else if (monoKey(e) || (!popup && pageKey(e))) {
       done = true;
     } else {
       done = command(e.key, e.shiftKey);
