@@ -200,8 +200,8 @@ test("Ctrl-PgUp lists the chapters this tab came from, and Enter goes back to on
   const page = await open(SITE(), "index.html");
   await page.waitForSelector('#screen[data-ready="1"]');
   const pressed = ["CtrlHome"];
-  for (const step of [["Tab", "Enter", "Tab", "Enter", "CtrlPgUp"], ["Down"], ["Enter"], ["CtrlPgUp"],
-                      ["Esc"]]) {
+  for (const step of [["Tab", "Enter"], ["Tab", "Enter"], ["CtrlPgUp"], ["Down"], ["Enter"],
+                      ["CtrlPgUp"], ["Esc"]]) {
     await press(page, step);
     pressed.push(...step);
     await expectScreen(page, readerScreen(DEMO(), pressed), pressed.join(", "));
@@ -232,6 +232,16 @@ test("Alt-F1 shows the page in black and white, its buttons and its scrolling to
     await expectScreen(page, readerScreen(DEMO(), ["CtrlHome", ...pressed]), pressed.join(", "));
   }
   await page.close();
+  // A chapter over a background chapter, opened in black and white, then
+  // Alt-F1 there.
+  const over = await open(SITE(), "index.html");
+  await over.waitForSelector('#screen[data-ready="1"]');
+  const keys = ["AltF1", ...Array(6).fill("Tab"), "Enter"];
+  await press(over, keys);
+  await expectScreen(over, readerScreen(DEMO(), ["CtrlHome", ...keys]), "the background chapter's page");
+  await press(over, ["AltF1"]);
+  await expectScreen(over, readerScreen(DEMO(), ["CtrlHome", ...keys, "AltF1"]), "its page in colour");
+  await over.close();
 });
 
 test("the search finds a word in another chapter and opens it there, marked", async () => {

@@ -247,9 +247,11 @@ std::optional<ChapterImage> DocumentReader::Chapter(uint32_t k, const LineVisito
   ChapterImage c;
   c.record = record;
   if (record.PageKind == state::kKindPicture) return c;
-  page.View.ToTop();
-  try {
-    // As the viewer opens its first chapter and shows its page.
+  const auto& text = p.pc.video.TextMemory();
+  // As the viewer opens its first chapter and shows its page.
+  const auto show = [&] {
+    p.lookup.ReadRecord(k);
+    page.View.ToTop();
     p.show.ShowChapter(record.ChapterPosition, [&p, &page] {
       p.d.text_screen.SetCursor({.row = page.View.CursorRow, .column = page.View.CursorColumn});
       p.buttons.SelectButton(false);
@@ -258,10 +260,26 @@ std::optional<ChapterImage> DocumentReader::Chapter(uint32_t k, const LineVisito
       p.furniture.ShowCounters(page.View.CurrentLineNumber, page.View.LineCount);
       p.image.ShowImage();
     }
+  };
+  try {
+    if (record.Background > 0 && record.PageKind == state::kKindText) {
+      mono_display = true;
+      show();
+      c.mono_open_screen.assign(text.begin(), text.end());
+      mono_display = false;
+      p.image.RedrawFrame();
+      p.image.RedrawWindow();
+      p.furniture.ShowCounters(page.View.CurrentLineNumber, page.View.LineCount);
+      c.colour_over_mono_screen.assign(text.begin(), text.end());
+      p.pc.video.SetMode(3);
+      p.d.text_screen.ClearScreen(0x0F);
+      p.d.text_screen.SetCursor({.row = 1, .column = 1});
+    }
+    show();
   } catch (const platform::ScriptExhausted&) {
+    mono_display = false;
     return std::nullopt;  // a box that waits: the chapter cannot be read
   }
-  const auto& text = p.pc.video.TextMemory();
   ScreenCells screen(text.begin(), text.end());
   c.record = page.CurrentChapter;
   const auto name = [](state::Bytes b) { return std::string(b.begin(), b.end()); };

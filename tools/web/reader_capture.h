@@ -50,6 +50,10 @@ struct ChapterImage {
   // The same in black and white, as Alt-F1 draws it again (a text or pop-up
   // chapter's).
   ScreenCells mono_screen;
+  // A chapter with a background chapter, opened in black and white: the
+  // background is drawn so too; and that screen with the frame, window and
+  // counters drawn again in colour, as Alt-F1 then draws them.
+  ScreenCells mono_open_screen, colour_over_mono_screen;
   // A text chapter's first screen with its information box (Alt-I) over it.
   ScreenCells info_screen;
 };

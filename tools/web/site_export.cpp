@@ -358,6 +358,9 @@ bool SiteWriter::TextPage(const Page& page) {
   data += ",keys:" + KeyMap(c);
   data += ",screen:" + ScreenData(c.first_screen);
   if (!c.mono_screen.empty()) data += ",monoScreen:" + ScreenData(c.mono_screen);
+  if (!c.mono_open_screen.empty())
+    data += ",monoOpenScreen:" + ScreenData(c.mono_open_screen) +
+            ",colourOverMonoScreen:" + ScreenData(c.colour_over_mono_screen);
   data += ",text:[\n" + chunks[0] + "]});\n";
   Add(base + ".data.js", std::move(data));
   for (size_t k = 1; k < chunks.size(); ++k) {

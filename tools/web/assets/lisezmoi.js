@@ -399,6 +399,13 @@
   var data = LZ.data && LZ.data[pageFile];
   var colourBase = data ? parseScreen(data.screen) : null;
   var monoBase = data && data.monoScreen ? parseScreen(data.monoScreen) : colourBase;
+  // A chapter over a background chapter, opened in black and white: the
+  // reader draws the background so too, and Alt-F1 then draws only the
+  // frame, the window and the counters again.
+  if (data && data.monoOpenScreen && mono) {
+    colourBase = parseScreen(data.colourOverMonoScreen);
+    monoBase = parseScreen(data.monoOpenScreen);
+  }
   var view = data && (data.kind === "T" || data.kind === "N") ? new View(data, colourBase) : null;
   var popup = null;  // {view, under}: a pop-up chapter over the page
 
