@@ -733,7 +733,7 @@
     var k = keys();
     if (e.key === "F1") return follow(k.help) || true;
     if (e.ctrlKey && e.key === "Home") return go("index.html", keepPlace) || true;
-    if ((e.ctrlKey || e.altKey) && e.key === "PageUp" && view) return openHistory();
+    if ((((e.ctrlKey || e.altKey) && e.key === "PageUp") || e.key === "F12") && view) return openHistory();
     if ((e.ctrlKey && e.key === "PageDown") || e.key === "F11" || (e.altKey && e.key === "PageDown"))
       return go("mots-cles.html", keepPlace) || true;
     if (e.altKey && e.code === "KeyI" && data.kind === "T")
