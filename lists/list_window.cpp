@@ -35,6 +35,10 @@ void ListWindow::Draw(state::Bytes title) {
 void ListWindow::Marker(uint8_t ch) {
   const uint8_t cell[1] = {ch};
   d_.boxes.WriteAt(state::Bytes(cell, 1), {.row = row_, .column = g_.left + 1}, kMarkerAttr);
+  // The marked row, from its marker to the frame, is what keys act on in
+  // the list: a terminal too short for the whole list keeps it in sight.
+  if (ch == kListMarker)
+    d_.boxes.BoxOpened({.top = row_, .left = g_.left + 1, .height = 1, .width = g_.width - 2});
 }
 
 // Always every entry cell: a name that ends early leaves no trace of the

@@ -176,6 +176,33 @@ TEST(KeywordIndex, TypedLettersMoveTheMarkAndBackspaceTakesOneBack) {
   EXPECT_EQ(opened, "page K030");
 }
 
+// A terminal too short for the whole list follows the marked row: the
+// list tells it as the part of its box that keys act on.
+TEST(KeywordIndex, TheMarkedRowIsWhatMustShowOfTheList) {
+  ReaderFixture r(Numbered(30));
+  r.backend.Extended(kCtrlPgDn);
+  std::vector<platform::FocusTarget> seen;
+  auto look = [&] {
+    r.backend.Inspect(
+        [&](const platform::Machine& m) { seen.push_back(r.backend.Focus().Current(m.video)); });
+  };
+  for (int i = 0; i < 12; ++i) r.backend.Extended(kDownKey);
+  look();
+  for (int i = 0; i < 5; ++i) r.backend.Extended(kDownKey);  // the list scrolls under the mark
+  look();
+  r.backend.Char(27);
+  look();
+  r.Quit();
+  EXPECT_EQ(r.Run(), 0);
+  const platform::ScreenArea list{3, 29, 21, 54};
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].need, (platform::ScreenArea{17, 30, 17, 53}));
+  EXPECT_EQ(seen[0].want, list);
+  EXPECT_EQ(seen[1].need, (platform::ScreenArea{19, 30, 19, 53}));
+  EXPECT_EQ(seen[1].want, list);
+  EXPECT_EQ(seen[2].want, (platform::ScreenArea{0, 0, 0, 0})) << "the list gone, its rows too";
+}
+
 TEST(KeywordIndex, EscLeavesTheScreenExactlyAsItWas) {
   std::vector<std::string> lines;
   for (int i = 1; i <= 40; ++i) lines.push_back("ligne " + std::to_string(i) + " [K001]");
