@@ -183,11 +183,15 @@ std::string HtmlHead(const std::string& title, const std::string& data_script) {
       "</title>\n<link rel=\"stylesheet\" href=\"lisezmoi.css\">\n"
       "<script src=\"codepage.js\"></script>\n";
   if (!data_script.empty()) out += "<script src=\"" + data_script + "\"></script>\n";
-  return out + "<script src=\"lisezmoi.js\" defer></script>\n</head>\n";
+  return out + "</head>\n";
 }
 
+// The page script, run where it stands: after the screen, so that a page
+// works as soon as its screen is read, before the text after it is.
+constexpr const char* kPageScriptTag = "<script src=\"lisezmoi.js\"></script>\n";
+
 // The 25 rows of a screen, each a line of text, the buttons of the first
-// window lines as links.
+// window lines as links, then the page script.
 std::string ScreenHtml(const ScreenCells& screen, const platform::Glyphs& glyphs,
                        const std::vector<std::vector<CellLink>>& row_links) {
   std::string out = "<pre id=\"screen\" class=\"screen\">";
@@ -198,7 +202,7 @@ std::string ScreenHtml(const ScreenCells& screen, const platform::Glyphs& glyphs
            CellsHtml(screen.data() + r * kRowBytes, platform::kColumns, glyphs, links) +
            "</span>\n";
   }
-  return out + "</pre>\n";
+  return out + "</pre>\n" + kPageScriptTag;
 }
 
 // What a click on a field of the key bar does on the page.
@@ -442,6 +446,7 @@ void SiteWriter::PicturePage(const Page& page) {
         "<p class=\"note\">Cette image ne peut pas \xc3\xaatre affich\xc3\xa9"
         "e.</p>\n";
   }
+  html += kPageScriptTag;
   html += "</main>\n</body>\n</html>\n";
   Add(page.file, std::move(html));
 }
