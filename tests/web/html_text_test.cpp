@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace web {
@@ -49,6 +51,31 @@ TEST(HtmlText, AButtonsCellsAreOneLinkThatSplitsTheRuns) {
 TEST(HtmlText, BytesForAScriptStringComeBackByCharCode) {
   const uint8_t bytes[] = {'A', '"', '\\', '\n', '<', 0x82, 0xFF};
   EXPECT_EQ(ByteString(bytes, sizeof bytes), "A\\x22\\x5c\\x0a\\x3c\xc2\x82\xc3\xbf");
+}
+
+// Every byte, over several times the length of a screen's line: each comes
+// back as itself, in UTF-8 or as an escape, in its place, and what is
+// appended follows what the string held.
+TEST(HtmlText, EveryByteOfALongStringIsWrittenInItsPlace) {
+  std::vector<uint8_t> bytes;
+  for (int round = 0; round < 5; ++round)
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<uint8_t>((b + 37 * round) & 0xFF));
+  std::string expected = "[";
+  for (uint8_t b : bytes) {
+    if (b >= 0x80) {
+      expected += static_cast<char>(0xC0 | (b >> 6));
+      expected += static_cast<char>(0x80 | (b & 0x3F));
+    } else if (b < 0x20 || b == 0x7F || b == '"' || b == '\\' || b == '<' || b == '>') {
+      char esc[5];
+      std::snprintf(esc, sizeof esc, "\\x%02x", b);
+      expected += esc;
+    } else {
+      expected += static_cast<char>(b);
+    }
+  }
+  std::string out = "[";
+  AppendByteString(out, bytes.data(), bytes.size());
+  EXPECT_EQ(out, expected);
 }
 
 }  // namespace

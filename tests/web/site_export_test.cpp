@@ -90,6 +90,36 @@ TEST(SiteExport, EveryChapterIsAPageWhoseTextIsEscapedAndWhoseButtonsAreLinks) {
     EXPECT_TRUE(fs::exists(site.dir / f)) << f;
 }
 
+// A button's target is found through the aliases of its own chapter: the
+// same name, on many lines of two chapters, leads where each chapter's
+// alias says.
+TEST(SiteExport, TheSameButtonOnManyLinesLeadsWhereItsOwnChaptersAliasSays) {
+  Chapter summary = Chapter::Text("Sommaire");
+  summary.Tag("AL1", "Retour==Deux");
+  Chapter deux = Chapter::Text("Deux");
+  deux.Tag("AL1", "Retour==Trois");
+  for (int k = 0; k < 3; ++k) summary.Line("[Retour] [Trois]"), deux.Line("[Retour] [Deux]");
+  Site site({summary.End(), deux.End(), Chapter::Text("Trois").Line("Fin.").End()});
+  ASSERT_EQ(site.Export(), 0) << site.err;
+  const std::string to_deux = site.PageOf("deux"), to_trois = site.PageOf("trois");
+  ASSERT_FALSE(to_deux.empty());
+  ASSERT_FALSE(to_trois.empty());
+  const auto text_links = [&](const std::string& page) {
+    const std::string html = Read(site.dir / page);
+    const std::string text = html.substr(html.find("<noscript"));
+    std::vector<std::string> hrefs;
+    const std::regex href("href=\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), href);
+         it != std::sregex_iterator(); ++it)
+      hrefs.push_back((*it)[1]);
+    return hrefs;
+  };
+  EXPECT_EQ(text_links("index.html"), (std::vector<std::string>{to_deux, to_trois, to_deux,
+                                                                 to_trois, to_deux, to_trois}));
+  EXPECT_EQ(text_links(to_deux), (std::vector<std::string>{to_trois, to_deux, to_trois, to_deux,
+                                                            to_trois, to_deux}));
+}
+
 TEST(SiteExport, NoByteOfADamagedRecordReachesTheMarkupOrTheScript) {
   std::vector<Chapter> chapters = Sample();
   chapters.push_back(Chapter::Text("bizarre", '"').Line("<b>").End());

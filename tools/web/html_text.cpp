@@ -5,9 +5,9 @@
 
 namespace web {
 
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+void AppendEscapedHtml(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
       case '&':
@@ -29,6 +29,14 @@ std::string EscapeHtml(std::string_view text) {
         out += c;
     }
   }
+}
+
+}  // namespace
+
+std::string EscapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEscapedHtml(out, text);
   return out;
 }
 
@@ -40,6 +48,13 @@ std::string AttributeClasses(uint8_t attr) {
 
 std::string CellsHtml(const uint8_t* cells, int count, const platform::Glyphs& glyphs,
                       const std::vector<CellLink>& links) {
+  // The opening tag of a run in each attribute, made once.
+  static const std::vector<std::string> kOpen = [] {
+    std::vector<std::string> open(256);
+    for (int a = 0; a < 256; ++a)
+      open[a] = "<span class=\"" + AttributeClasses(static_cast<uint8_t>(a)) + "\">";
+    return open;
+  }();
   std::string out;
   size_t next_link = 0;
   const CellLink* open_link = nullptr;
@@ -55,8 +70,8 @@ std::string CellsHtml(const uint8_t* cells, int count, const platform::Glyphs& g
     while (end < count && cells[2 * end + 1] == attr && !(open_link && end > open_link->last) &&
            !(!open_link && next_link < links.size() && links[next_link].first == end))
       ++end;
-    out += "<span class=\"" + AttributeClasses(attr) + "\">";
-    for (int c = k; c < end; ++c) out += EscapeHtml(glyphs.Utf8(cells[2 * c]));
+    out += kOpen[attr];
+    for (int c = k; c < end; ++c) AppendEscapedHtml(out, glyphs.Utf8(cells[2 * c]));
     out += "</span>";
     k = end;
     if (open_link && k > open_link->last) {
@@ -100,27 +115,41 @@ std::string ByteString(const uint8_t* bytes, size_t count) {
 }
 
 void AppendByteString(std::string& out, const uint8_t* bytes, size_t count) {
-  static const char kHex[] = "0123456789abcdef";
-  const auto plain = [](uint8_t b) {
-    return b >= 0x20 && b < 0x7F && b != '"' && b != '\\' && b != '<' && b != '>';
-  };
-  size_t i = 0;
-  while (i < count) {
-    // Plain ASCII goes as it is, a run at a time.
-    size_t run = i;
-    while (run < count && plain(bytes[run])) ++run;
-    out.append(reinterpret_cast<const char*>(bytes + i), run - i);
-    if (run == count) break;
-    const uint8_t b = bytes[run];
-    if (b >= 0x80) {  // U+0080 to U+00FF in UTF-8
-      const char utf8[2] = {static_cast<char>(0xC0 | (b >> 6)),
-                            static_cast<char>(0x80 | (b & 0x3F))};
-      out.append(utf8, 2);
-    } else {
-      const char esc[4] = {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
-      out.append(esc, 4);
+  // Each byte as it goes in the string, made once: plain ASCII as it is,
+  // U+0080 to U+00FF in UTF-8, the rest as \x escapes.
+  struct Table {
+    char bytes[256][4];
+    uint8_t length[256];
+    Table() {
+      static const char kHex[] = "0123456789abcdef";
+      for (int b = 0; b < 256; ++b) {
+        char* e = bytes[b];
+        if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\' && b != '<' && b != '>') {
+          e[0] = static_cast<char>(b);
+          length[b] = 1;
+        } else if (b >= 0x80) {
+          e[0] = static_cast<char>(0xC0 | (b >> 6));
+          e[1] = static_cast<char>(0x80 | (b & 0x3F));
+          length[b] = 2;
+        } else {
+          e[0] = '\\', e[1] = 'x', e[2] = kHex[b >> 4], e[3] = kHex[b & 15];
+          length[b] = 4;
+        }
+      }
     }
-    i = run + 1;
+  };
+  static const Table kTable;
+  // A piece at a time in a buffer of its own, then appended at once.
+  constexpr size_t kPiece = 256;
+  char piece[kPiece * 4];
+  for (size_t i = 0; i < count; i += kPiece) {
+    const size_t end = std::min(count, i + kPiece);
+    size_t n = 0;
+    for (size_t k = i; k < end; ++k) {
+      std::memcpy(piece + n, kTable.bytes[bytes[k]], 4);
+      n += kTable.length[bytes[k]];
+    }
+    out.append(piece, n);
   }
 }
 

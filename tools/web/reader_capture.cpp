@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "document/container.h"
@@ -200,8 +201,12 @@ bool HasMarkers(const state::PageState& page, const uint8_t* row) {
 
 // The buttons of image row 1 and the chapters they open, found and followed
 // as the reader finds and follows them.
-std::vector<ChapterImage::Button> RowButtons(DocumentReader& reader, view::Buttons& buttons,
-                                             state::PageState& page, state::LineNode* line) {
+// `resolved` keeps the chapter each target led to, for the lines after:
+// while a chapter is read its aliases do not change, and a long chapter's
+// buttons name the same few targets again and again.
+std::vector<ChapterImage::Button> RowButtons(
+    DocumentReader& reader, view::Buttons& buttons, state::PageState& page, state::LineNode* line,
+    std::map<std::basic_string<uint8_t>, uint32_t>& resolved) {
   std::vector<ChapterImage::Button> found;
   state::ViewState& v = page.View;
   std::basic_string<uint8_t> target;
@@ -223,7 +228,14 @@ std::vector<ChapterImage::Button> RowButtons(DocumentReader& reader, view::Butto
     v.TargetName.Assign(text.View());
     jumped = false;
     buttons.ActivateButton();
-    found.push_back({column, jumped ? reader.Resolve(state::Bytes(target)) : 0});
+    uint32_t position = 0;
+    if (jumped) {
+      const auto known = resolved.find(target);
+      position = known != resolved.end()
+                     ? known->second
+                     : resolved.emplace(target, reader.Resolve(state::Bytes(target))).first->second;
+    }
+    found.push_back({column, position});
     start = column;
   }
   v.SelectedRow = v.SelectedColumn = 0;
@@ -326,6 +338,7 @@ std::optional<ChapterImage> DocumentReader::Chapter(uint32_t k, const LineVisito
   const uint8_t* const row = p.image.Grid().data() + row_bytes;
   std::vector<uint8_t> colour(row_bytes), mono(row_bytes);
   static const std::vector<ChapterImage::Button> kNone;
+  std::map<std::basic_string<uint8_t>, uint32_t> resolved;
   for (state::LineNode* line = v.FirstLine; line && line != v.LastLine; line = line->NextLine()) {
     v.CurrentLine = line;
     p.image.RenderLine(1, false);
@@ -338,7 +351,7 @@ std::optional<ChapterImage> DocumentReader::Chapter(uint32_t k, const LineVisito
     p.image.RenderLine(1, false);
     std::copy(row, row + row_bytes, mono.begin());
     mono_display = false;
-    visit(colour.data(), RowButtons(*this, p.buttons, page, line), mono.data());
+    visit(colour.data(), RowButtons(*this, p.buttons, page, line, resolved), mono.data());
   }
   v.CurrentLine = saved;
   return c;
