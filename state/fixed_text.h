@@ -21,7 +21,16 @@ inline Bytes AsBytes(std::string_view s) {
 inline size_t UpToNul(Bytes s, size_t most) {
   const size_t n = std::min(s.size(), most);
   if (n == 0) return 0;
+  // n never exceeds s.size(), but GCC, inlining a copy from a shorter text
+  // into a longer one, sees only the capacity as the bound and warns.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
   const void* nul = std::memchr(s.data(), 0, n);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   return nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - s.data()) : n;
 }
 

@@ -306,7 +306,9 @@ TEST(Bookmarks, WhatIsNotAFileInPlaceOfTheFileIsNeitherReadNorFollowed) {
     const std::string target = state.path + "/cible";
     std::ofstream(target) << "garder";
     if (planted == Planted::kLink) fs::create_symlink(target, file);
-    if (planted == Planted::kPipe) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    if (planted == Planted::kPipe) {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
     if (planted == Planted::kFolder) fs::create_directory(file);
     std::string box, after;
     ReaderFixture r(Lines(30));

@@ -462,9 +462,10 @@ TEST(ScriptPrints, EachDestinationIsAskedForOnceByTheNameItIsOpenedBy) {
     r.Quit();
     EXPECT_EQ(r.Run({"Script"}), 0);
     EXPECT_EQ(boxes, c.boxes);
-    if (c.boxes > 0)
+    if (c.boxes > 0) {
       EXPECT_NE(shown.find(absolute_same), std::string::npos)
           << "the name it is opened by: " << shown;
+    }
     const bool denied = c.trust && std::string(c.trust).ends_with("deny");
     size_t written = 0;
     for (const char* name : {"notes.txt", "autre.txt", "ailleurs/notes.txt"})
