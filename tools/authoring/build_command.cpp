@@ -83,11 +83,7 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Arguments
     else
       return "unknown option " + arg;
   }
-  if (a.help || a.version)
-    return args.size() == 1
-               ? std::nullopt
-               : std::optional<std::string>(std::string(a.help ? "--help" : "--version") +
-                                            " takes no other word");
+  if (a.help || a.version) return HelpOrVersionAlone(a.help, a.version, args.size());
   if (a.source.empty()) return std::string("no source file");
   if (a.output.empty() && !a.check) return std::string("no output file: -o FILE");
   return std::nullopt;

@@ -8,6 +8,11 @@
 
 namespace tools {
 
+std::optional<std::string> HelpOrVersionAlone(bool help, bool version, size_t words) {
+  if ((!help && !version) || words == 1) return std::nullopt;
+  return std::string(help ? "--help" : "--version") + " takes no other word";
+}
+
 std::optional<int> StartCommand(const CommandText& command,
                                 const std::optional<std::string>& parse_error, bool help,
                                 bool version, std::ostream& out, std::ostream& err) {

@@ -13,6 +13,11 @@ struct CommandText {
   std::string_view name, usage, help;
 };
 
+// The parse error of a command line that asks for --help or --version and
+// says anything else too (`words` counts every word given); nothing when
+// neither is asked for, or when it is alone.
+std::optional<std::string> HelpOrVersionAlone(bool help, bool version, size_t words);
+
 // The exit code when the command ends here (2 for the error, 0 for the help
 // or the version); nothing when it goes on.
 std::optional<int> StartCommand(const CommandText& command,

@@ -334,11 +334,7 @@ std::optional<std::string> ParseDumpArguments(const std::vector<std::string>& ar
       return "unknown option " + arg;
     }
   }
-  if (a.help || a.version)
-    return args.size() == 1
-               ? std::nullopt
-               : std::optional<std::string>(std::string(a.help ? "--help" : "--version") +
-                                            " takes no other word");
+  if (a.help || a.version) return HelpOrVersionAlone(a.help, a.version, args.size());
   const int modes =
       !a.pictures.empty() + !a.decompile.empty() + !a.html.empty() + a.guess_key + a.names;
   if (modes > 1)
