@@ -436,7 +436,7 @@ TEST(ReaderScript, KeysAndCtrlCReachTheProgramAndItsOutputStays) {
            {"Script",
             'E',
             {"CLS 31", "ECRIT 1 1 31 avant", "ECRIT 2 1 31 X",
-             "*printf 'nom ? '; read x; echo \"lu $x\"", "*echo attente; sleep 20",
+             "*printf 'nom ? '; read x; echo \"lu $x\"", "*echo attente; sleep 120",
              "ECRIT 10 1 31 suite", "PAUSE"}}}) {
     tools::Chapter c = tools::Chapter::Text(name, kind);
     for (const std::string& l : lines) c.Line(l);
@@ -459,7 +459,9 @@ TEST(ReaderScript, KeysAndCtrlCReachTheProgramAndItsOutputStays) {
   ASSERT_TRUE(s.WaitForTextAt(3, 1, "lu abc"));
   ASSERT_TRUE(s.WaitForTextAt(4, 1, "attente"));
   s.SendUnichar('c', VTERM_MOD_CTRL);
-  ASSERT_TRUE(s.WaitForTextAt(10, 1, "suite")) << "Ctrl-C ended the program";
+  // A loaded machine can take seconds to run the next order; the program's
+  // own end is two minutes away, so a long wait still tells the two apart.
+  ASSERT_TRUE(s.WaitForTextAt(10, 1, "suite", 60000)) << "Ctrl-C ended the program";
   EXPECT_EQ(s.TextAt(3, 1, 6), "lu abc") << "the output stays";
   EXPECT_EQ(s.Cell(3, 1).bg, Color::Indexed(4)) << "in the colours of the cells it wrote on";
   ASSERT_TRUE(s.WaitForReady("suite"));
