@@ -104,7 +104,7 @@ Viewer::Viewer(screen::Devices& devices, state::MemvVars& vars, graphics::VideoM
              .print = vars.Print,
              .saves = vars.Saves,
              .history = vars.History},
-            furniture_, image_, buttons_, scrolling_, input_, lookup_, services_) {
+            furniture_, image_, buttons_, scrolling_, input_, lookup_, show_, services_) {
   interpreter_.AskQuit = [this] { return AskQuit(); };
 }
 

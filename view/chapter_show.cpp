@@ -50,31 +50,76 @@ bool ChapterShow::LoadChapter(uint32_t position, bool first_screen) {
   return more;
 }
 
-void ChapterShow::ReadRest() {
-  // The first screen is on the terminal while the rest is read; the running
-  // line count reaches it once a tick. Input is taken between blocks, and
-  // the end of the pause marked in it: what the flush after a chapter
-  // change throws away is what was typed during the pause, as after a
-  // chapter read within it; what was typed later waits for the page.
+// The rest is read during the pause, input taken between blocks; the
+// running line count reaches the terminal once a tick. When the pause ends
+// first, its end is marked in the keyboard: what the flush after a chapter
+// change throws away is what was typed during the pause, as after a
+// chapter read within it, and what is typed later is the page's.
+bool ChapterShow::ReadDuringPause() {
   d_.pc.Flush();
-  uint16_t shown_at = d_.ticker.TickCount();
-  bool marked = false;
+  shown_at_ = d_.ticker.TickCount();
   while (lookup_.ReadMore()) {
     d_.pc.Poll();
-    if (!marked && d_.ticker.TickCount() > kChapterPause) {
+    if (d_.ticker.TickCount() > kChapterPause) {
       d_.waits.MarkPauseEnd();
-      marked = true;
+      return true;
     }
-    if (d_.ticker.TickCount() == shown_at) continue;
-    shown_at = d_.ticker.TickCount();
-    d_.pc.Flush();
+    PresentOnTick();
   }
-  // A chapter that ran out of memory is an empty list now: its window is
-  // drawn again, empty, as the chapter read whole draws it.
+  EmptyWindowIfOutOfMemory();
+  return false;
+}
+
+void ChapterShow::PresentOnTick() {
+  if (d_.ticker.TickCount() == shown_at_) return;
+  shown_at_ = d_.ticker.TickCount();
+  d_.pc.Flush();
+}
+
+// A chapter that ran out of memory is an empty list now: its window is
+// drawn again, empty, as the chapter read whole draws it.
+void ChapterShow::EmptyWindowIfOutOfMemory() {
   if (!page_.View.FirstLine && page_.CurrentChapter.PageKind != state::kKindScript) {
     image_.RedrawFrame();
     image_.RedrawWindow();
   }
+}
+
+bool ChapterShow::ReadStep() {
+  if (!rest_) return false;
+  if (lookup_.ReadMore()) {
+    PresentOnTick();
+    return true;
+  }
+  EndRead();
+  return false;
+}
+
+void ChapterShow::ReadTo(uint32_t lines) {
+  while (page_.View.LineCount < lines && ReadStep()) {
+  }
+}
+
+void ChapterShow::StopRead() {
+  rest_ = false;
+  furniture_.SetCountComing(false);
+}
+
+void ChapterShow::EndRead() {
+  StopRead();
+  state::ViewState& v = page_.View;
+  if (!v.FirstLine) {
+    // Keys moved the view over lines now gone: it is put back where the
+    // chapter opened, with no button, as when memory runs out in the pause.
+    v.StartLine = start_line_;
+    v.CurrentLineNumber = start_number_;
+    v.SelectedRow = v.SelectedColumn = 0;
+    v.TargetName.Clear();
+    d_.text_screen.SetCursor({.row = page_.Window.Top, .column = page_.Window.Left});
+    EmptyWindowIfOutOfMemory();
+  }
+  furniture_.ShowCounters(v.CurrentLineNumber, v.LineCount);
+  d_.pc.Flush();
 }
 
 void ChapterShow::ShowBackground(uint8_t n) {
@@ -99,6 +144,7 @@ void ChapterShow::ShowBackground(uint8_t n) {
 }
 
 void ChapterShow::ShowChapter(uint32_t position, const std::function<void()>& complete) {
+  StopRead();
   d_.waits.ForgetPauseEnd();
   image_.ClearImage(static_cast<uint8_t>(page_.CurrentChapter.TextAttr));
   const uint8_t kind = page_.FoundRecord.PageKind;
@@ -127,9 +173,15 @@ void ChapterShow::ShowChapter(uint32_t position, const std::function<void()>& co
     image_.RedrawWindow();
   }
   // The pause after a chapter runs from its first screen: the rest is read
-  // meanwhile, and what needs the whole chapter follows it.
+  // meanwhile, and what needs the whole chapter follows it, or, when the
+  // pause ends first, follows the rest read by the page.
   d_.waits.Delay(kChapterPause, [&] {
-    if (more) ReadRest();
+    if (more && ReadDuringPause()) {
+      rest_ = true;
+      furniture_.SetCountComing(true);
+      start_line_ = page_.View.StartLine;
+      start_number_ = page_.View.CurrentLineNumber;
+    }
     if (complete) complete();
     furniture_.ShowCounters(page_.View.CurrentLineNumber, page_.View.LineCount);
   });

@@ -92,6 +92,10 @@ void Furniture::WriteCounterGroup(uint32_t current, uint32_t total) {
 }
 
 void Furniture::ShowLineNumber(uint32_t n) {
+  if (!count_coming_) ShowReadCount(n);
+}
+
+void Furniture::ShowReadCount(uint32_t n) {
   if (!request_.Displaying()) return;
   const state::ChapterDescriptor& c = page_.CurrentChapter;
   PushCursor();
@@ -109,8 +113,9 @@ void Furniture::ShowCounters(uint32_t current, uint32_t total) {
   if (!request_.Displaying()) return;
   const state::ChapterDescriptor& c = page_.CurrentChapter;
   PushCursor();
-  if (c.CounterRow > 0) WriteCounterGroup(current, total);
-  if (c.CounterRow > 0 && total > 0) {
+  const bool counters = c.CounterRow > 0 && !count_coming_;
+  if (counters) WriteCounterGroup(current, total);
+  if (counters && total > 0) {
     const uint8_t mark[2] = {' ', (c.Printable & 0xFF) == 1 ? kPrintableMark : uint8_t{' '}};
     d_.boxes.WriteAt(state::Bytes(mark, 2), {.row = c.CounterRow, .column = c.CounterColumn + 13},
                      c.CounterAttr);

@@ -38,6 +38,14 @@ class Furniture {
   void ShowLineNumber(uint32_t n);
   // The counter, "/", the line count, the printable mark, and the title.
   void ShowCounters(uint32_t current, uint32_t total);
+  // While the rest of a chapter is read after its pause, its counter shows
+  // the running count of the lines read: the view's line number and the
+  // counter group wait for the whole count (ShowCounters writes the title
+  // alone meanwhile).
+  void SetCountComing(bool coming) { count_coming_ = coming; }
+  bool CountComing() const { return count_coming_; }
+  // The running count, in the line counter's place.
+  void ShowReadCount(uint32_t n);
   // Kind "E" (upper or lower case): the Enter sign is appended, then the box
   // waits for a key or a click. Kind "H": no wait. The text keeps its
   // capacity: what does not fit with the sign is dropped.
@@ -56,6 +64,7 @@ class Furniture {
   // The one screen kept under a box, a list or a message: a second save
   // replaces the first.
   std::array<uint8_t, 2 * platform::kCells> screen_save_{};
+  bool count_coming_ = false;
 };
 
 }  // namespace view

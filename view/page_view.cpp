@@ -6,6 +6,42 @@ namespace view {
 
 namespace {
 
+// Requests answered on the lines of a chapter read so far: the moves and
+// the buttons over them, and what leaves the page or asks to quit. The
+// others (End, the search, printing, bookmarks, the lists and boxes over
+// the page) wait for the whole chapter.
+bool AnsweredWhileRead(const Command& command) {
+  switch (command.request) {
+    case Request::kScrollDown:
+    case Request::kScrollUp:
+    case Request::kPageDown:
+    case Request::kPageUp:
+    case Request::kTop:
+    case Request::kScrollLeft:
+    case Request::kScrollRight:
+    case Request::kNextButton:
+    case Request::kPreviousButton:
+    case Request::kErase:
+    case Request::kFollowButton:
+    case Request::kBack:
+    case Request::kQuit:
+    case Request::kHelp:
+    case Request::kFunctionChapter:
+    case Request::kPreviousChapter:
+    case Request::kNextChapter:
+    case Request::kSummary:
+      return true;
+    case Request::kCharacter:
+      return command.key.code != kSearchLetter;
+    default:
+      return false;
+  }
+}
+
+// Lines read ahead of the window's top for a move: a page down and the
+// window under it, and the line after them, which a window is drawn with.
+constexpr uint32_t kReadAhead = 2 * state::kImageRows + 1;
+
 bool IsSummary(const state::ChapterRecord& chapter) {
   state::NameText summary;
   state::SetPaddedName(summary, state::AsBytes(state::kSummaryName));
@@ -16,7 +52,7 @@ bool IsSummary(const state::ChapterRecord& chapter) {
 
 PageView::PageView(screen::Devices& devices, const Parts& parts, Furniture& furniture,
                    WindowImage& image, Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
-                   document::ChapterLookup& lookup, PageServices& services)
+                   document::ChapterLookup& lookup, ChapterShow& show, PageServices& services)
     : d_(devices),
       state_(parts),
       furniture_(furniture),
@@ -25,7 +61,9 @@ PageView::PageView(screen::Devices& devices, const Parts& parts, Furniture& furn
       scrolling_(scrolling),
       input_(input),
       lookup_(lookup),
-      services_(services) {
+      show_(show),
+      services_(services),
+      read_step_([this] { return show_.ReadStep(); }) {
   buttons_.SetJump([this](state::Bytes name, bool report) { Jump(name, report); });
   // The first key or click after a match was marked shows the window as
   // it is, whether the key does anything or not.
@@ -157,7 +195,11 @@ void PageView::NoteCommand(Request request) {
 void PageView::PopupPass() {
   ShowWindow();
   pending_ = 0;
-  NoteCommand(screen::RequestOf(input_.GetCommand(state_.page.View.CursorRow, unmark_).key));
+  Command command = ReadCommand();
+  command.request = screen::RequestOf(command.key);
+  ReadFor(command);
+  NoteCommand(command.request);
+  LeaveRead();
 }
 
 // The picture covers the whole screen, which comes back as it was. The
@@ -214,7 +256,39 @@ void PageView::PicturePass() {
 void PageView::TextPass() {
   ShowWindow();
   pending_ = 0;
-  Dispatch(input_.GetCommand(state_.page.View.CursorRow, unmark_));
+  const Command command = ReadCommand();
+  ReadFor(command);
+  Dispatch(command);
+  LeaveRead();
+}
+
+Command PageView::ReadCommand() {
+  static const std::function<bool()> kNoWork;
+  return input_.GetCommand(state_.page.View.CursorRow, unmark_,
+                           show_.Reading() ? read_step_ : kNoWork);
+}
+
+void PageView::ReadFor(const Command& command) {
+  if (!show_.Reading()) return;
+  if (!AnsweredWhileRead(command)) return show_.FinishRead();
+  const uint32_t start = state_.page.View.StartLine;
+  show_.ReadTo(start > UINT32_MAX - kReadAhead ? UINT32_MAX : start + kReadAhead);
+}
+
+// A chapter left before it is whole: a page that stays saved under the
+// chapter opened (a pop-up or a picture) is shown again when that one is
+// left, so it is read whole first; any other goes with the chapter change,
+// and the rest of it is not read. The quit prompt comes back to the page,
+// whose read goes on.
+void PageView::LeaveRead() {
+  if (!show_.Reading() || pending_ == 0 || pending_ == kQuit) return;
+  const uint8_t kind = state_.page.FoundRecord.PageKind;
+  const bool opens_over = (pending_ == kOpenFound || pending_ == kOpenSummary) &&
+                          (kind == state::kKindPopup || kind == state::kKindPicture);
+  if (opens_over)
+    show_.FinishRead();
+  else
+    show_.StopRead();
 }
 
 void PageView::Dispatch(const Command& command) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "document/chapter_lookup.h"
+#include "view/chapter_show.h"
 #include "state/shared_state.h"
 #include "view/buttons.h"
 #include "view/commands.h"
@@ -41,7 +42,7 @@ class PageView {
 
   PageView(screen::Devices& devices, const Parts& parts, Furniture& furniture, WindowImage& image,
            Buttons& buttons, Scrolling& scrolling, ViewerInput& input,
-           document::ChapterLookup& lookup, PageServices& services);
+           document::ChapterLookup& lookup, ChapterShow& show, PageServices& services);
 
   // Returns one of the request codes of view/commands.h.
   int ShowPage();
@@ -57,6 +58,12 @@ class PageView {
  private:
   void TextPass();
   void PopupPass();
+  // The key read, with the rest of a chapter still being read between
+  // polls; then what its request needs of that rest, read, and after it,
+  // the rest stopped or read whole when the request leaves the page.
+  Command ReadCommand();
+  void ReadFor(const Command& command);
+  void LeaveRead();
   void PicturePass();
   // The requests of a page, and of a note window (NoteCommand).
   void Dispatch(const Command& command);
@@ -79,7 +86,9 @@ class PageView {
   Scrolling& scrolling_;
   ViewerInput& input_;
   document::ChapterLookup& lookup_;
+  ChapterShow& show_;
   PageServices& services_;
+  const std::function<bool()> read_step_;
   int pending_ = 0;
   // The summary is a picture, shown once: the page under it takes commands.
   bool summary_page_ = false;

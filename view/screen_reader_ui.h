@@ -11,7 +11,7 @@ namespace view {
 class ScreenReaderUi final : public document::ReaderUi {
  public:
   explicit ScreenReaderUi(Furniture& furniture) : furniture_(furniture) {}
-  void ShowLineNumber(uint32_t count) override { furniture_.ShowLineNumber(count); }
+  void ShowLineNumber(uint32_t count) override { furniture_.ShowReadCount(count); }
   void MessageBox(char kind, state::Bytes text) override { furniture_.MessageBox(kind, text); }
   void SaveScreen() override { furniture_.CopyScreen(false); }
   void RestoreScreen() override { furniture_.CopyScreen(true); }

@@ -105,9 +105,15 @@ void ViewerInput::Finish(const MouseKey& key) {
   }
 }
 
-void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
+void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) { NextKey(extended, code, {}); }
+
+void ViewerInput::NextKey(bool& extended, uint16_t& code, const std::function<bool()>& meanwhile) {
   extended = false;
   code = 0;
+  bool working = static_cast<bool>(meanwhile);
+  if (working) d_.pc.Flush();
+  // One step of the work while no input waits; the wait sleeps once it is done.
+  const auto work = [&] { return working && (working = meanwhile()); };
   if (d_.mouse.MousePresent) {
     for (;;) {
       if (wheel_steps_ != 0) {
@@ -136,8 +142,10 @@ void ViewerInput::GetKeyOrMouse(bool& extended, uint16_t& code) {
       }
       if (wheel_steps_ != 0) continue;
       if (d_.waits.KeyPressed()) break;
-      d_.pc.Idle();
+      if (!work()) d_.pc.Idle();
     }
+  } else {
+    while (working && !d_.waits.KeyPressed()) work();
   }
   extended = d_.text_screen.ReadKey(code);
   if (IsAltXLetter(extended, code)) {
@@ -180,14 +188,15 @@ bool PageTakes(const Command& c) {
 
 }  // namespace
 
-Command ViewerInput::GetCommand(int cursor_row, const std::function<void()>& on_input) {
+Command ViewerInput::GetCommand(int cursor_row, const std::function<void()>& on_input,
+                               const std::function<bool()>& meanwhile) {
   Command command;
   d_.text_screen.SetCursor({.row = cursor_row, .column = page_.Window.Left});
   furniture_.ShowLineNumber(page_.View.CurrentLineNumber);
   d_.text_screen.HideCursor();
   while (!PageTakes(command)) {
     input_modes_.ListMode = false;
-    GetKeyOrMouse(command.key.extended, command.key.code);
+    NextKey(command.key.extended, command.key.code, meanwhile);
     if (on_input) on_input();
     command.request = screen::RequestOf(command.key, input_modes_.ShiftHeld);
     if (command.request == Request::kMonochrome) {

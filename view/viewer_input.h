@@ -47,10 +47,15 @@ class ViewerInput {
   // Waits for a key or click that makes a request of the page view, the
   // cursor on `cursor_row`, and reads it with the Shift held; `on_input`
   // runs after each key or click read, those that make no request
-  // included. Alt-F1 is handled here: it makes none.
-  Command GetCommand(int cursor_row, const std::function<void()>& on_input = {});
+  // included. Alt-F1 is handled here: it makes none. `meanwhile`, when
+  // given, is work done in steps while no input waits (the rest of a
+  // chapter being read), TRUE while more remains; the screen is presented
+  // before it, so that what the last key did shows at once.
+  Command GetCommand(int cursor_row, const std::function<void()>& on_input = {},
+                     const std::function<bool()>& meanwhile = {});
 
  private:
+  void NextKey(bool& extended, uint16_t& code, const std::function<bool()>& meanwhile);
   struct MouseKey {
     Key key;
     enum class After : uint8_t { kNone, kRelease, kDelay } after;

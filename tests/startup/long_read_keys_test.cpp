@@ -1,7 +1,8 @@
 // Keys typed while a chapter of many blocks is still being read, past the
-// pause that follows its first screen: the reader answers them once the
-// chapter is in, and the screen is the one the same keys give on the
-// chapter read whole; keys typed during the pause go with its flush.
+// pause that follows its first screen: the reader answers them on the lines
+// read so far (End and the count once the chapter is in), and the screen is
+// the one the same keys give on the chapter read whole; keys typed during
+// the pause go with its flush.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,7 +26,8 @@ tools::Chapter LongChapter(std::string_view name) {
   tools::Chapter c = tools::Chapter::Text(name);
   c.record.CounterRow = 24;
   c.record.CounterColumn = 60;
-  for (int i = 1; i <= kLongLines; ++i) c.Line("ligne " + std::to_string(i));
+  c.Line("ligne 1 [Fin]");
+  for (int i = 2; i <= kLongLines; ++i) c.Line("ligne " + std::to_string(i));
   c.End();
   EXPECT_GT(c.body.size() / document::kBlockSize, 20u)
       << "the read must outlast the pause and the keys typed after it";
@@ -48,6 +50,7 @@ std::string ScreenAfter(int block_ms, int typed_at, const Keys& keys, int* typed
     chapters.push_back(Page("Sommaire", {"[Long]"}));
     chapters.push_back(LongChapter("Long"));
   }
+  chapters.push_back(Page("Fin", {"fin du voyage"}));
   ReaderFixture r(std::move(chapters));
   if (first) {
     r.backend.SetPollCostMs(block_ms);
@@ -96,6 +99,48 @@ TEST(LongReadKeys, KeysTypedAfterThePauseAreAnsweredAsOnTheChapterReadWhole) {
     EXPECT_EQ(typed_busy, c.count);
     EXPECT_NE(during.find(c.shows), std::string::npos) << during;
     EXPECT_EQ(during, ScreenAfter(0, 500, c.keys));
+  }
+}
+
+// The keys are answered while the rest is read: the quit prompt, opened
+// after them, shows over the page they made while the counter still gives
+// the running count (End alone waits for the whole count). N puts the page
+// back, the read goes on, and the screen ends as on the chapter read whole.
+TEST(LongReadKeys, KeysTypedDuringTheReadAreAnsweredBeforeItEnds) {
+  const struct {
+    const char* name;
+    Keys keys;
+    std::string prompt_shows;  // over the page at the quit prompt
+    bool count_at_prompt;      // the long chapter's whole count is known then
+  } cases[] = {
+      {"Down", [](platform::HeadlessBackend& b) { b.Extended(kDownKey); }, "│ligne 2 ", false},
+      {"Down, PgDn",
+       [](platform::HeadlessBackend& b) { b.Extended(kDownKey).Extended(kPgDnKey); },
+       "│ligne 23 ", false},
+      {"PgDn, PgUp",
+       [](platform::HeadlessBackend& b) { b.Extended(kPgDnKey).Extended(kPgUpKey); },
+       "│ligne 1 [Fin]", false},
+      {"Enter on the button seen", [](platform::HeadlessBackend& b) { b.Char('\r'); },
+       "fin du voyage", false},
+      {"Esc", [](platform::HeadlessBackend& b) { b.Char(27); }, "[Long]", false},
+      {"End", [](platform::HeadlessBackend& b) { b.Extended(kEndKey); }, "ligne 250000", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string prompt;
+    const auto then_prompt = [&](platform::HeadlessBackend& b) {
+      c.keys(b);
+      b.Extended(kAltX).Inspect(
+          [&prompt](const platform::Machine& m) { prompt = platform::ScreenText(m); });
+      b.Char('n');
+    };
+    int typed_busy = 0;
+    const std::string during = ScreenAfter(kBlockMs, 500, then_prompt, &typed_busy);
+    EXPECT_GE(typed_busy, 1);
+    EXPECT_NE(prompt.find("Voulez-vous quitter ?"), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find(c.prompt_shows), std::string::npos) << prompt;
+    EXPECT_EQ(prompt.find("/250000") != std::string::npos, c.count_at_prompt) << prompt;
+    EXPECT_EQ(during, ScreenAfter(0, 500, then_prompt)) << during;
   }
 }
 

@@ -71,6 +71,36 @@ TEST(ChapterShow, MemoryRunningOutAfterTheFirstScreenEndsWithAnEmptyWindow) {
   for (int row = 3; row <= 23; ++row) EXPECT_EQ(doc.Screen(row, 2, 78), std::string(78, ' '));
 }
 
+// The same after the pause, while the rest is read in steps: the box says
+// so over the page, and the view, which keys had moved, goes back to the
+// chapter's start with its window empty and no button.
+TEST(ChapterShow, MemoryRunningOutAfterThePauseEndsWithAnEmptyWindow) {
+  ShownDocument doc(LongChapter(250'000));
+  doc.backend.SetPollCostMs(50);  // each block read stands for 50 ms: the pause ends first
+  doc.vars.Page.Heap.Limit = 20 * document::kBlockSize;
+  std::string box;
+  doc.backend.Pause(5'000)
+      .Inspect([&](const platform::Machine& m) { box = platform::ScreenText(m); })
+      .Char('\r');
+  doc.Show("Long");
+  ASSERT_TRUE(doc.show.Reading());
+  state::ViewState& v = doc.vars.Page.View;
+  EXPECT_GT(v.LineCount, 28u);
+  EXPECT_EQ(doc.Screen(24, 60, 13).find('/'), std::string::npos) << "no count before it is known";
+  v.StartLine = 40;
+  v.CurrentLineNumber = 45;
+  v.SelectedRow = v.SelectedColumn = 3;
+  doc.show.FinishRead();
+  EXPECT_FALSE(doc.show.Reading());
+  EXPECT_NE(box.find("Pas assez de mémoire !"), std::string::npos) << box;
+  EXPECT_EQ(v.FirstLine, nullptr);
+  EXPECT_EQ(v.LineCount, 0u);
+  EXPECT_EQ(v.StartLine, 1u);
+  EXPECT_EQ(v.CurrentLineNumber, 1u);
+  EXPECT_EQ(v.SelectedRow, 0);
+  for (int row = 3; row <= 23; ++row) EXPECT_EQ(doc.Screen(row, 2, 78), std::string(78, ' '));
+}
+
 // With the memory it needs, the same chapter ends whole, its counters
 // giving its whole count.
 TEST(ChapterShow, AChapterOfManyBlocksEndsWholeWithItsCount) {

@@ -268,6 +268,8 @@ std::optional<ChapterImage> DocumentReader::Chapter(uint32_t k, const LineVisito
       p.d.text_screen.SetCursor({.row = page.View.CursorRow, .column = page.View.CursorColumn});
       p.buttons.SelectButton(false);
     });
+    // The page is captured whole, however long its read lasts.
+    p.show.FinishRead();
     if (page.CurrentChapter.PageKind != state::kKindScript) {
       p.furniture.ShowCounters(page.View.CurrentLineNumber, page.View.LineCount);
       p.image.ShowImage();
