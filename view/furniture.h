@@ -43,7 +43,6 @@ class Furniture {
   // counter group wait for the whole count (ShowCounters writes the title
   // alone meanwhile).
   void SetCountComing(bool coming) { count_coming_ = coming; }
-  bool CountComing() const { return count_coming_; }
   // The running count, in the line counter's place.
   void ShowReadCount(uint32_t n);
   // Kind "E" (upper or lower case): the Enter sign is appended, then the box

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "document/chapter_lookup.h"
-#include "view/chapter_show.h"
 #include "state/shared_state.h"
 #include "view/buttons.h"
+#include "view/chapter_show.h"
 #include "view/commands.h"
 #include "view/page_services.h"
 #include "view/scrolling.h"

@@ -189,7 +189,7 @@ bool PageTakes(const Command& c) {
 }  // namespace
 
 Command ViewerInput::GetCommand(int cursor_row, const std::function<void()>& on_input,
-                               const std::function<bool()>& meanwhile) {
+                                const std::function<bool()>& meanwhile) {
   Command command;
   d_.text_screen.SetCursor({.row = cursor_row, .column = page_.Window.Left});
   furniture_.ShowLineNumber(page_.View.CurrentLineNumber);

@@ -26,7 +26,7 @@ tools::Chapter LongChapter(std::string_view name) {
   tools::Chapter c = tools::Chapter::Text(name);
   c.record.CounterRow = 24;
   c.record.CounterColumn = 60;
-  c.Line("ligne 1 [Fin]");
+  c.Line("ligne 1 [Fin] [Note]");
   for (int i = 2; i <= kLongLines; ++i) c.Line("ligne " + std::to_string(i));
   c.End();
   EXPECT_GT(c.body.size() / document::kBlockSize, 20u)
@@ -51,6 +51,7 @@ std::string ScreenAfter(int block_ms, int typed_at, const Keys& keys, int* typed
     chapters.push_back(LongChapter("Long"));
   }
   chapters.push_back(Page("Fin", {"fin du voyage"}));
+  chapters.push_back(Page("Note", {"une note"}, state::kKindPopup));
   ReaderFixture r(std::move(chapters));
   if (first) {
     r.backend.SetPollCostMs(block_ms);
@@ -114,15 +115,19 @@ TEST(LongReadKeys, KeysTypedDuringTheReadAreAnsweredBeforeItEnds) {
     bool count_at_prompt;      // the long chapter's whole count is known then
   } cases[] = {
       {"Down", [](platform::HeadlessBackend& b) { b.Extended(kDownKey); }, "│ligne 2 ", false},
-      {"Down, PgDn",
-       [](platform::HeadlessBackend& b) { b.Extended(kDownKey).Extended(kPgDnKey); },
+      {"Down, PgDn", [](platform::HeadlessBackend& b) { b.Extended(kDownKey).Extended(kPgDnKey); },
        "│ligne 23 ", false},
-      {"PgDn, PgUp",
-       [](platform::HeadlessBackend& b) { b.Extended(kPgDnKey).Extended(kPgUpKey); },
+      {"PgDn, PgUp", [](platform::HeadlessBackend& b) { b.Extended(kPgDnKey).Extended(kPgUpKey); },
        "│ligne 1 [Fin]", false},
       {"Enter on the button seen", [](platform::HeadlessBackend& b) { b.Char('\r'); },
        "fin du voyage", false},
       {"Esc", [](platform::HeadlessBackend& b) { b.Char(27); }, "[Long]", false},
+      // The page under a pop-up is read whole before the pop-up opens over
+      // it: it comes back whole. (The pauses keep the keys after each
+      // chapter change from its flush.)
+      {"Tab, Enter on a pop-up's button, Esc",
+       [](platform::HeadlessBackend& b) { b.Char('\t').Char('\r').Pause(500).Char(27).Pause(500); },
+       "│ligne 1 [Fin] [Note]", true},
       {"End", [](platform::HeadlessBackend& b) { b.Extended(kEndKey); }, "ligne 250000", true},
   };
   for (const auto& c : cases) {
