@@ -1,6 +1,7 @@
 #include "document/tag_table.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "document/tag_line.h"
 
@@ -36,10 +37,15 @@ const TagRule* FindTag(std::string_view letters) {
   return rule == std::end(kTagTable) ? nullptr : rule;
 }
 
+// Looked up for every tag line a source holds: hashed, not searched.
 const TagRule* FindTagDirective(std::string_view directive) {
-  const TagRule* rule = std::find_if(std::begin(kTagTable), std::end(kTagTable),
-                                     [&](const TagRule& r) { return r.directive == directive; });
-  return rule == std::end(kTagTable) ? nullptr : rule;
+  static const std::unordered_map<std::string_view, const TagRule*> by_directive = [] {
+    std::unordered_map<std::string_view, const TagRule*> map;
+    for (const TagRule& r : kTagTable) map.emplace(r.directive, &r);
+    return map;
+  }();
+  auto it = by_directive.find(directive);
+  return it == by_directive.end() ? nullptr : it->second;
 }
 
 }  // namespace document

@@ -43,7 +43,7 @@ bool SameAsideCase(std::string_view a, std::string_view b) {
 }
 
 std::string Utf8(std::string_view cp850) {
-  static const platform::Glyphs glyphs(platform::CodePage::k850, false);
+  const platform::Glyphs& glyphs = platform::DocumentGlyphs();
   std::string out;
   for (char c : cp850) out += glyphs.Utf8(static_cast<uint8_t>(c));
   return out;

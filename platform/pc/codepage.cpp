@@ -160,6 +160,11 @@ Glyphs::Glyphs(CodePage page, const EightBitSet& set) : page_(page), set_(set) {
   }
 }
 
+const Glyphs& DocumentGlyphs() {
+  static const Glyphs glyphs(CodePage::k850, false);
+  return glyphs;
+}
+
 std::optional<uint8_t> FromUnicode(CodePage page, char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
   // 00h and FFh show as blanks and are never typed: the loop leaves them.

@@ -41,6 +41,9 @@ class Glyphs {
   std::optional<EightBitSet> set_;
 };
 
+// The UTF-8 glyphs of code page 850, the documents' own, made once.
+const Glyphs& DocumentGlyphs();
+
 // The Unicode code point a byte shows as (00h and FFh are blanks).
 char32_t ToUnicode(CodePage page, uint8_t byte);
 // Reads the code page from LISEZMOI_CODEPAGE ("437"; anything else is 850).

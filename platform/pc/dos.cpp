@@ -34,8 +34,14 @@ int DosError(int err) {
 
 }  // namespace
 
-Dos::Dos() {
-  for (char** e = environ; e && *e; ++e) environment_.emplace_back(*e);
+Dos::Dos() = default;
+
+const std::vector<std::string>& Dos::Environment() const {
+  if (!environment_) {
+    environment_.emplace();
+    for (char** e = environ; e && *e; ++e) environment_->emplace_back(*e);
+  }
+  return *environment_;
 }
 
 Dos::~Dos() {
@@ -134,7 +140,7 @@ int Dos::Commit(int handle) {
 }
 
 std::optional<std::string> Dos::GetEnv(std::string_view name) const {
-  for (const std::string& entry : environment_) {
+  for (const std::string& entry : Environment()) {
     if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
         entry[name.size()] == '=')
       return entry.substr(name.size() + 1);

@@ -50,10 +50,12 @@ class Dos {
   int Commit(int handle);
   size_t OpenHandles() const { return files_.size(); }
 
-  // The environment strings ("NAME=value"), as the program received them.
+  // The environment strings ("NAME=value"), as the program received them:
+  // copied from the process at their first use, so that a machine given
+  // an environment of its own never copies the process's.
   void SetEnvironment(std::vector<std::string> strings) { environment_ = std::move(strings); }
   std::optional<std::string> GetEnv(std::string_view name) const;
-  const std::vector<std::string>& Environment() const { return environment_; }
+  const std::vector<std::string>& Environment() const;
 
   // The file the program runs from: the document named by LISEZMOI_DOCUMENT
   // when it is set, otherwise the executable itself.
@@ -72,7 +74,7 @@ class Dos {
   int OpenHandle(std::string_view path, int flags);
   int version_ = 622;
   std::map<int, int> files_;  // DOS handle -> POSIX descriptor
-  std::vector<std::string> environment_;
+  mutable std::optional<std::vector<std::string>> environment_;
   std::optional<std::string> program_path_;
   std::optional<size_t> memory_limit_;
 };

@@ -5,8 +5,10 @@
 
 #include <random>
 
+#include "tools/authoring/source_chars.h"
 #include "tools/authoring/text_compiler.h"
 #include "tools/authoring/text_writer.h"
+#include "tools/authoring/values.h"
 
 namespace tools {
 namespace {
@@ -161,6 +163,28 @@ TEST(SourceText, WrittenSourceCompilesBackToTheSameBytes) {
       EXPECT_NE(source.substr(0, 2), "::");
     }
   }
+}
+
+TEST(SourceText, EveryCharacterOfABytesGivesThatByteBack) {
+  int characters = 0;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<uint8_t>(b);
+    const std::optional<char32_t> c = LiteralChar(byte);
+    if (!c) continue;
+    ++characters;
+    EXPECT_EQ(LiteralByte(*c), byte) << b;
+  }
+  EXPECT_GT(characters, 200);
+  EXPECT_FALSE(LiteralByte(U'\u4E2D'));  // no byte shows it
+  EXPECT_FALSE(LiteralByte(0x10FFFF));
+}
+
+TEST(SourceText, HexIsUpperCaseAndPaddedToItsDigits) {
+  const std::pair<std::pair<unsigned, int>, std::string_view> cases[] = {
+      {{0, 2}, "00"},     {{0xA, 2}, "0A"},       {{0x1F, 2}, "1F"}, {{0x11E, 2}, "11E"},
+      {{0x1E, 4}, "001E"}, {{0xFFFFFFFF, 2}, "FFFFFFFF"}, {{0, 0}, "0"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(Hex(in.first, in.second), out);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "platform/pc/codepage.h"
 #include "tools/authoring/source_chars.h"
@@ -231,11 +232,15 @@ const std::vector<Group>& Groups() {
   return groups;
 }
 
+// Looked up by name for every field line of a source: hashed, not searched.
 const Group* FindGroup(std::string_view name) {
-  const auto& groups = Groups();
-  auto it =
-      std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.name == name; });
-  return it == groups.end() ? nullptr : &*it;
+  static const std::unordered_map<std::string_view, const Group*> by_name = [] {
+    std::unordered_map<std::string_view, const Group*> map;
+    for (const Group& g : Groups()) map.emplace(g.name, &g);
+    return map;
+  }();
+  auto it = by_name.find(name);
+  return it == by_name.end() ? nullptr : it->second;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "platform/pc/codepage.h"
 #include "state/line_codes.h"
@@ -13,13 +14,13 @@ namespace tools {
 
 namespace {
 
-// (code point, byte) for every byte that has a character, sorted by code
-// point for the reverse search.
+// The character of every byte that has one, and the reverse: the byte of
+// each code point up to the highest, 0 for none (no literal is 00h), the
+// lowest byte where two show the same character.
 struct Table {
   std::array<std::optional<char32_t>, 256> chars;
   std::array<std::string, 256> utf8;
-  std::array<std::pair<char32_t, uint8_t>, 256> by_char{};
-  size_t count = 0;
+  std::vector<uint8_t> by_char;
 
   Table() {
     for (int b = 0; b < 256; ++b) {
@@ -28,9 +29,9 @@ struct Table {
       char32_t c = platform::ToUnicode(platform::CodePage::k850, byte);
       chars[byte] = c;
       platform::AppendUtf8(utf8[byte], c);
-      by_char[count++] = {c, byte};
+      if (by_char.size() <= c) by_char.resize(c + 1, 0);
+      if (by_char[c] == 0) by_char[c] = byte;
     }
-    std::sort(by_char.begin(), by_char.begin() + static_cast<std::ptrdiff_t>(count));
   }
 };
 
@@ -43,11 +44,9 @@ const Table& TheTable() {
 
 std::optional<uint8_t> LiteralByte(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
-  const Table& t = TheTable();
-  auto end = t.by_char.begin() + static_cast<std::ptrdiff_t>(t.count);
-  auto it = std::lower_bound(t.by_char.begin(), end, std::pair<char32_t, uint8_t>{c, 0});
-  if (it == end || it->first != c) return std::nullopt;
-  return it->second;
+  const std::vector<uint8_t>& by_char = TheTable().by_char;
+  if (c >= by_char.size() || by_char[c] == 0) return std::nullopt;
+  return by_char[c];
 }
 
 std::optional<char32_t> LiteralChar(uint8_t b) {

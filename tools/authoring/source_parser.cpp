@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/pc/codepage.h"
@@ -33,9 +34,17 @@ constexpr std::string_view kDocumentDirectives[] = {"include", "default",  "read
 constexpr std::string_view kChapterDirectives[] = {"picture", "picture-length", "position",
                                                    "data-of", "slot",           "no-end"};
 
-template <size_t N>
-bool In(std::string_view name, const std::string_view (&list)[N]) {
-  return std::find(std::begin(list), std::end(list), name) != std::end(list);
+// Where a directive of those two lists belongs, hashed for every line.
+std::optional<Place> PlaceOf(std::string_view name) {
+  static const std::unordered_map<std::string_view, Place> places = [] {
+    std::unordered_map<std::string_view, Place> map;
+    for (std::string_view n : kDocumentDirectives) map.emplace(n, Place::kDocument);
+    for (std::string_view n : kChapterDirectives) map.emplace(n, Place::kChapter);
+    return map;
+  }();
+  auto it = places.find(name);
+  if (it == places.end()) return std::nullopt;
+  return it->second;
 }
 
 bool Blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
@@ -140,6 +149,14 @@ class Parser {
     std::optional<Location> first;
     bool windows = false;
     for (size_t at = 0; at < text.size();) {
+      if (static_cast<uint8_t>(text[at]) < 0x80) {  // ASCII, most of a source
+        if (first) fixed += text[at];
+        if (text[at++] == '\n')
+          ++line, column = 1;
+        else
+          ++column;
+        continue;
+      }
       auto [c, n] = platform::DecodeUtf8(text.substr(at));
       if (n == 0 || (c == U'\uFFFD' && !text.substr(at).starts_with("\xEF\xBF\xBD"))) {
         if (!first) {
@@ -269,22 +286,26 @@ class Parser {
         end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     // Messages about the value point at it: after "@", the name and a blank.
     const Location value_at{at.file, at.line, static_cast<int>(CharCount(name) + 3)};
-    if (In(name, kDocumentDirectives)) {
+    const std::optional<Place> place = PlaceOf(name);
+    if (place == Place::kDocument) {
       CloseChapter();
       return DocumentDirective(name, value, name == "include" ? value_at : at);
     }
-    if (IsRecordDirective(name) || In(name, kChapterDirectives) || IsTagDirective(name)) {
+    // Each table is searched once a line.
+    const bool field = IsRecordDirective(name);
+    const bool tag = !field && IsTagDirective(name);
+    if (field || tag || place == Place::kChapter) {
       if (!chapter_) {
         std::string message = "@";
         message.append(name).append(" belongs to a chapter");
-        if (IsRecordDirective(name))
+        if (field)
           message.append(" (@default ")
               .append(name)
               .append(" sets it for the chapters that follow)");
         return doc_.diagnostics.Error(at, message);
       }
-      if (IsRecordDirective(name)) return Field(*chapter_, name, value, value_at);
-      if (IsTagDirective(name)) return Tag(name, value, at);
+      if (field) return Field(*chapter_, name, value, value_at);
+      if (tag) return Tag(name, value, at);
       return ChapterDirective(*chapter_, name, value, value_at);
     }
     // A directive a letter or two off is a typing mistake; anything else

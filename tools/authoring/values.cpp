@@ -1,6 +1,8 @@
 #include "tools/authoring/values.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace tools {
 
@@ -103,9 +105,16 @@ std::optional<uint16_t> ParseColourText(std::string_view text) {
 }
 
 std::string Hex(unsigned value, int digits) {
+  // By hand: a decompiled source writes one for each byte it holds raw.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
+  char* at = std::end(text);
+  do {
+    *--at = kDigits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  while (std::end(text) - at < std::min(digits, 8)) *--at = '0';
+  return std::string(at, std::end(text));
 }
 
 std::string Cat(std::initializer_list<std::string_view> parts) {

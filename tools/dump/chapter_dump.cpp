@@ -65,7 +65,7 @@ struct Session {
   state::DocumentFile document;
   state::PageState page;
   document::Banner banner{};  // as read where the document starts, NUL-ended
-  platform::Glyphs glyphs{platform::CodePage::k850, false};
+  const platform::Glyphs& glyphs = platform::DocumentGlyphs();
 };
 
 state::Bytes BannerText(const Session& s) {

@@ -48,7 +48,7 @@ int ExtractPictures(const std::string& document, uint8_t key, const std::string&
   }
   ExportDirectory dir(directory, force);
   if (!dir.Open(err)) return 1;
-  const platform::Glyphs glyphs(platform::CodePage::k850, false);
+  const platform::Glyphs& glyphs = platform::DocumentGlyphs();
   struct Picture {
     const RecordLayout* record;
     std::string name, file_name;
