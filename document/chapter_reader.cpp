@@ -5,6 +5,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/line_store.h"
 #include "document/scramble.h"
 #include "document/tag_line.h"
@@ -22,6 +26,38 @@ constexpr std::string_view kNoMemory = "Pas assez de m\x82moire !";
 constexpr uint32_t kCountShownEvery = 100;
 // Lines are cut in unscrambled bytes: as if scrambled with the key 0.
 constexpr uint8_t kPlain = 0;
+
+// Text lines are copied straight from the block into the line heap while
+// nothing needs a check per line: a line is read 16 bytes at a time up to
+// kRunReach bytes, and its node written with the same 16-byte steps.
+constexpr size_t kRunReach = 224;
+static_assert(kRunReach >= kMaxLinePiece + 1 && kRunReach % 16 == 0);
+static_assert(kTagMark < kEndMark, "a first byte under the tag mark starts a text line");
+
+// Copies the line at `in` to `to` up to its NUL, in steps of 16 bytes that
+// may write up to 15 bytes past it: the line's length, its NUL included, or
+// 0 when no NUL comes within the first kMaxLinePiece bytes. Reads and
+// writes up to kRunReach bytes.
+inline size_t CopyToNul(uint8_t* to, const uint8_t* in) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (size_t i = 0; i < kRunReach; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), chunk);
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))) {
+      const size_t n = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) + 1;
+      return n <= kMaxLinePiece ? n : 0;
+    }
+  }
+  return 0;
+#else
+  const void* nul = std::memchr(in, 0, kMaxLinePiece);
+  if (!nul) return 0;
+  const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - in) + 1;
+  std::memcpy(to, in, n);
+  return n;
+#endif
+}
 
 void SetAlias(state::ChapterAlias& alias, state::Bytes value) {
   std::optional<AliasValue> names = SplitAlias(value);
@@ -55,7 +91,10 @@ bool ChapterReader::ReadBlock() {
   Scramble(std::span(buffer + kept_, static_cast<size_t>(read)), doc_.ScrambleKey);
   const size_t got = kept_ + static_cast<size_t>(read);
   size_t used = 0;  // bytes of the block's whole lines
-  while (std::optional<LineCut> cut = CutLine(state::Bytes(buffer + used, got - used), kPlain)) {
+  for (;;) {
+    if (page_.View.LastLine) used += CopyTextRun(buffer + used, got - used);
+    const std::optional<LineCut> cut = CutLine(state::Bytes(buffer + used, got - used), kPlain);
+    if (!cut) break;
     const uint8_t* plain = buffer + used;
     used += cut->stored;
     if (HandleLine(plain, *cut) == Next::kFinished) return false;
@@ -68,6 +107,57 @@ bool ChapterReader::ReadBlock() {
   std::memmove(buffer, buffer + used, kept_);
   reading_ = true;
   return true;
+}
+
+// The text lines at the start of the `size` plain bytes at `plain`, copied
+// into the room after the list's last node, as HandleLine would store them
+// one by one: stops before a line that is no plain text line (a mark, a
+// 220-byte piece), one within kRunReach bytes of the block's end or of
+// the room's, and the line whose count is shown or that the view starts
+// at, all left to HandleLine. The bytes of `plain` taken.
+size_t ChapterReader::CopyTextRun(const uint8_t* plain, size_t size) {
+  const uint32_t most = LinesBeforeNextCount();
+  const state::LineHeap::Room room = RoomAfterLast(page_);
+  if (most == 0 || size < kRunReach || room.size < LineNode::kHeader + kRunReach ||
+      room.budget < LineNode::kHeader + kRunReach) {
+    TakeRoom(page_, 0, 0, nullptr);
+    return 0;
+  }
+  // The last places a line may start: its kRunReach bytes read, its node
+  // written within the room and counted within the budget.
+  const uint8_t* const in_last = plain + (size - kRunReach);
+  uint8_t* const out_last =
+      room.at + (std::min(room.size, room.budget) - LineNode::kHeader - kRunReach);
+  const uint8_t* in = plain;
+  uint8_t* out = room.at;
+  LineNode* last = nullptr;
+  uint16_t prev = page_.View.LastLine->TextLength();
+  uint32_t lines = 0;
+  while (lines < most && in <= in_last && out <= out_last && *in < kTagMark) {
+    const size_t n = CopyToNul(out + LineNode::kHeader, in);
+    if (n == 0) break;
+    last = reinterpret_cast<LineNode*>(out);
+    last->SetLengths(static_cast<uint16_t>(n), prev);
+    prev = static_cast<uint16_t>(n);
+    out += LineNode::kHeader + n;
+    in += n;
+    ++lines;
+  }
+  TakeRoom(page_, static_cast<size_t>(out - room.at), lines, last);
+  if (lines > 0) {
+    lines_.Next(LineKind::kText);
+    page_.View.LineCount += lines;
+  }
+  return static_cast<size_t>(in - plain);
+}
+
+// Text lines that can be counted before one whose count is shown or that
+// the view starts at.
+uint32_t ChapterReader::LinesBeforeNextCount() const {
+  const state::ViewState& v = page_.View;
+  uint32_t next = (v.LineCount / kCountShownEvery + 1) * kCountShownEvery;
+  if (v.StartLine > v.LineCount) next = std::min(next, v.StartLine);
+  return next - v.LineCount - 1;
 }
 
 void ChapterReader::TakeLine(const uint8_t* plain, const LineCut& cut) {

@@ -47,6 +47,8 @@ class ChapterReader {
  private:
   enum class Next { kGoOn, kFinished };
 
+  size_t CopyTextRun(const uint8_t* plain, size_t size);
+  uint32_t LinesBeforeNextCount() const;
   static void CopyLine(uint8_t* to, const uint8_t* plain, const LineCut& cut);
   void TakeLine(const uint8_t* plain, const LineCut& cut);
   Next HandleLine(const uint8_t* plain, const LineCut& cut);

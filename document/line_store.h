@@ -50,6 +50,18 @@ inline uint8_t* AppendLineSpace(state::PageState& page, size_t length) {
   return node->LineText();
 }
 
+// The free bytes after the last node of a list that is not empty, for nodes
+// written there in place (state::LineHeap::RoomAfter); TakeRoom hands the
+// first `bytes` of them to the list as `count` nodes, the last of which
+// starts at `last` (null when `count` is 0), and frees the rest.
+inline state::LineHeap::Room RoomAfterLast(state::PageState& page) {
+  return page.Heap.RoomAfter(page.View.LastLine);
+}
+inline void TakeRoom(state::PageState& page, size_t bytes, size_t count, LineNode* last) {
+  page.Heap.TakeRun(page.View.LastLine, bytes, count);
+  if (last) page.View.LastLine = last;
+}
+
 // Frees every node from FirstLine on, then resets the header as
 // ResetLineList does. Releasing an empty list only resets it.
 void ReleaseLines(state::PageState& page);

@@ -15,6 +15,7 @@
 // line used after its release, or read past its end, is still caught.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -93,6 +94,35 @@ class LineHeap {
     ++block->Count;
     in_use_ += size;
     return node;
+  }
+
+  // The free bytes after `last`, the last node of its list, in its block:
+  // nodes are written there in place, one after the other in list order,
+  // and handed to the list by TakeRun. `budget` is how many of them the
+  // nodes may take within Limit; the room past it may still be written,
+  // as scratch. Empty when `last` is not the end of its list.
+  struct Room {
+    uint8_t* at = nullptr;
+    size_t size = 0;
+    size_t budget = 0;
+  };
+  Room RoomAfter(LineNode* last) {
+    LineBlock* block = last->Block();
+    if (block->Next || last->NodeSize() != static_cast<size_t>(block->End() - Address(last)))
+      return {};
+    const size_t size = kBlockSize - block->Used;
+    LISEZMOI_UNPOISON(block->End(), size);
+    return {block->End(), size, Available(0) ? std::min(size, Limit - in_use_) : 0};
+  }
+  // Hands the first `bytes` of `last`'s room over as `count` nodes, each
+  // with its header written, the first one's naming `last`'s length; the
+  // rest of the room is free again.
+  void TakeRun(LineNode* last, size_t bytes, size_t count) {
+    LineBlock* block = last->Block();
+    block->Used = static_cast<uint16_t>(block->Used + bytes);
+    block->Count = static_cast<uint16_t>(block->Count + count);
+    in_use_ += bytes;
+    LISEZMOI_POISON(block->End(), kBlockSize - block->Used);
   }
 
   // Frees every node of the list that starts at `first`.

@@ -65,6 +65,100 @@ TEST(ChapterReader, LinesComeBackAcrossBlockBoundariesAndThe220ByteCut) {
   EXPECT_EQ(doc.vars.Page.View.LineCount, expected.size() - 1);
 }
 
+// A line whose NUL is the last byte of the first block, or falls just
+// before or after it: the lines on both sides come back whole.
+TEST(ChapterReader, ALineEndingOnTheBlocksLastByteComesBackWhole) {
+  for (int shift : {-2, -1, 0, 1, 2}) {
+    SCOPED_TRACE(shift);
+    Chapter c = Chapter::Text("C");
+    Lines lines;
+    size_t bytes = 0;  // the chapter's data so far: each line and its NUL
+    const size_t end = kBlockSize - 1 + static_cast<size_t>(shift);  // where the NUL falls
+    while (bytes + 1 <= end) {
+      const size_t left = end - bytes;  // bytes before the NUL if this line is the last
+      std::string line(left <= 200 ? left : 100 + left % 50, static_cast<char>('a' + bytes % 26));
+      bytes += line.size() + 1;
+      lines.push_back(line);
+    }
+    ASSERT_EQ(bytes, end + 1);
+    for (int i = 0; i < 300; ++i) lines.push_back("after " + std::to_string(i));
+    for (const std::string& l : lines) c.Line(l);
+    OpenedDocument doc(Plan({c.End()}));
+    ASSERT_TRUE(doc.Load("C"));
+    Lines expected = lines;
+    expected.push_back(kEnd);
+    EXPECT_EQ(doc.Lines(), expected);
+    EXPECT_EQ(doc.vars.Page.View.LineCount, lines.size());
+  }
+}
+
+// Over many blocks, the count is shown at every hundredth line and the
+// view starts at StartLine wherever that falls among the lines.
+TEST(ChapterReader, ALongChapterShowsEveryHundredthCountAndStartsAtItsStartLine) {
+  Chapter c = Chapter::Text("C");
+  const uint32_t count = 30'000;
+  for (uint32_t i = 1; i <= count; ++i) c.Line("ligne " + std::to_string(i) + Repeat('x', i % 90));
+  OpenedDocument doc(Plan({c.End()}));
+  std::vector<uint32_t> every_hundred;
+  for (uint32_t n = 100; n <= count; n += 100) every_hundred.push_back(n);
+  const state::ViewState& v = doc.vars.Page.View;
+  for (uint32_t start : {1u, 99u, 100u, 101u, 12'345u, count}) {
+    SCOPED_TRACE(start);
+    doc.ui.counts.clear();
+    ASSERT_TRUE(doc.Load("C", start));
+    EXPECT_EQ(doc.ui.counts, every_hundred);
+    EXPECT_EQ(v.LineCount, count);
+    EXPECT_EQ(testdoc::Text(v.CurrentLine->Text()),
+              "ligne " + std::to_string(start) + Repeat('x', start % 90));
+    EXPECT_EQ(v.StartLineRef, v.CurrentLine);
+    EXPECT_EQ(v.CurrentLineNumber, start);
+  }
+}
+
+// Memory that runs out among many lines of many blocks runs out at the
+// very line that no longer fits: the box opens with the lines before it
+// held, within the limit, and the chapter is then released; with room for
+// every node it is read whole.
+TEST(ChapterReader, MemoryRunsOutAtTheFirstLineThatDoesNotFit) {
+  Chapter c = Chapter::Text("C");
+  std::vector<size_t> nodes_before{0};  // node bytes of the first n lines
+  const int count = 3'000;
+  for (int i = 1; i <= count; ++i) {
+    const std::string line = "ligne " + std::to_string(i) + Repeat('y', i % 70);
+    c.Line(line);
+    nodes_before.push_back(nodes_before.back() + NodeSizeFor(line.size() + 1));
+  }
+  OpenedDocument doc(Plan({c.End()}));
+  const size_t whole = nodes_before.back() + NodeSizeFor(78);
+  uint32_t held = 0;
+  size_t in_use = 0;
+  doc.ui.on_box = [&] {
+    held = doc.vars.Page.View.LineCount;
+    in_use = doc.vars.Page.Heap.InUse();
+  };
+  for (int fits : {250, 299, 300, 1'234, 2'999}) {  // lines that fit before the refused one
+    SCOPED_TRACE(fits);
+    doc.ui.counts.clear();
+    doc.ui.boxes.clear();
+    doc.vars.Page.Heap.Limit = nodes_before[fits + 1] - 1;
+    ASSERT_TRUE(doc.Load("C"));
+    std::vector<uint32_t> shown;
+    for (int n = 100; n <= fits; n += 100) shown.push_back(static_cast<uint32_t>(n));
+    EXPECT_EQ(doc.ui.counts, shown);
+    ASSERT_EQ(doc.ui.boxes.size(), 1u);
+    EXPECT_EQ(held, uint32_t(fits));
+    EXPECT_EQ(in_use, nodes_before[fits]);
+    EXPECT_EQ(doc.vars.Page.View.FirstLine, nullptr);
+    EXPECT_EQ(doc.vars.Page.Heap.InUse(), 0u);
+  }
+  doc.ui.boxes.clear();
+  doc.vars.Page.Heap.Limit = whole;
+  ASSERT_TRUE(doc.Load("C"));
+  EXPECT_TRUE(doc.ui.boxes.empty());
+  EXPECT_EQ(doc.vars.Page.View.LineCount, uint32_t{count});
+  EXPECT_EQ(doc.vars.Page.Heap.InUse(), whole);
+}
+
 TEST(ChapterReader, ChapterShapes) {
   struct Case {
     const char* what;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,11 +25,13 @@ struct RecordingUi : document::ReaderUi {
   std::vector<uint32_t> counts;
   std::vector<std::pair<char, std::string>> boxes;
   std::vector<std::string> calls;  // "save", "box", "restore" in order
+  std::function<void()> on_box;    // to look at the reader's state as the box opens
 
   void ShowLineNumber(uint32_t n) override { counts.push_back(n); }
   void MessageBox(char kind, state::Bytes text) override {
     boxes.emplace_back(kind, std::string(text.begin(), text.end()));
     calls.push_back("box");
+    if (on_box) on_box();
   }
   void SaveScreen() override { calls.push_back("save"); }
   void RestoreScreen() override { calls.push_back("restore"); }
