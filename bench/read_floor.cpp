@@ -68,15 +68,18 @@ int ReadOnce(std::string_view how, const char* path) {
   const Clock::time_point start = Clock::now();
   size_t total = 0;
   const size_t block = how.ends_with("16") ? kSmallBlock : kBlock;
+  // The buffer starts on a page boundary, as the file's blocks do: the
+  // system's copy runs several times slower into a buffer a few bytes past
+  // the boundary (malloc's), which would measure that and not the floor.
+  uint8_t* const buffer = FreshMemory(block, false);
+  if (!buffer) return 1;
   if (how.starts_with("reused")) {
-    std::vector<uint8_t> buffer(block);
-    for (ssize_t n; (n = ::read(fd, buffer.data(), block)) > 0;) total += static_cast<size_t>(n);
+    for (ssize_t n; (n = ::read(fd, buffer, block)) > 0;) total += static_cast<size_t>(n);
   } else if (how.starts_with("copy")) {
-    std::vector<uint8_t> buffer(block);
     uint8_t* to = FreshMemory(size, true);
     if (!to) return 1;
-    for (ssize_t n; (n = ::read(fd, buffer.data(), block)) > 0;) {
-      std::memcpy(to + total, buffer.data(), static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(fd, buffer, block)) > 0;) {
+      std::memcpy(to + total, buffer, static_cast<size_t>(n));
       total += static_cast<size_t>(n);
     }
   } else {

@@ -8,7 +8,9 @@
 // chapter of a million lines costs a million pointer bumps instead of a
 // million calls to the general allocator. A slab is one huge page where the
 // system offers them (2 MiB, aligned, asked for with MADV_HUGEPAGE), so that
-// a large chapter costs a few dozen page faults instead of one per 4 KiB.
+// a large chapter costs a few dozen page faults instead of one per 4 KiB;
+// the first 256 KiB of nodes stay in small pages, which a short chapter
+// touches only as far as it goes.
 // Freed blocks are kept for the next list; the slabs go back to the system
 // when the heap is destroyed.
 // Under the address sanitizer every byte not in a node is poisoned, so a
@@ -50,6 +52,7 @@ class LineHeap {
   static constexpr size_t kBlockSize = kLineBlockSize;
   static constexpr size_t kSlabSize = 2 * 1024 * 1024;
   static constexpr size_t kMaxNode = 1024;  // a node's header and text, at most
+  static constexpr size_t kFirstSlabRoom = 256 * 1024;  // of small pages
 
   size_t Limit = kDefaultLineHeapLimit;
 
@@ -178,8 +181,11 @@ class LineHeap {
       LISEZMOI_POISON(slab, kSlabSize);
       slabs_.push_back(slab);
     }
+    // Of the first slab only its start is used: a chapter longer than that
+    // goes on in huge pages, where a 4 KiB page at a time would cost it a
+    // page fault for each.
+    room_ = next_slab_ == 0 ? kFirstSlabRoom : kSlabSize;
     bump_ = slabs_[next_slab_++];
-    room_ = kSlabSize;
     return true;
   }
 
