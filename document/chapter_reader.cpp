@@ -10,7 +10,6 @@
 #endif
 
 #include "document/line_store.h"
-#include "document/scramble.h"
 #include "document/tag_line.h"
 #include "document/tag_table.h"
 #include "text/lexer.h"
@@ -24,25 +23,31 @@ namespace {
 // "Pas assez de mémoire !" in code page 850.
 constexpr std::string_view kNoMemory = "Pas assez de m\x82moire !";
 constexpr uint32_t kCountShownEvery = 100;
-// Lines are cut in unscrambled bytes: as if scrambled with the key 0.
-constexpr uint8_t kPlain = 0;
-
 // Text lines are copied straight from the block into the line heap while
 // nothing needs a check per line: a line is read 16 bytes at a time up to
-// kRunReach bytes, and its node written with the same 16-byte steps.
+// kRunReach bytes, and its node written unscrambled with the same 16-byte
+// steps.
 constexpr size_t kRunReach = 224;
 static_assert(kRunReach >= kMaxLinePiece + 1 && kRunReach % 16 == 0);
 static_assert(kTagMark < kEndMark, "a first byte under the tag mark starts a text line");
 
-// Copies the line at `in` to `to` up to its NUL, in steps of 16 bytes that
-// may write up to 15 bytes past it: the line's length, its NUL included, or
-// 0 when no NUL comes within the first kMaxLinePiece bytes. Reads and
-// writes up to kRunReach bytes.
-inline size_t CopyToNul(uint8_t* to, const uint8_t* in) {
+// Unscrambles `n` bytes from `in` to `to`: a loop the compiler runs 16
+// bytes at a time.
+inline void CopyPlain(uint8_t* to, const uint8_t* in, size_t n, uint8_t key) {
+  for (size_t i = 0; i < n; ++i) to[i] = in[i] ^ key;
+}
+
+// Unscrambles the line at `in` to `to` up to its NUL, in steps of 16 bytes
+// that may write up to 15 bytes past it: the line's length, its NUL
+// included, or 0 when no NUL comes within the first kMaxLinePiece bytes.
+// Reads and writes up to kRunReach bytes.
+inline size_t CopyToNul(uint8_t* to, const uint8_t* in, uint8_t key) {
 #if defined(__SSE2__)
+  const __m128i keys = _mm_set1_epi8(static_cast<char>(key));
   const __m128i zero = _mm_setzero_si128();
   for (size_t i = 0; i < kRunReach; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i chunk =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), keys);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), chunk);
     if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero))) {
       const size_t n = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) + 1;
@@ -51,10 +56,10 @@ inline size_t CopyToNul(uint8_t* to, const uint8_t* in) {
   }
   return 0;
 #else
-  const void* nul = std::memchr(in, 0, kMaxLinePiece);
+  const void* nul = std::memchr(in, key, kMaxLinePiece);
   if (!nul) return 0;
   const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - in) + 1;
-  std::memcpy(to, in, n);
+  CopyPlain(to, in, n, key);
   return n;
 #endif
 }
@@ -86,18 +91,18 @@ bool ChapterReader::ReadBlock() {
   const int read = dos_.Read(file_, buffer + kept_, static_cast<int>(size - kept_));
   if (read <= 0) return false;
   next_block_ += read;
-  // The whole block is unscrambled at once, in place: a pass the compiler
-  // runs 16 bytes at a time, where a pass per line would go byte by byte.
-  Scramble(std::span(buffer + kept_, static_cast<size_t>(read)), doc_.ScrambleKey);
+  // The block stays scrambled: each line is unscrambled as it is copied
+  // out, 16 bytes at a time.
   const size_t got = kept_ + static_cast<size_t>(read);
   size_t used = 0;  // bytes of the block's whole lines
   for (;;) {
     if (page_.View.LastLine) used += CopyTextRun(buffer + used, got - used);
-    const std::optional<LineCut> cut = CutLine(state::Bytes(buffer + used, got - used), kPlain);
+    const std::optional<LineCut> cut =
+        CutLine(state::Bytes(buffer + used, got - used), doc_.ScrambleKey);
     if (!cut) break;
-    const uint8_t* plain = buffer + used;
+    const uint8_t* line = buffer + used;
     used += cut->stored;
-    if (HandleLine(plain, *cut) == Next::kFinished) return false;
+    if (HandleLine(line, *cut) == Next::kFinished) return false;
   }
   // A short block is the end of the file: its unfinished line is dropped.
   // A block without a whole line (a buffer under 221 bytes) cannot move on.
@@ -109,13 +114,13 @@ bool ChapterReader::ReadBlock() {
   return true;
 }
 
-// The text lines at the start of the `size` plain bytes at `plain`, copied
-// into the room after the list's last node, as HandleLine would store them
-// one by one: stops before a line that is no plain text line (a mark, a
-// 220-byte piece), one within kRunReach bytes of the block's end or of
-// the room's, and the line whose count is shown or that the view starts
-// at, all left to HandleLine. The bytes of `plain` taken.
-size_t ChapterReader::CopyTextRun(const uint8_t* plain, size_t size) {
+// The text lines at the start of the `size` bytes at `scrambled`, copied
+// unscrambled into the room after the list's last node, as HandleLine
+// would store them one by one: stops before a line that is no plain text
+// line (a mark, a 220-byte piece), one within kRunReach bytes of the
+// block's end or of the room's, and the line whose count is shown or that
+// the view starts at, all left to HandleLine. The bytes taken.
+size_t ChapterReader::CopyTextRun(const uint8_t* const scrambled, size_t size) {
   const uint32_t most = LinesBeforeNextCount();
   const state::LineHeap::Room room = RoomAfterLast(page_);
   if (most == 0 || size < kRunReach || room.size < LineNode::kHeader + kRunReach ||
@@ -125,16 +130,17 @@ size_t ChapterReader::CopyTextRun(const uint8_t* plain, size_t size) {
   }
   // The last places a line may start: its kRunReach bytes read, its node
   // written within the room and counted within the budget.
-  const uint8_t* const in_last = plain + (size - kRunReach);
+  const uint8_t* const in_last = scrambled + (size - kRunReach);
   uint8_t* const out_last =
       room.at + (std::min(room.size, room.budget) - LineNode::kHeader - kRunReach);
-  const uint8_t* in = plain;
+  const uint8_t key = doc_.ScrambleKey;
+  const uint8_t* in = scrambled;
   uint8_t* out = room.at;
   LineNode* last = nullptr;
   uint16_t prev = page_.View.LastLine->TextLength();
   uint32_t lines = 0;
-  while (lines < most && in <= in_last && out <= out_last && *in < kTagMark) {
-    const size_t n = CopyToNul(out + LineNode::kHeader, in);
+  while (lines < most && in <= in_last && out <= out_last && (*in ^ key) < kTagMark) {
+    const size_t n = CopyToNul(out + LineNode::kHeader, in, key);
     if (n == 0) break;
     last = reinterpret_cast<LineNode*>(out);
     last->SetLengths(static_cast<uint16_t>(n), prev);
@@ -148,7 +154,7 @@ size_t ChapterReader::CopyTextRun(const uint8_t* plain, size_t size) {
     lines_.Next(LineKind::kText);
     page_.View.LineCount += lines;
   }
-  return static_cast<size_t>(in - plain);
+  return static_cast<size_t>(in - scrambled);
 }
 
 // Text lines that can be counted before one whose count is shown or that
@@ -160,26 +166,26 @@ uint32_t ChapterReader::LinesBeforeNextCount() const {
   return next - v.LineCount - 1;
 }
 
-void ChapterReader::TakeLine(const uint8_t* plain, const LineCut& cut) {
-  CopyLine(line_, plain, cut);
+void ChapterReader::TakeLine(const uint8_t* scrambled, const LineCut& cut) {
+  CopyLine(line_, scrambled, cut);
   line_[cut.stored] = 0;  // a 220-byte piece gets its NUL here
 }
 
-void ChapterReader::CopyLine(uint8_t* to, const uint8_t* plain, const LineCut& cut) {
-  std::memcpy(to, plain, cut.stored);
+void ChapterReader::CopyLine(uint8_t* to, const uint8_t* scrambled, const LineCut& cut) const {
+  CopyPlain(to, scrambled, cut.stored, doc_.ScrambleKey);
   if (cut.length > cut.stored) to[cut.stored] = 0;  // a 220-byte piece gets its NUL here
 }
 
-ChapterReader::Next ChapterReader::HandleLine(const uint8_t* plain, const LineCut& cut) {
+ChapterReader::Next ChapterReader::HandleLine(const uint8_t* scrambled, const LineCut& cut) {
   switch (lines_.Next(cut.kind)) {
     case LineRole::kTag:
-      TakeLine(plain, cut);
+      TakeLine(scrambled, cut);
       ApplyTag(cut.length);
       return Next::kGoOn;
     case LineRole::kPassedEnd:
       return Next::kGoOn;
     case LineRole::kEnd:
-      TakeLine(plain, cut);
+      TakeLine(scrambled, cut);
       return StoreEndLine(cut.length);
     case LineRole::kText:
       break;
@@ -187,7 +193,7 @@ ChapterReader::Next ChapterReader::HandleLine(const uint8_t* plain, const LineCu
   // A text line is copied straight into its node.
   uint8_t* text = AppendLineSpace(page_, cut.length);
   if (!text) return OutOfMemory();
-  CopyLine(text, plain, cut);
+  CopyLine(text, scrambled, cut);
   return CountText();
 }
 

@@ -20,9 +20,9 @@ class ChapterReader {
       : dos_(dos), doc_(document), page_(page), ui_(ui) {}
 
   // Reads the chapter that starts at `file`'s current position, in blocks
-  // of `buffer.size()` bytes read one after the other and unscrambled in
-  // place (a line cut by a block's end is moved to the start of the buffer
-  // and the next block read behind it). Text lines and the end line go to
+  // of `buffer.size()` bytes read one after the other, each line
+  // unscrambled as it is copied out (a line cut by a block's end is moved
+  // to the start of the buffer and the next block read behind it). Text lines and the end line go to
   // the line list, tag lines to CurrentChapter; reading stops at the end
   // line, at the end of the file, or when the heap refuses a line (the list
   // is then released and "Pas assez de mémoire !" shown).
@@ -47,11 +47,11 @@ class ChapterReader {
  private:
   enum class Next { kGoOn, kFinished };
 
-  size_t CopyTextRun(const uint8_t* plain, size_t size);
+  size_t CopyTextRun(const uint8_t* scrambled, size_t size);
   uint32_t LinesBeforeNextCount() const;
-  static void CopyLine(uint8_t* to, const uint8_t* plain, const LineCut& cut);
-  void TakeLine(const uint8_t* plain, const LineCut& cut);
-  Next HandleLine(const uint8_t* plain, const LineCut& cut);
+  void CopyLine(uint8_t* to, const uint8_t* scrambled, const LineCut& cut) const;
+  void TakeLine(const uint8_t* scrambled, const LineCut& cut);
+  Next HandleLine(const uint8_t* scrambled, const LineCut& cut);
   void ApplyTag(size_t cut_length);
   Next StoreEndLine(size_t length);
   Next CountText();

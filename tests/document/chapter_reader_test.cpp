@@ -159,6 +159,31 @@ TEST(ChapterReader, MemoryRunsOutAtTheFirstLineThatDoesNotFit) {
   EXPECT_EQ(doc.vars.Page.Heap.InUse(), whole);
 }
 
+// Lines of every length and byte come back the same under keys other
+// than the default, a key of the high half included.
+TEST(ChapterReader, ALongChapterReadsTheSameUnderEveryKey) {
+  Chapter c = Chapter::Text("Long");
+  Lines lines;
+  for (int copy = 0; copy < 3; ++copy)
+    for (const std::string& l : VariedLines()) lines.push_back(l);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i == lines.size() / 2) c.Tag("TIT", "titre");  // among text lines
+    c.Line(lines[i]);
+  }
+  c.End();
+  Lines expected = Pieces(lines);
+  expected.push_back(kEnd);
+  for (uint8_t key : {uint8_t{0x00}, uint8_t{0x5A}, uint8_t{0xF3}, uint8_t{0xFE}}) {
+    SCOPED_TRACE(int{key});
+    tools::DocumentPlan plan = Plan({c});
+    plan.key = key;
+    OpenedDocument doc(plan);
+    ASSERT_TRUE(doc.Load("Long"));
+    EXPECT_EQ(doc.Lines(), expected);
+    EXPECT_EQ(testdoc::Text(doc.vars.Page.CurrentChapter.Title.View()), "titre");
+  }
+}
+
 TEST(ChapterReader, ChapterShapes) {
   struct Case {
     const char* what;
