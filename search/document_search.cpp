@@ -1,13 +1,10 @@
 #include "search/document_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "document/chapter_lines.h"
 #include "document/directory_record.h"
@@ -23,8 +20,6 @@ constexpr size_t kMinRead = 4096;           // never less: a whole line always f
 constexpr int kShownCells = state::kImageCells;
 // The folded text of one line takes at most two bytes a cell, and its NUL.
 constexpr size_t kFoldedLineMax = 2 * kShownCells + 1;
-// Stored bytes a sieve holds at most.
-constexpr size_t kSieveMax = 4;
 
 // Calls cell(character, column, is_marker) for every cell the line takes in
 // the window image, columns from 1, as the window draws it.
@@ -105,74 +100,10 @@ state::ChapterRecord DocumentSearch::Record(uint32_t record) const {
   return document::DecodeRecord(bytes);
 }
 
-// A needle that holds a letter rare in French text ("z", "k", "w"...) is
-// only in lines that store a byte folding to it: the other lines, most of
-// them, are counted without being folded. A common letter would let most
-// lines through, and would cost more than it saves: no sieve then.
-void DocumentSearch::ChooseSieve() {
-  constexpr std::string_view kRare = "kwzxjyq";  // the rarest first
-  const TextFold& fold = Cp850Fold();
-  sieve_.clear();
-  size_t best = kRare.size();
-  for (uint8_t c : needle_) {
-    const size_t rank = kRare.find(static_cast<char>(c));
-    if (rank == kRare.npos || rank >= best) continue;
-    std::vector<uint8_t> stored;
-    for (int b = 0; b < 256; ++b) {
-      const Fold& f = fold[static_cast<uint8_t>(b)];
-      if (f.bytes[0] == c || (f.length == 2 && f.bytes[1] == c))
-        stored.push_back(static_cast<uint8_t>(b ^ key_));
-    }
-    if (stored.empty() || stored.size() > kSieveMax) continue;
-    best = rank;
-    sieve_ = std::move(stored);
-  }
-}
-
-// The bytes a text line whose end lies within the block takes (its NUL
-// included, or a 220-byte piece) when it holds no byte of the sieve; 0 when
-// it holds one. One pass 16 bytes at a time finds both its end and the
-// sieve's bytes; the block holds the 16 bytes past a piece's end.
-// Kept out of the scan's loop, which it would slow down for the needles
-// that have no sieve.
-[[gnu::noinline]] size_t DocumentSearch::Sieved(const uint8_t* s) const {
-  constexpr size_t kPiece = document::kMaxLinePiece;
-#if defined(__SSE2__)
-  __m128i wanted[kSieveMax];
-  const size_t n = sieve_.size();
-  for (size_t i = 0; i < n; ++i) wanted[i] = _mm_set1_epi8(static_cast<char>(sieve_[i]));
-  const __m128i nul = _mm_set1_epi8(static_cast<char>(key_));
-  for (size_t k = 0; k < kPiece; k += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-    __m128i hit = _mm_cmpeq_epi8(chunk, wanted[0]);
-    for (size_t i = 1; i < n; ++i) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, wanted[i]));
-    auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, nul)));
-    auto hits = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (kPiece - k < 16) {  // the bytes past the piece are the next line's
-      const unsigned piece = (1u << (kPiece - k)) - 1;
-      ends &= piece;
-      hits &= piece;
-    }
-    if (ends != 0) {
-      const auto end = static_cast<unsigned>(__builtin_ctz(ends));
-      return (hits & ((1u << end) - 1)) != 0 ? 0 : k + end + 1;
-    }
-    if (hits != 0) return 0;
-  }
-  return kPiece;
-#else
-  const void* nul = std::memchr(s, key_, kPiece);
-  const size_t length =
-      nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - s) + 1 : kPiece;
-  for (size_t k = 0; k < length; ++k)
-    if (std::find(sieve_.begin(), sieve_.end(), s[k]) != sieve_.end()) return 0;
-  return length;
-#endif
-}
-
 void DocumentSearch::SetMarkers(uint8_t open, uint8_t close) {
   if (markers_ == open * 256 + close) return;
   markers_ = open * 256 + close;
+  sieve_.SetMarkers(open, close);
   const TextFold& fold = Cp850Fold();
   for (int s = 0; s < 256; ++s) {
     const uint8_t b = static_cast<uint8_t>(s ^ key_);
@@ -275,14 +206,44 @@ bool DocumentSearch::MatchBlock(Found& found) {
   return true;
 }
 
+// The first byte at or after `from` that the sieve marks, or `limit`; then
+// the lines before it counted into `number`: returns where the line (or
+// the 220-byte piece of a longer line) that holds that byte starts. The
+// lines passed over hold no mark, so they are text lines (a tag or end
+// line starts with a marked byte) that cannot hold the needle.
+size_t DocumentSearch::SkipUnmarked(size_t from, size_t limit, uint32_t& number) const {
+  constexpr size_t kPiece = document::kMaxLinePiece;
+  size_t w = from / 64;
+  uint64_t bits = marks_[w] & (~uint64_t{0} << (from % 64));
+  while (bits == 0 && ++w * 64 < limit) bits = marks_[w];
+  const size_t stop = bits == 0 ? limit : std::min(limit, w * 64 + std::countr_zero(bits));
+  size_t line = from;
+  for (w = from / 64; w * 64 < stop; ++w) {
+    uint64_t e = ends_[w];
+    if (w == from / 64) e &= ~uint64_t{0} << (from % 64);
+    if (stop - w * 64 < 64) e &= (uint64_t{1} << (stop - w * 64)) - 1;
+    for (; e != 0; e &= e - 1) {
+      const size_t end = w * 64 + std::countr_zero(e);
+      if (end - line >= kPiece) [[unlikely]]
+        number += static_cast<uint32_t>((end - line) / kPiece);
+      ++number;
+      line = end + 1;
+    }
+  }
+  const size_t pieces = (stop - line) / kPiece;  // of a long line, before the mark
+  number += static_cast<uint32_t>(pieces);
+  return line + pieces * kPiece;
+}
+
 // Reads the chapter as the chapter reader does (lines cut the same way, the
 // end line passed over before any text, tag lines left out), a block at a
 // time, and calls found(line, file position) for each matching line while
-// it returns true. FALSE when found asked to stop.
-template <bool kSieve, class Found>
+// it returns true. FALSE when found asked to stop. The sieve marks the
+// block first; the lines it lets through are folded and searched.
+template <class Found>
 bool DocumentSearch::ScanChapter(const Chapter& c, Found& found) {
   SetMarkers(c.open, c.close);
-  if (block_.size() < kBlock) block_.resize(kBlock);
+  if (block_.size() < kBlock + LineSieve::kPadding) block_.resize(kBlock + LineSieve::kPadding);
   document::ChapterLines roles;
   uint32_t number = 0;
   int64_t at = c.position;
@@ -298,11 +259,24 @@ bool DocumentSearch::ScanChapter(const Chapter& c, Found& found) {
     const int read = dos_.Read(handle_, block_.data(), static_cast<int>(want));
     if (read <= 0) return true;
     const size_t got = static_cast<size_t>(read);
+    const size_t words = (got + 63) / 64;
+    std::fill_n(block_.begin() + static_cast<ptrdiff_t>(got), LineSieve::kPadding, key_);
+    ends_.resize(words);
+    marks_.resize(words);
+    sieve_.Scan(block_.data(), words, ends_.data(), marks_.data());
+    // Lines are passed over up to where the usual line no longer fits
+    // whole in the block; the rest is cut as the reader cuts it.
+    const size_t limit = got > document::kMaxLinePiece ? got - document::kMaxLinePiece - 1 : 0;
     size_t used = 0;
     bool finished = false;
     folded_size_ = 0;
     lines_.clear();
     while (used < got) {
+      if (used < limit) {
+        const uint32_t before = number;
+        used = SkipUnmarked(used, limit, number);
+        if (number != before) roles.Next(document::LineKind::kText);
+      }
       const uint8_t* const line = block_.data() + used;
       const uint8_t plain = line[0] ^ key_;
       const uint32_t file_at = static_cast<uint32_t>(at + static_cast<int64_t>(used));
@@ -312,17 +286,6 @@ bool DocumentSearch::ScanChapter(const Chapter& c, Found& found) {
       if (got - used > document::kMaxLinePiece && plain != document::kTagMark &&
           plain != document::kEndMark) {
         roles.Next(document::LineKind::kText);
-        // A line without a byte of the sieve is counted, not folded; the
-        // sieve reads 16 bytes past a piece's end.
-        if constexpr (kSieve) {
-          if (got - used >= document::kMaxLinePiece + 16) {
-            if (const size_t skipped = Sieved(line)) {
-              ++number;
-              used += skipped;
-              continue;
-            }
-          }
-        }
         lines_.push_back({folded_size_, ++number, file_at});
         used += FoldLine(line);
         continue;
@@ -353,7 +316,8 @@ std::vector<Match> DocumentSearch::Find(state::Bytes text, uint32_t position, ui
   std::vector<Match> matches, wrapped;
   needle_ = Cp850Fold().FoldText(text);
   if (needle_.empty() || handle_ < 0 || limit == 0) return matches;
-  ChooseSieve();
+  sieve_.SetNeedle(needle_, key_);
+  markers_ = -1;  // the marker tables are made again for this key
   const auto start = std::find_if(chapters_.begin(), chapters_.end(),
                                   [&](const Chapter& c) { return c.position == position; });
   const size_t first =
@@ -370,11 +334,7 @@ std::vector<Match> DocumentSearch::Find(state::Bytes text, uint32_t position, ui
         matches.push_back(m);
       return matches.size() < limit;
     };
-    // Without a sieve the scan is the one every line is folded by.
-    if (sieve_.empty())
-      ScanChapter<false>(chapters_[k], found);
-    else
-      ScanChapter<true>(chapters_[k], found);
+    ScanChapter(chapters_[k], found);
   }
   for (const Match& m : wrapped) {
     if (matches.size() >= limit) break;

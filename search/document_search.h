@@ -14,6 +14,7 @@
 
 #include "document/container.h"
 #include "platform/pc/dos.h"
+#include "search/line_sieve.h"
 #include "state/shared_state.h"
 
 namespace search {
@@ -62,6 +63,8 @@ class DocumentSearch {
 
   // The number of chapters searched, after Open.
   size_t ChapterCount() const { return chapters_.size(); }
+  // LineSieve::Path::kPlain: the sieve without vector instructions.
+  void UseSievePath(LineSieve::Path path) { sieve_.UsePath(path); }
 
  private:
   struct Chapter {
@@ -73,13 +76,12 @@ class DocumentSearch {
     size_t folded_at;  // where its folded text starts in folded_
     uint32_t number, file_at;
   };
-  template <bool kSieve, class Found>
+  template <class Found>
   bool ScanChapter(const Chapter& c, Found& found);
   template <class Found>
   bool MatchBlock(Found& found);
   void SetMarkers(uint8_t open, uint8_t close);
-  void ChooseSieve();
-  size_t Sieved(const uint8_t* scrambled) const;
+  size_t SkipUnmarked(size_t from, size_t limit, uint32_t& number) const;
   size_t FoldLine(const uint8_t* scrambled);
   void FoldCut(const uint8_t* scrambled, size_t length);
   void FoldShown(const uint8_t* scrambled, size_t length);
@@ -92,8 +94,9 @@ class DocumentSearch {
   std::vector<Chapter> chapters_;
   std::basic_string<uint8_t> needle_;  // folded
 
-  // Per read block: the stored bytes, the folded text of its lines, each
-  // followed by a NUL (which no folded byte is, so no match spans lines).
+  // Per read block: the stored bytes (and the sieve's padding), the folded
+  // text of the lines the sieve lets through, each followed by a NUL (which
+  // no folded byte is, so no match spans lines).
   std::vector<uint8_t> block_;
   std::vector<uint8_t> folded_;
   size_t folded_size_ = 0;
@@ -102,9 +105,9 @@ class DocumentSearch {
   // a byte the fast path does not take (codes, markers, two-byte folds).
   uint8_t fast_[256] = {};
   int markers_ = -1;  // the markers fast_ is built for (open * 256 + close)
-  // The stored bytes of which a line that holds the needle holds one at
-  // least (ChooseSieve); empty: every line is folded.
-  std::vector<uint8_t> sieve_;
+  // The block's line ends and sieve marks, a bit a byte (LineSieve).
+  LineSieve sieve_;
+  std::vector<uint64_t> ends_, marks_;
 };
 
 }  // namespace search

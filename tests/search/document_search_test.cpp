@@ -1,6 +1,7 @@
 // The search over the document: what of a line is searched (what the
 // window shows, folded), which chapters and in which order, chapters read
-// across blocks and past their extent, and where a match lies in its line.
+// across blocks and past their extent, the sieve (vector and plain) that
+// lets only some lines be folded, and where a match lies in its line.
 #include "search/document_search.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,16 @@ std::string Cp(std::string_view utf8) {
   return std::string(b.begin(), b.end());
 }
 
+constexpr LineSieve::Path kPaths[] = {LineSieve::Path::kBest, LineSieve::Path::kPlain};
+
 struct SearchRig : testdoc::OpenedDocument {
-  explicit SearchRig(std::vector<tools::Chapter> chapters)
-      : OpenedDocument(testdoc::Plan(std::move(chapters))) {
-    vars.Document.ProgramPath.Assign(path);
+  explicit SearchRig(std::vector<tools::Chapter> chapters,
+                     LineSieve::Path path = LineSieve::Path::kBest)
+      : SearchRig(testdoc::Plan(std::move(chapters)), path) {}
+  SearchRig(const tools::DocumentPlan& plan, LineSieve::Path path)
+      : OpenedDocument(plan) {
+    vars.Document.ProgramPath.Assign(this->path);
+    search.UseSievePath(path);
     EXPECT_TRUE(search.Open());
   }
   uint32_t PositionOf(std::string_view name) {
@@ -79,10 +86,13 @@ TEST(DocumentSearch, SearchesWhatTheWindowShowsWithoutCaseOrAccents) {
       {"\xFF\x82-mot", "mot", false},  // its last letter on cell 133
       {Cp("élève"), "elevee", false},
   };
-  for (const Case& c : cases) {
-    SearchRig rig({Page("Sommaire", {c.line})});
-    EXPECT_EQ(rig.Find(c.text, "Sommaire").size(), c.found ? 1u : 0u)
-        << "line \"" << c.line << "\" text \"" << c.text << "\"";
+  for (const LineSieve::Path path : kPaths) {
+    for (const Case& c : cases) {
+      SearchRig rig({Page("Sommaire", {c.line})}, path);
+      EXPECT_EQ(rig.Find(c.text, "Sommaire").size(), c.found ? 1u : 0u)
+          << "line \"" << c.line << "\" text \"" << c.text << "\" plain "
+          << (path == LineSieve::Path::kPlain);
+    }
   }
 }
 
@@ -144,6 +154,75 @@ TEST(DocumentSearch, LinesWithoutTheNeedlesRareLetterAreSkippedNotMiscounted) {
   EXPECT_EQ(rig.Find("kayak", "Sommaire"), (V{"Long:500", "Long:800", "Long:1200", "Long:1801"}));
   EXPECT_EQ(rig.Find("YES", "Sommaire"), (V{"Long:2101"}));
   EXPECT_EQ(rig.Find("sans le mot", "Sommaire").size(), 2994u) << "no rare letter: every line";
+}
+
+// The sieve lets a line through on the needle's letters at their places in
+// the stored bytes, or on a byte that is not a plain character: every
+// line that shows the needle is found, on both paths and whatever the key.
+TEST(DocumentSearch, TheSieveLetsThroughEveryLineThatShowsTheNeedle) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string text;
+    std::vector<uint32_t> found;
+  };
+  const std::string long_line = "Le paratonnerre du clocher " + std::string(60, '-') + " tient bon";
+  std::string other_end = long_line;
+  other_end[long_line.size() - 3] = 'n';
+  std::vector<std::string> shifted;  // the word at every place of a 64-byte word and then some
+  for (int k = 0; k < 140; ++k) shifted.push_back(std::string(k % 70, '.') + "paratonnerre");
+  std::vector<uint32_t> every(shifted.size());
+  for (uint32_t k = 0; k < every.size(); ++k) every[k] = k + 1;
+  const Case cases[] = {
+      {{"paratonnerre au début", "rien", "à la fin : PARATONNERRE"}, "paratonnerre", {1, 3}},
+      {{Cp("PÂRATONNÊRRE"), Cp("paratonnère"), "paratonere"}, "Paratonnerre", {1}},
+      {{"para\x0D\x1Etonnerre", "para\x0D\x0D\x0Dtonnerre", "para\ttonnerre"}, "paratonnerre",
+       {1, 2}},
+      {{"parato\xFF\x02nerre", "x\xFF\x03oy"}, "paratonnerre", {1}},
+      {{"[paratonnerre] ici", "[voir\xF0paratonnerre]"}, "paratonnerre", {1}},
+      {{Cp("le nævus"), "naevus"}, Cp("NÆVUS"), {1, 2}},
+      {{"un  deux", "un\tdeux"}, "un    deux", {2}},
+      // Lines past 220 bytes are cut in pieces, each a line of its own.
+      {{std::string(215, '.') + "paratonnerre", std::string(220, '.') + "paratonnerre",
+        "paratonnerre" + std::string(300, '.'), std::string(220, '.'), "paratonnerre"},
+       "paratonnerre",
+       {4, 5, 9}},
+      {{long_line, other_end}, long_line, {1}},  // letters past the sieve's offsets
+      {shifted, "paratonnerre", every},
+  };
+  for (const uint8_t key : {uint8_t{0x9C}, uint8_t{0x20}}) {
+    for (const LineSieve::Path path : kPaths) {
+      for (const Case& c : cases) {
+        tools::DocumentPlan plan = testdoc::Plan({Page("Sommaire", c.lines)});
+        plan.key = key;
+        SearchRig rig(plan, path);
+        std::vector<std::string> want;
+        for (uint32_t n : c.found) want.push_back("Sommaire:" + std::to_string(n));
+        EXPECT_EQ(rig.Find(c.text, "Sommaire"), want)
+            << "first line \"" << c.lines[0] << "\" text \"" << c.text << "\" key " << int{key}
+            << " plain " << (path == LineSieve::Path::kPlain);
+      }
+    }
+  }
+}
+
+// Over blocks of the read, whatever falls at a block's end: every line but
+// each tenth holds the word, at a place that moves from line to line.
+TEST(DocumentSearch, TheSieveMissesNoLineAcrossTheReadsBlocks) {
+  std::vector<std::string> lines;
+  std::vector<uint32_t> want;
+  for (uint32_t i = 1; i <= 30000; ++i) {
+    const bool holds = i % 10 != 0;
+    lines.push_back(std::string(i % 61, '.') + (holds ? "PARAtonnerre" : "paratonere") + " fin");
+    if (holds) want.push_back(i);
+  }
+  for (const LineSieve::Path path : kPaths) {
+    SearchRig rig({Page("Long", lines), Page("Sommaire", {"x"})}, path);
+    std::vector<uint32_t> got;
+    for (const Match& m : rig.search.Find(state::AsBytes("paratonnerre"),
+                                          rig.PositionOf("Sommaire"), 0))
+      got.push_back(m.line);
+    EXPECT_EQ(got, want) << "plain " << (path == LineSieve::Path::kPlain);
+  }
 }
 
 TEST(DocumentSearch, ADamagedDocumentIsSearchedAsTheReaderReadsIt) {
