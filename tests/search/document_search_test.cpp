@@ -22,6 +22,11 @@ std::string Cp(std::string_view utf8) {
 
 constexpr LineSieve::Path kPaths[] = {LineSieve::Path::kBest, LineSieve::Path::kPlain};
 
+// A chapter after the one searched, so that the read block goes on well
+// past that one's last line and the sieve, not the cut of a block's end,
+// reads its lines.
+tools::Chapter Filler() { return Page("Suite", std::vector<std::string>(40, std::string(40, '~'))); }
+
 struct SearchRig : testdoc::OpenedDocument {
   explicit SearchRig(std::vector<tools::Chapter> chapters,
                      LineSieve::Path path = LineSieve::Path::kBest)
@@ -88,7 +93,7 @@ TEST(DocumentSearch, SearchesWhatTheWindowShowsWithoutCaseOrAccents) {
   };
   for (const LineSieve::Path path : kPaths) {
     for (const Case& c : cases) {
-      SearchRig rig({Page("Sommaire", {c.line})}, path);
+      SearchRig rig({Page("Sommaire", {c.line}), Filler()}, path);
       EXPECT_EQ(rig.Find(c.text, "Sommaire").size(), c.found ? 1u : 0u)
           << "line \"" << c.line << "\" text \"" << c.text << "\" plain "
           << (path == LineSieve::Path::kPlain);
@@ -178,8 +183,11 @@ TEST(DocumentSearch, TheSieveLetsThroughEveryLineThatShowsTheNeedle) {
       {{"para\x0D\x1Etonnerre", "para\x0D\x0D\x0Dtonnerre", "para\ttonnerre"}, "paratonnerre",
        {1, 2}},
       {{"parato\xFF\x02nerre", "x\xFF\x03oy"}, "paratonnerre", {1}},
-      {{"[paratonnerre] ici", "[voir\xF0paratonnerre]"}, "paratonnerre", {1}},
+      {{"[paratonnerre] ici", "[voir\xF0paratonnerre]", "p]aratonnerre", "pa[ratonnerre"},
+       "paratonnerre",
+       {1, 3, 4}},
       {{Cp("le nævus"), "naevus"}, Cp("NÆVUS"), {1, 2}},
+      {{"\xF0TIT un titre", "paratonnerre", "\xFE", "paratonnerre"}, "paratonnerre", {1}},
       {{"un  deux", "un\tdeux"}, "un    deux", {2}},
       // Lines past 220 bytes are cut in pieces, each a line of its own.
       {{std::string(215, '.') + "paratonnerre", std::string(220, '.') + "paratonnerre",
@@ -192,7 +200,7 @@ TEST(DocumentSearch, TheSieveLetsThroughEveryLineThatShowsTheNeedle) {
   for (const uint8_t key : {uint8_t{0x9C}, uint8_t{0x20}}) {
     for (const LineSieve::Path path : kPaths) {
       for (const Case& c : cases) {
-        tools::DocumentPlan plan = testdoc::Plan({Page("Sommaire", c.lines)});
+        tools::DocumentPlan plan = testdoc::Plan({Page("Sommaire", c.lines), Filler()});
         plan.key = key;
         SearchRig rig(plan, path);
         std::vector<std::string> want;
@@ -210,7 +218,7 @@ TEST(DocumentSearch, TheSieveLetsThroughEveryLineThatShowsTheNeedle) {
 TEST(DocumentSearch, TheSieveMissesNoLineAcrossTheReadsBlocks) {
   std::vector<std::string> lines;
   std::vector<uint32_t> want;
-  for (uint32_t i = 1; i <= 30000; ++i) {
+  for (uint32_t i = 1; i <= 30001; ++i) {  // the last line holds it
     const bool holds = i % 10 != 0;
     lines.push_back(std::string(i % 61, '.') + (holds ? "PARAtonnerre" : "paratonere") + " fin");
     if (holds) want.push_back(i);
