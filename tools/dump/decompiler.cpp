@@ -148,8 +148,10 @@ class Decompiler {
   void Defaults() {
     base_ = DefaultRecord();
     std::map<std::string_view, std::map<std::string, size_t>> counts;
-    for (const RecordLayout& r : d_.records)
-      for (const RecordDirective& f : DescribeRecordFields(r.record)) ++counts[f.name][f.args];
+    for (const RecordLayout& r : d_.records) {
+      fields_.push_back(DescribeRecordFields(r.record));
+      for (const RecordDirective& f : fields_.back()) ++counts[f.name][f.args];
+    }
     for (const RecordDirective& f : DescribeRecordFields(base_)) {
       const auto& values = counts[f.name];
       auto best = std::max_element(values.begin(), values.end(), [](const auto& a, const auto& b) {
@@ -201,9 +203,10 @@ class Decompiler {
     return ":: " + WriteText(raw.substr(0, end == state::Bytes::npos ? 1 : end + 1), name) + "\n";
   }
 
-  std::string Fields(const state::ChapterRecord& r, bool own_picture) const {
+  std::string Fields(size_t k, bool own_picture) const {
+    const state::ChapterRecord& r = d_.records[k].record;
     std::string out;
-    for (const RecordDirective& f : DescribeRecordFields(r)) {
+    for (const RecordDirective& f : fields_[k]) {
       if (own_picture && f.name == "kind" && r.PageKind == state::kKindPicture) continue;
       auto same = std::find_if(base_fields_.begin(), base_fields_.end(),
                                [&](const RecordDirective& b) { return b.name == f.name; });
@@ -218,7 +221,7 @@ class Decompiler {
     const bool picture = r.PageKind == state::kKindPicture;
     std::string out = Header(k);
     if (picture && own) out += "@picture " + PictureFile(k, *own) + "\n";
-    out += Fields(r, picture && own);
+    out += Fields(k, picture && own);
     if (slots_) out += "@slot " + std::to_string(k + 1) + "\n";
     if (picture && r.PictureLength != (own ? own->Size() : 0))
       out += "@picture-length " + std::to_string(r.PictureLength) + "\n";
@@ -307,6 +310,7 @@ class Decompiler {
   std::unordered_map<std::string, size_t> name_counts_;  // records of each name without a NUL
   state::ChapterRecord base_;                            // the record the defaults give
   std::vector<RecordDirective> base_fields_;             // its fields, written out
+  std::vector<std::vector<RecordDirective>> fields_;     // each record's, written once
   bool slots_ = false;
   std::string head_;
   std::vector<SideFile> files_;
@@ -322,7 +326,7 @@ BuildResult Rebuild(const Decompiled& d, state::Bytes host, bool elf_host, uint8
   for (const SideFile& f : d.files)
     files[kVirtualDir + f.name] = std::string(f.bytes.begin(), f.bytes.end());
   BuildOptions options;
-  options.read = [files](const std::string& path) -> std::optional<std::string> {
+  options.read = [&files](const std::string& path) -> std::optional<std::string> {
     auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
     return it->second;
