@@ -4,7 +4,11 @@
 // keeps the text in memory pays at least this. Prints a table of
 // min / median / max over several runs; asserts nothing.
 //
-//   read_floor [--runs N] [FILE]
+//   read_floor [--runs N] [--pause MS] [FILE]
+//
+// With --pause each way is timed MS milliseconds after the last process
+// ended, as bench/compare's load is: memory a process has just given back
+// is had again faster than memory left alone for a while.
 //
 // Without FILE it writes the varied lines bench/compare reads (1,000,000
 // of them) to a temporary file. Each way of reading runs in a process of
@@ -132,10 +136,13 @@ std::string WriteText(const fs::path& path) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string_view(argv[1]) == "--once") return ReadOnce(argv[2], argv[3]);
   int runs = 7;
+  int pause_ms = 0;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--runs" && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::string_view(argv[i]) == "--pause" && i + 1 < argc)
+      pause_ms = std::max(0, std::atoi(argv[++i]));
     else
       path = argv[i];
   }
@@ -152,13 +159,16 @@ int main(int argc, char** argv) {
   std::vector<double> wc;
   const std::string wc_cmd = "wc -l < '" + path + "' > /dev/null";
   for (int r = 0; r < runs; ++r) {
-    for (Way& w : ways)
+    for (Way& w : ways) {
+      ::usleep(static_cast<useconds_t>(pause_ms) * 1000);
       if (const double ms = TimeIn(self, w.arg, path); ms > 0) w.rates.push_back(mb / (ms / 1e3));
+    }
+    ::usleep(static_cast<useconds_t>(pause_ms) * 1000);
     const Clock::time_point a = Clock::now();
     if (std::system(wc_cmd.c_str()) == 0) wc.push_back(mb / (MsSince(a) / 1e3));
   }
   const double anchor = wc.empty() ? 0 : Median(wc);
-  std::printf("%.1f MB, %d runs, fresh processes\n\n", mb, runs);
+  std::printf("%.1f MB, %d runs, fresh processes, %d ms apart\n\n", mb, runs, pause_ms);
   std::printf("| Reading | MB/s (min / median / max) | times `wc -l` |\n|---|---|---|\n");
   auto row = [&](const char* name, const std::vector<double>& v) {
     if (v.empty()) return (void)std::printf("| %s | failed | - |\n", name);
