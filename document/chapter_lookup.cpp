@@ -18,11 +18,21 @@ uint32_t ChapterLookup::RecordCount() const {
 }
 
 void ChapterLookup::ReadRecordBytes(uint32_t k, std::span<uint8_t, kRecordLength> bytes) const {
-  std::fill(bytes.begin(), bytes.end(), 0);
-  const int handle = doc_.handle;
-  const int64_t at = int64_t{doc_.DirStart} + int64_t{k - 1} * kRecordLength;
-  if (dos_.Seek(handle, at, platform::SeekOrigin::kStart) >= 0)
-    dos_.Read(handle, bytes.data(), kRecordLength);
+  RecordRun& run = records_;
+  const uint32_t index = k - 1;
+  const uint32_t first = index - index % kRecordsPerRead;
+  if (run.bytes.empty() || run.handle != doc_.handle || run.dir_start != doc_.DirStart ||
+      run.first_record != first) {
+    run.handle = doc_.handle;
+    run.dir_start = doc_.DirStart;
+    run.first_record = first;
+    run.bytes.assign(size_t{kRecordsPerRead} * kRecordLength, 0);
+    const int64_t at = int64_t{doc_.DirStart} + int64_t{first} * kRecordLength;
+    if (dos_.Seek(run.handle, at, platform::SeekOrigin::kStart) >= 0)
+      dos_.Read(run.handle, run.bytes.data(), static_cast<int>(run.bytes.size()));
+  }
+  const auto from = run.bytes.begin() + size_t{index - first} * kRecordLength;
+  std::copy(from, from + kRecordLength, bytes.begin());
 }
 
 void ChapterLookup::ReadRecord(uint32_t k) {
@@ -109,6 +119,7 @@ void ChapterLookup::ReportNotFound(const state::NameText& key) {
 }
 
 void ChapterLookup::BeginLoad(uint32_t position) {
+  records_.bytes.clear();  // the directory is read again after a chapter
   const int handle = doc_.handle;
   dos_.Seek(handle, position, platform::SeekOrigin::kStart);
   state::ChapterDescriptor& c = page_.CurrentChapter;

@@ -65,9 +65,12 @@ class ChapterLookup {
   // Reads record `k` (1-based) into FoundRecord; a record cut by the end of
   // the file reads as zeros past it.
   void ReadRecord(uint32_t k);
-  // The 66 bytes of record `k` (1-based) as stored: one seek and one read;
-  // what the file does not hold reads as zeros.
+  // The 66 bytes of record `k` (1-based) as stored; what the file does not
+  // hold reads as zeros. Records are read kRecordsPerRead at a time (one
+  // seek and one read), kept until a chapter is loaded or the document's
+  // directory changes, so a listing or a search's last steps read nothing.
   void ReadRecordBytes(uint32_t k, std::span<uint8_t, kRecordLength> bytes) const;
+  static constexpr uint32_t kRecordsPerRead = 64;
 
  private:
   void ReportNotFound(const state::NameText& key);
@@ -83,6 +86,16 @@ class ChapterLookup {
   ReaderUi& ui_;
   ChapterReader reader_;
   std::vector<uint8_t> block_;  // the chapter's blocks as read, kBlockSize bytes
+  // The directory records read last: records first_record + 1 onwards, as
+  // the file holds them (zeros past it), of the directory at dir_start in
+  // the file open as handle; empty when none are kept.
+  struct RecordRun {
+    int handle = -1;
+    uint32_t dir_start = 0;
+    uint32_t first_record = 0;
+    std::vector<uint8_t> bytes;
+  };
+  mutable RecordRun records_;
 };
 
 // The name of background chapter `n`: "Fond" and n in 3 digits ("Fond007"),

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "document/little_endian.h"
 
 namespace document {
 
@@ -40,9 +39,12 @@ void EachNumber(Record& r, F&& f) {
   f(65, r.MarkersShown);
 }
 
+// Every field lies inside the record: no bound to check per byte.
 template <class T>
 T Load(const RecordBytes& b, size_t at) {
-  return static_cast<T>(LoadLittle(state::Bytes(b.data(), b.size()), at, sizeof(T)));
+  uint32_t value = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) value |= uint32_t{b[at + i]} << (8 * i);
+  return static_cast<T>(value);
 }
 
 template <class T>

@@ -3,12 +3,16 @@
 // then the inspection command lists it and shows its first chapter. Nothing
 // may crash, hang or touch memory outside its buffers.
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "document/chapter_lookup.h"
 #include "document/container.h"
 #include "document/line_store.h"
+#include "document/scramble.h"
 #include "fuzz/memory_file.h"
 #include "platform/pc/dos.h"
 #include "tools/dump/chapter_dump.h"
@@ -46,6 +50,21 @@ void Exercise(platform::Dos& dos, const std::string& path) {
   dos.Close(vars.Document.handle);
 }
 
+// The key a listing without --key read with: the one its note names when
+// it guessed (the note is its first message), else the setting's (or the
+// default).
+std::optional<std::string> KeyReadWith(const platform::Dos& dos, std::string_view messages) {
+  constexpr std::string_view kPrefix = "lisezmoi-dump: ", kNote = "note: read with the key 0x";
+  if (messages.starts_with(kPrefix)) messages.remove_prefix(kPrefix.size());
+  unsigned key = 0;
+  if (messages.starts_with(kNote) &&
+      std::sscanf(std::string(messages.substr(kNote.size(), 2)).c_str(), "%2x", &key) == 1)
+    return std::to_string(key);
+  const document::KeyChoice choice = document::ScrambleKeyFrom(dos);
+  if (!choice.ok) return std::nullopt;
+  return std::to_string(choice.key);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -59,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tools::RunDump({path}, out, err);
   std::string first =
       size > 59 + 20 ? std::string(reinterpret_cast<const char*>(data) + 59, 20) : "Sommaire";
-  tools::RunDump({path, first}, out, err);
+  // The key the listing read with is given to the chapter's run, which
+  // would otherwise judge the same first chapters again to the same end.
+  if (std::optional<std::string> key = KeyReadWith(dos, err.str()))
+    tools::RunDump({"--key=" + *key, path, first}, out, err);
+  else
+    tools::RunDump({path, first}, out, err);
   return 0;
 }

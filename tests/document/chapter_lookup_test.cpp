@@ -187,25 +187,23 @@ TEST(FindChapter, AnUnsortedDirectoryMissesNamesButEnds) {
 }
 
 // The record's bytes as the file holds them; past the end of the file,
-// zeros, whatever the buffer held before.
-TEST(ReadRecordBytes, ReadsOneRecordAsStoredAndZerosPastTheFile) {
-  tools::DocumentPlan plan = Directory(Names(3));
+// zeros, whatever the buffer held before. The records are read in runs:
+// the order crosses a run's end both ways and comes back to the first.
+TEST(ReadRecordBytes, ReadsEachRecordAsStoredAndZerosPastTheFile) {
+  constexpr uint32_t kRun = ChapterLookup::kRecordsPerRead;
+  tools::DocumentPlan plan = Directory(Names(kRun + 3));
   tools::WrittenDocument sound = tools::WriteDocument(plan);
-  plan.cut_at = sound.dir_start + 2 * 66 + 30;
+  plan.cut_at = sound.dir_start + (kRun + 2) * 66 + 30;
   OpenedDocument doc(plan);
   RecordBytes bytes;
-  for (uint32_t k : {1u, 2u}) {
+  for (uint32_t k : {1u, 2u, kRun, kRun + 1, kRun + 2, kRun, 1u, kRun + 3}) {
     bytes.fill(0xAA);
     doc.lookup.ReadRecordBytes(k, bytes);
-    EXPECT_EQ(tools::ByteString(bytes.begin(), bytes.end()),
-              sound.bytes.substr(sound.dir_start + (k - 1) * 66, 66))
-        << k;
+    tools::ByteString stored =
+        sound.bytes.substr(sound.dir_start + (k - 1) * 66, k == kRun + 3 ? 30 : 66);
+    stored.resize(66, 0);
+    EXPECT_EQ(tools::ByteString(bytes.begin(), bytes.end()), stored) << k;
   }
-  bytes.fill(0xAA);
-  doc.lookup.ReadRecordBytes(3, bytes);
-  tools::ByteString cut = sound.bytes.substr(sound.dir_start + 2 * 66, 30);
-  cut.resize(66, 0);
-  EXPECT_EQ(tools::ByteString(bytes.begin(), bytes.end()), cut);
 }
 
 TEST(FindChapter, AFileCutInsideTheDirectoryKeepsItsWholeRecords) {
