@@ -32,6 +32,13 @@ int DosError(int err) {
   }
 }
 
+// The value of `entry` ("NAME=value") when it sets `name`.
+std::optional<std::string> ValueIn(std::string_view entry, std::string_view name) {
+  if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+    return std::string(entry.substr(name.size() + 1));
+  return std::nullopt;
+}
+
 }  // namespace
 
 Dos::Dos() = default;
@@ -140,11 +147,15 @@ int Dos::Commit(int handle) {
 }
 
 std::optional<std::string> Dos::GetEnv(std::string_view name) const {
-  for (const std::string& entry : Environment()) {
-    if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
-        entry[name.size()] == '=')
-      return entry.substr(name.size() + 1);
+  // The process's environment is searched where it is: a lookup does not
+  // copy it, as a machine made for one short task may look up one name.
+  if (!environment_) {
+    for (char** e = environ; e && *e; ++e)
+      if (std::optional<std::string> value = ValueIn(*e, name)) return value;
+    return std::nullopt;
   }
+  for (const std::string& entry : *environment_)
+    if (std::optional<std::string> value = ValueIn(entry, name)) return value;
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -45,6 +46,19 @@ TEST(Dos, EnvironmentAndProgramPath) {
   EXPECT_EQ(dos.ProgramPath(), "/tmp/doc");
   dos.SetEnvironment({});
   EXPECT_FALSE(dos.ProgramPath().empty()) << "the running executable";
+}
+
+// Without an environment of its own, a machine reads the process's.
+TEST(Dos, GetEnvReadsTheProcessEnvironment) {
+  ::setenv("LISEZMOI_DOS_TEST", "value=with=signs", 1);
+  ::setenv("LISEZMOI_DOS_TEST_EMPTY", "", 1);
+  Dos dos;
+  EXPECT_EQ(dos.GetEnv("LISEZMOI_DOS_TEST"), "value=with=signs");
+  EXPECT_EQ(dos.GetEnv("LISEZMOI_DOS_TEST_EMPTY"), "");
+  EXPECT_FALSE(dos.GetEnv("LISEZMOI_DOS_TES").has_value()) << "a name's start is not the name";
+  EXPECT_FALSE(dos.GetEnv("LISEZMOI_DOS_TEST_ABSENT").has_value());
+  ::unsetenv("LISEZMOI_DOS_TEST");
+  ::unsetenv("LISEZMOI_DOS_TEST_EMPTY");
 }
 
 }  // namespace
