@@ -29,14 +29,21 @@ FrameSet FrameStyle(int style) {
 }
 
 void Boxes::WriteAt(state::Bytes text, Cell at, uint16_t attr) {
+  size_t n = 0;
+  while (n < text.size() && text[n] != 0) ++n;
   text_screen_.HideCursor();
   mouse_.HidePointerForOutput();
-  int r = ZeroBased(at.row), c = ZeroBased(at.column);
-  for (uint8_t ch : text) {
-    if (ch == 0) break;
+  if (n > 0) {
+    // The whole text in one call; the cursor is left on its last character,
+    // where a character at a time would leave it.
+    const int r = ZeroBased(at.row), c = ZeroBased(at.column);
+    const int last = c + static_cast<int>(n) - 1;
     pc_.video.SetCursorPosition(r, c);
-    if (++c == platform::kColumns) c = 0, ++r;
-    pc_.video.WriteCharAttr(ch, static_cast<uint8_t>(attr), 1);
+    pc_.video.WriteChars(text.data(), static_cast<int>(n), static_cast<uint8_t>(attr));
+    if (c < platform::kColumns)
+      pc_.video.SetCursorPosition(r + last / platform::kColumns, last % platform::kColumns);
+    else
+      pc_.video.SetCursorPosition(r, last);
   }
   mouse_.RestorePointerAfterOutput();
 }
@@ -92,6 +99,14 @@ void Boxes::Shadow(Cell at) {
     text_screen_.SetAttributeAt(kShadowAttr, at);
 }
 
+// A row of shadow cells as one run; columns left of the screen fall on its
+// first one, as a cell at a time puts them.
+void Boxes::ShadowRow(int row, int first, int last) {
+  int c = first;
+  for (; c < 1 && c <= last; ++c) Shadow(Cell{.row = row, .column = c});
+  if (c <= last) text_screen_.SetAttributesAt(kShadowAttr, Cell{.row = row, .column = c}, last - c + 1);
+}
+
 bool Boxes::Box(Rect box, const BoxStyle& style, bool fill) {
   text_screen_.HideCursor();
   const int y = box.top, x = box.left;
@@ -127,8 +142,7 @@ bool Boxes::Box(Rect box, const BoxStyle& style, bool fill) {
 
   if (style.shadow) {
     Shadow(at(y + h1, x + w1 + 1));
-    if (y + h1 + 1 <= platform::kRows)
-      for (int c = x + 1; c <= x + w1 + 1; ++c) Shadow(at(y + h1 + 1, c));
+    if (y + h1 + 1 <= platform::kRows) ShadowRow(y + h1 + 1, x + 1, x + w1 + 1);
   }
   return true;
 }

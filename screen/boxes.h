@@ -54,6 +54,7 @@ class Boxes {
   bool Box(Rect box, const BoxStyle& style, bool fill);
   void Side(uint8_t ch, Cell at, uint16_t attr, bool fill);
   void Shadow(Cell at);
+  void ShadowRow(int row, int first, int last);
 
   platform::Machine& pc_;
   TextScreen& text_screen_;

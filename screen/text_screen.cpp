@@ -25,6 +25,15 @@ void TextScreen::SetAttributeAt(uint16_t attr, Cell at) {
   mouse_.RestorePointerAfterOutput();
 }
 
+void TextScreen::SetAttributesAt(uint16_t attr, Cell at, int count) {
+  mouse_.HidePointerForOutput();
+  const Cell saved = GetCursor();
+  SetCursor(at);
+  pc_.video.WriteAttrs(static_cast<uint8_t>(attr), count);
+  SetCursor(saved);
+  mouse_.RestorePointerAfterOutput();
+}
+
 void TextScreen::ClearScreen(uint16_t attr) {
   SetAttributeAt(attr, {.row = 1, .column = 1});
   ScrollUp(0, {.top = 1, .left = 1, .height = platform::kRows, .width = platform::kColumns});

@@ -20,6 +20,9 @@ class TextScreen {
 
   // Gives the character at a cell a new attribute; the cursor stays.
   void SetAttributeAt(uint16_t attr, Cell at);
+  // The same for `count` cells of a row from `at` on, those past the
+  // screen's edge left out.
+  void SetAttributesAt(uint16_t attr, Cell at, int count);
   void ClearScreen(uint16_t attr);
   // Scrolls an area by `lines` (0 blanks it all); new lines take the
   // attribute its top-left cell has. The cursor is left at that cell.

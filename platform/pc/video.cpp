@@ -69,6 +69,24 @@ void Video::WriteCharAttr(uint8_t ch, uint8_t attr, int count) {
   MarkDirty(start, n);
 }
 
+void Video::WriteChars(const uint8_t* chars, int count, uint8_t attr) {
+  if (cursor_row_ >= kRows || cursor_column_ >= kColumns || count <= 0) return;
+  int start = cursor_row_ * kColumns + cursor_column_;
+  int n = std::min(count, kCells - start);
+  uint8_t* cell = &text_[2 * start];
+  for (int i = 0; i < n; ++i, cell += 2) cell[0] = chars[i], cell[1] = attr;
+  MarkDirty(start, n);
+}
+
+void Video::WriteAttrs(uint8_t attr, int count) {
+  if (cursor_row_ >= kRows || cursor_column_ >= kColumns || count <= 0) return;
+  int start = cursor_row_ * kColumns + cursor_column_;
+  int n = std::min(count, kColumns - cursor_column_);
+  uint8_t* cell = &text_[2 * start];
+  for (int i = 0; i < n; ++i, cell += 2) cell[1] = attr;
+  MarkDirty(start, n);
+}
+
 uint8_t Video::ReadChar() const {
   if (cursor_row_ >= kRows || cursor_column_ >= kColumns) return ' ';
   return CharAt(cursor_row_, cursor_column_);

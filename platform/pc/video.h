@@ -64,6 +64,13 @@ class Video {
   // following cells; cells past the end of the page are not written. The
   // cursor does not move.
   void WriteCharAttr(uint8_t ch, uint8_t attr, int count);
+  // The same for `count` different characters in one attribute, as a text
+  // written a character at a time with the cursor moved on each time would
+  // leave the cells. The cursor does not move.
+  void WriteChars(const uint8_t* chars, int count, uint8_t attr);
+  // Gives `count` cells from the cursor on, on its row only, a new attribute,
+  // their characters kept; cells past the row's end are not touched.
+  void WriteAttrs(uint8_t attr, int count);
   // int 10h function 08h: the cell under the cursor.
   uint8_t ReadChar() const;
   uint8_t ReadAttr() const;

@@ -20,6 +20,26 @@ TEST_F(Primitives, WriteAtWrapsAtColumn80AndStopsAfterTheScreen) {
   EXPECT_EQ(Char(1, 1), ' ');
 }
 
+TEST_F(Primitives, WriteAtLeavesTheCursorOnItsLastCharacter) {
+  struct Case {
+    const char* text;
+    int row, column, cursor_row, cursor_column;  // 1-based, as GetCursor gives
+  };
+  const Case cases[] = {
+      {"abc", 2, 5, 2, 7},
+      {"abcd", 3, 79, 4, 2},  // wrapped
+      {"xyz", 25, 80, 26, 2},  // past the screen's end
+      {"xy", 4, 90, 4, 91},  // off the row: nothing written
+  };
+  for (const Case& c : cases) {
+    d.boxes.WriteAt(std::string_view(c.text), {.row = c.row, .column = c.column}, 0x07);
+    const Cell at = d.text_screen.GetCursor();
+    EXPECT_EQ(at.row, c.cursor_row) << c.text;
+    EXPECT_EQ(at.column, c.cursor_column) << c.text;
+  }
+  EXPECT_EQ(Char(4, 80), ' ');
+}
+
 TEST_F(Primitives, WriteAtEmptyTextStillHidesTheCursorAndZeroMeansOne) {
   d.text_screen.SetCursorShape(6, 7);
   d.boxes.WriteAt("", {.row = 5, .column = 5}, 0x07);
@@ -92,6 +112,15 @@ TEST_F(Primitives, DrawBoxLimitsAndShadowRules) {
   EXPECT_EQ(Attr(7, 80), 0x4E);
   EXPECT_EQ(Attr(9, 80), 0x07);
   EXPECT_EQ(Attr(10, 80), 0x07);
+
+  // Left side left of the screen (its columns fall on column 1): the shadow
+  // row covers columns 1 to 80, none wrapped onto the next row.
+  Fill('.', 0x4E);
+  d.boxes.DrawBox({.top = 3, .left = -1, .height = 4, .width = 82}, screen::kDialogBox);
+  EXPECT_EQ(Attr(7, 1), 0x07);
+  EXPECT_EQ(Attr(7, 80), 0x07);
+  EXPECT_EQ(Attr(8, 1), 0x4E);
+  EXPECT_EQ(Char(7, 40), '.') << "a shadow keeps the characters under it";
 
   // Bottom on row 25: no shadow row, nothing written outside the screen.
   Fill('.', 0x4E);
