@@ -39,6 +39,11 @@ class Backend {
   // A wait of a program that runs meanwhile (its terminal is `fd`): as a
   // waiting Pump, but it also ends as soon as `fd` is readable.
   virtual void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) = 0;
+  // A delay to the clock time until_ns, the program reading no input
+  // meanwhile: a backend that knows nothing can arrive before then may
+  // pass the whole delay at once and return TRUE; FALSE leaves it to a
+  // waiting Pump a tick at a time.
+  virtual bool PassDelay(Machine& /*machine*/, int64_t /*until_ns*/) { return false; }
 
   // What the user acts on, told by the program's screen layer as it draws
   // it on the machine's screen, so that a backend showing only part of the

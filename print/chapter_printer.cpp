@@ -70,13 +70,17 @@ void ChapterPrinter::ShowPrintBox(state::Bytes message) {
   g.WriteAt(message, {.row = 15, .column = 40 - static_cast<int>(message.size() / 2)}, kBoxAttr);
   g.RepeatAt(' ', {.row = 17, .column = 11}, kBoxAttr, 58);
   g.WriteAt(state::Bytes(scale), {.row = 17, .column = 12}, kBoxAttr);
+  gauge_cells_ = 0;
 }
 
 void ChapterPrinter::UpdatePrintGauge(uint32_t line, uint32_t count) {
   // A chapter without lines is all printed at once.
   const uint64_t percent = count == 0 ? 100 : uint64_t{line} * 100 / count;
   const int width = static_cast<int>(std::min<uint64_t>(percent / 2, 50));
-  if (width > 0) d_.boxes.RepeatAt(kGaugeCell, {.row = 17, .column = 14}, kBoxAttr, width);
+  // Most lines leave it as it is: only a longer gauge is drawn.
+  if (width <= gauge_cells_) return;
+  d_.boxes.RepeatAt(kGaugeCell, {.row = 17, .column = 14}, kBoxAttr, width);
+  gauge_cells_ = width;
 }
 
 void ChapterPrinter::BuildHeader() {

@@ -49,6 +49,7 @@ class ChapterPrinter {
   state::PrintState& print_;
   view::Furniture& furniture_;
   DeviceDialog& dialog_;
+  int gauge_cells_ = 0;          // of the gauge, drawn so far
   state::FixedText<264> line_;  // the line being written: the header, the footer or a text line
 };
 

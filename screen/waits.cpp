@@ -138,7 +138,7 @@ bool Waits::QuitKeyWaiting() const {
 void Waits::Delay(uint16_t ticks, const std::function<void()>& meanwhile) {
   ticker_.SetTickCount(0);
   if (meanwhile) meanwhile();
-  while (ticker_.TickCount() <= ticks) pc_.IdleForTick();
+  while (ticker_.TickCount() <= ticks) pc_.IdleForTicks(ticks + 1);
 }
 
 bool Waits::WaitKeyFor(uint16_t ticks) {

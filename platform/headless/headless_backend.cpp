@@ -162,6 +162,19 @@ void HeadlessBackend::Pump(Machine& machine, bool wait, int64_t deadline_ns) {
   script_.pop_front();
 }
 
+bool HeadlessBackend::PassDelay(Machine& machine, int64_t until_ns) {
+  if (!script_.empty() && DueNow(machine, script_.front())) return false;
+  if (observer_) observer_(machine);
+  Flush(machine);
+  const int64_t before = clock_.NowNs();
+  clock_.AdvanceTo(until_ns);
+  if (script_.empty()) {
+    stalled_ns_ += clock_.NowNs() - before;
+    if (stalled_ns_ > stall_limit_ns_) throw ScriptExhausted();
+  }
+  return true;
+}
+
 void HeadlessBackend::Flush(Machine& machine) { machine.video.ClearDirty(); }
 
 void HeadlessBackend::PumpWatching(Machine& machine, int fd, int64_t deadline_ns) {

@@ -76,6 +76,10 @@ class HeadlessBackend final : public Backend {
   // and lets this clock reach the deadline; input stays for the reader,
   // not for the program.
   void PumpWatching(Machine& machine, int fd, int64_t deadline_ns) override;
+  // On the virtual clock a delay passes in one step when the next event
+  // cannot be handed over before its end (a key waits for a read): the
+  // observer sees its screen once, as nothing changes it meanwhile.
+  bool PassDelay(Machine& machine, int64_t until_ns) override;
   void BoxOpened(const Machine& machine, const ScreenArea& box) override;
   void ButtonSelected(const Machine& machine, const ScreenArea* button) override;
   // The whole screen is shown: there is no view to move back.

@@ -28,6 +28,15 @@ void Machine::IdleForTick() {
   waiting_for_input_ = true;
 }
 
+void Machine::IdleForTicks(int count) {
+  if (count > 0xFFFF) return IdleForTick();
+  waiting_for_input_ = false;
+  timer.TakeWatched();
+  const int64_t end = timer.CountReachedNs(static_cast<uint16_t>(count));
+  if (!backend_.PassDelay(*this, end)) backend_.Pump(*this, true, timer.NextTickNs());
+  waiting_for_input_ = true;
+}
+
 void Machine::IdleUntil(int64_t deadline_ns, bool reading_input) {
   waiting_for_input_ = reading_input;
   timer.TakeWatched();

@@ -37,6 +37,9 @@ class Machine {
   // A loop waiting for timer ticks only (a delay): the same sleep, but the
   // program is not reading input meanwhile.
   void IdleForTick();
+  // The same, in a delay that lasts until the counter reaches `count`
+  // (above FFFFh: it never does): the backend may pass it in one step.
+  void IdleForTicks(int count);
   // A delay: one sleep until the clock reaches deadline_ns, or input
   // arrives. With reading_input set the program reads input meanwhile (as
   // in Idle), else not (as in IdleForTick).

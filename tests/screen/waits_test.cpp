@@ -95,6 +95,35 @@ TEST_F(Input, DelayWaitsWholeTicks) {
   EXPECT_LE(elapsed, 19 * 55'000'000LL);
 }
 
+// Whatever waits in the script, a delay lasts its ticks and hands no key
+// over; time the script lets pass meanwhile is taken from it.
+TEST(Delay, LastsItsTicksWhateverTheScriptHolds) {
+  struct Case {
+    const char* what;
+    void (*queue)(platform::HeadlessBackend&);
+    size_t pending_after;
+  };
+  const Case cases[] = {
+      {"nothing", [](platform::HeadlessBackend&) {}, 0},
+      {"a key", [](platform::HeadlessBackend& b) { b.Char('k'); }, 1},
+      {"a pause, then a key", [](platform::HeadlessBackend& b) { b.Pause(300).Char('k'); }, 1},
+      {"a pause longer than the delay", [](platform::HeadlessBackend& b) { b.Pause(5'000); }, 1},
+  };
+  for (const Case& c : cases) {
+    platform::HeadlessBackend backend;
+    platform::Machine pc{backend};
+    screen::Devices d{pc};
+    c.queue(backend);
+    const int64_t start = backend.clock().NowNs();
+    d.waits.Delay(18);
+    const int64_t elapsed = backend.clock().NowNs() - start;
+    EXPECT_GE(elapsed, 18 * 54'900'000LL) << c.what;
+    EXPECT_LE(elapsed, 19 * 55'000'000LL) << c.what;
+    EXPECT_TRUE(pc.keyboard.Empty()) << c.what;
+    EXPECT_EQ(backend.Pending(), c.pending_after) << c.what;
+  }
+}
+
 TEST_F(Input, NoMouseDriverMeansKeyboardOnly) {
   pc.mouse.SetInstalled(false);
   EXPECT_FALSE(d.mouse.MouseReset());
