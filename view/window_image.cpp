@@ -93,8 +93,12 @@ void WindowImage::RenderLine(int row, bool blank) {
         attr = outer;
         put(close, marker_attr(attr));
         break;
-      default:
-        for (int k = 0; k < p.count; ++k) put(p.value, attr);
+      default: {
+        // A run of one character, as many cells of it as are left.
+        const int n = p.count < state::kImageCells - cells ? p.count : state::kImageCells - cells;
+        for (int k = 0; k < n; ++k) out[2 * (cells + k)] = p.value, out[2 * (cells + k) + 1] = attr;
+        if (n > 0) cells += n;
+      }
     }
     return cells < state::kImageCells;
   });

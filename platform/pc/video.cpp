@@ -55,8 +55,8 @@ void Video::SetCursorShape(uint8_t start, uint8_t end) {
 
 void Video::SetCursorPosition(int row, int column) {
   constexpr int kFarthest = 0x10000;
-  cursor_row_ = std::clamp(row, 0, kFarthest);
-  cursor_column_ = std::clamp(column, 0, kFarthest);
+  cursor_row_ = row < 0 ? 0 : row > kFarthest ? kFarthest : row;
+  cursor_column_ = column < 0 ? 0 : column > kFarthest ? kFarthest : column;
   ++generation_;
 }
 
@@ -115,17 +115,19 @@ void Video::ScrollRect(int lines, uint8_t attr, int top, int left, int bottom, i
   if (lines <= 0 || lines > height) lines = height;
   int width = right - left + 1;
   auto row_ptr = [&](int r) { return &text_[2 * (r * kColumns + left)]; };
+  int blank_top = top;
   if (up) {
     for (int r = top; r + lines <= bottom; ++r)
       std::memcpy(row_ptr(r), row_ptr(r + lines), 2 * width);
-    for (int r = bottom - lines + 1; r <= bottom; ++r)
-      for (int c = 0; c < width; ++c) row_ptr(r)[2 * c] = ' ', row_ptr(r)[2 * c + 1] = attr;
+    blank_top = bottom - lines + 1;
   } else {
     for (int r = bottom; r - lines >= top; --r)
       std::memcpy(row_ptr(r), row_ptr(r - lines), 2 * width);
-    for (int r = top; r < top + lines; ++r)
-      for (int c = 0; c < width; ++c) row_ptr(r)[2 * c] = ' ', row_ptr(r)[2 * c + 1] = attr;
   }
+  // One blank row, copied to the others.
+  uint8_t* blank = row_ptr(blank_top);
+  for (int c = 0; c < width; ++c) blank[2 * c] = ' ', blank[2 * c + 1] = attr;
+  for (int r = blank_top + 1; r < blank_top + lines; ++r) std::memcpy(row_ptr(r), blank, 2 * width);
   for (int r = top; r <= bottom; ++r) MarkDirty(r * kColumns + left, width);
 }
 

@@ -39,6 +39,13 @@ TEST(Video, ScrollMovesTheRectangleAndBlanksInTheGivenAttribute) {
   EXPECT_EQ(v.CharAt(1, 10), 'C');
   EXPECT_EQ(v.AttrAt(0, 12), 0x20);
 
+  v.ScrollDown(2, 0x21, 0, 10, 4, 14);  // two new rows, each across the rectangle
+  EXPECT_EQ(v.AttrAt(0, 10), 0x21);
+  EXPECT_EQ(v.AttrAt(1, 14), 0x21);
+  EXPECT_EQ(v.AttrAt(2, 12), 0x20);
+  EXPECT_EQ(v.CharAt(3, 10), 'C');
+  EXPECT_EQ(v.AttrAt(1, 15), 0x07) << "cells outside the rectangle stay";
+
   v.ScrollUp(0, 0x30, 0, 10, 4, 14);  // 0 lines blanks everything
   for (int r = 0; r < 5; ++r) EXPECT_EQ(v.AttrAt(r, 12), 0x30);
 }
