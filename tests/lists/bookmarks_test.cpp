@@ -135,17 +135,28 @@ void KeepRows(ReaderFixture& r, std::vector<std::string>& rows) {
   });
 }
 
+// Two readers of one 30-line document, their books loaded, over one state
+// folder of their own.
+struct TwoReaders {
+  StateDir state;
+  testdoc::OpenedDocument doc{testdoc::Plan(Lines(30))};
+  Bookmarks a{doc.dos, doc.vars.Document}, b{doc.dos, doc.vars.Document};
+
+  TwoReaders() {
+    doc.dos.SetEnvironment({"XDG_STATE_HOME=" + state.path});
+    a.Load();
+    b.Load();
+  }
+};
+
 // Two readers of one document at once: each change reads the file again
 // before it writes it, so neither loses what the other kept or brings back
 // what the other removed.
 TEST(Bookmarks, TwoReadersOfOneDocumentKeepEachOthersPlaces) {
-  StateDir state;
-  testdoc::OpenedDocument doc(testdoc::Plan(Lines(30)));
-  ASSERT_TRUE(doc.opened);
-  doc.dos.SetEnvironment({"XDG_STATE_HOME=" + state.path});
-  Bookmarks a(doc.dos, doc.vars.Document), b(doc.dos, doc.vars.Document);
-  a.Load();
-  b.Load();
+  TwoReaders readers;
+  ASSERT_TRUE(readers.doc.opened);
+  testdoc::OpenedDocument& doc = readers.doc;
+  Bookmarks &a = readers.a, &b = readers.b;
   a.Add(At("Sommaire", 1));
   ASSERT_TRUE(a.Save());
   b.Add(At("Autre", 1));
@@ -349,13 +360,9 @@ TEST(Bookmarks, AFolderOthersMayWriteIsNotUsed) {
 
 // Two readers saving at once: the file is always one reader's whole save.
 TEST(Bookmarks, SavesAtOnceLeaveOneWholeFile) {
-  StateDir state;
-  testdoc::OpenedDocument doc(testdoc::Plan(Lines(30)));
-  ASSERT_TRUE(doc.opened);
-  doc.dos.SetEnvironment({"XDG_STATE_HOME=" + state.path});
-  Bookmarks a(doc.dos, doc.vars.Document), b(doc.dos, doc.vars.Document);
-  a.Load();
-  b.Load();
+  TwoReaders readers;
+  ASSERT_TRUE(readers.doc.opened);
+  Bookmarks &a = readers.a, &b = readers.b;
   // Each change reads the file first: b's book is a's and its own.
   for (int i = 1; i <= 60; ++i) {
     a.Add(At("Sommaire", static_cast<uint32_t>(i), "a"));
@@ -379,7 +386,7 @@ TEST(Bookmarks, SavesAtOnceLeaveOneWholeFile) {
   one.join();
   two.join();
   EXPECT_EQ(torn, 0);
-  EXPECT_EQ(state.Files().size(), 1u) << "no temporary file left";
+  EXPECT_EQ(readers.state.Files().size(), 1u) << "no temporary file left";
 }
 
 TEST(Bookmarks, NotOfferedInAPopupAndAHangUpKeepsThePageUnderIt) {
