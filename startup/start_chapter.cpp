@@ -95,9 +95,10 @@ std::optional<std::vector<Chapter>> ReadChapters(platform::Dos& dos, bool with_t
 // "« Nope » n'est pas un chapitre de ce document ; les plus proches : ..."
 std::string NotAChapter(std::string_view word, const std::vector<Chapter>& chapters) {
   // Names that share less than half of the word are no help.
+  const size_t limit = word.size() / 2;
   std::vector<std::pair<size_t, std::string>> near;
   for (const Chapter& c : chapters)
-    if (const size_t d = text::EditDistance(word, c.name); !c.name.empty() && 2 * d <= word.size())
+    if (const size_t d = text::EditDistanceAtMost(word, c.name, limit); !c.name.empty() && d <= limit)
       near.emplace_back(d, c.name);
   std::stable_sort(near.begin(), near.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -7,7 +7,9 @@
 namespace text {
 
 // Edits (insertion, deletion, substitution, swap of two neighbours) from a
-// to b, the case of ASCII letters aside.
-size_t EditDistance(std::string_view a, std::string_view b);
+// to b, the case of ASCII letters aside, when they are at most `limit`;
+// else limit + 1. A hint only wants the close names, and a far one is
+// given up after a few rows.
+size_t EditDistanceAtMost(std::string_view a, std::string_view b, size_t limit);
 
 }  // namespace text

@@ -45,7 +45,7 @@ std::optional<std::string> Nearest(std::string_view word,
     // Each edit changes the length by one at most.
     const size_t apart = c.size() > word.size() ? c.size() - word.size() : word.size() - c.size();
     if (apart >= best_distance) continue;
-    const size_t d = text::EditDistance(word, c);
+    const size_t d = text::EditDistanceAtMost(word, c, best_distance - 1);
     if (d < best_distance) best = &c, best_distance = d;
   }
   if (!best) return std::nullopt;
