@@ -195,22 +195,49 @@ int DumpChapter(Session& s, const std::string& name, std::ostream& out, std::ost
 }  // namespace
 
 std::string DescribeRecord(const state::ChapterRecord& r, const platform::Glyphs& glyphs) {
+  // Written piece by piece into one string: a listing writes one a record.
+  std::string out;
+  out.reserve(160);
+  auto number = [&out](unsigned n) { out += std::to_string(n); };
+  auto hex = [&out](unsigned n) { out += Hex(n, 2); };
   // One glyph a byte: the name fills its 20 columns even when a NUL ends it.
-  std::string out = Utf8Text(r.ChapterName.View(), glyphs);
+  out += Utf8Text(r.ChapterName.View(), glyphs);
   out.append(state::kChapterNameLength - r.ChapterName.Length(), ' ');
   out += "  ";
   AppendByte(out, r.PageKind, glyphs);
-  out += "  at " + std::to_string(r.ChapterPosition);
-  out += "  frame " + std::to_string(r.FrameKind) + " (" + std::to_string(r.FrameTop) + "," +
-         std::to_string(r.FrameLeft) + ")-(" + std::to_string(r.FrameBottom) + "," +
-         std::to_string(r.FrameRight) + ")" + (r.FrameShadow == 1 ? " shadow" : "");
-  out += "  colours text " + Hex(r.TextAttr, 2) + " frame " + Hex(r.FrameAttrTopLeft, 2) + "/" +
-         Hex(r.FrameAttrBottomRight, 2);
-  if (r.PageKind == state::kKindPicture)
-    out += "  picture of " + std::to_string(r.PictureLength) + " bytes";
-  else
-    out += "  buttons " + Hex(r.ButtonAttr, 2) + "/" + Hex(r.SelectedButtonAttr, 2);
-  if (r.Background) out += "  background " + std::to_string(r.Background);
+  out += "  at ";
+  number(r.ChapterPosition);
+  out += "  frame ";
+  number(r.FrameKind);
+  out += " (";
+  number(r.FrameTop);
+  out += ",";
+  number(r.FrameLeft);
+  out += ")-(";
+  number(r.FrameBottom);
+  out += ",";
+  number(r.FrameRight);
+  out += r.FrameShadow == 1 ? ") shadow" : ")";
+  out += "  colours text ";
+  hex(r.TextAttr);
+  out += " frame ";
+  hex(r.FrameAttrTopLeft);
+  out += "/";
+  hex(r.FrameAttrBottomRight);
+  if (r.PageKind == state::kKindPicture) {
+    out += "  picture of ";
+    number(r.PictureLength);
+    out += " bytes";
+  } else {
+    out += "  buttons ";
+    hex(r.ButtonAttr);
+    out += "/";
+    hex(r.SelectedButtonAttr);
+  }
+  if (r.Background) {
+    out += "  background ";
+    number(r.Background);
+  }
   return out;
 }
 
