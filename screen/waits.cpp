@@ -135,13 +135,19 @@ bool Waits::QuitKeyWaiting() const {
   return pc_.keyboard.Holds(0, static_cast<uint8_t>(kQuitKey.code));
 }
 
+// The tick count has 16 bits and never passes 0xFFFF: the longest wait
+// is one tick shorter, rather than endless.
+constexpr uint16_t kLongestWait = 0xFFFE;
+
 void Waits::Delay(uint16_t ticks, const std::function<void()>& meanwhile) {
+  ticks = std::min(ticks, kLongestWait);
   ticker_.SetTickCount(0);
   if (meanwhile) meanwhile();
   while (ticker_.TickCount() <= ticks) pc_.IdleForTicks(ticks + 1);
 }
 
 bool Waits::WaitKeyFor(uint16_t ticks) {
+  ticks = std::min(ticks, kLongestWait);
   ticker_.SetTickCount(0);
   while (ticker_.TickCount() <= ticks) {
     if (KeyPressed()) return true;

@@ -93,6 +93,14 @@ TEST_F(Input, DelayWaitsWholeTicks) {
   int64_t elapsed = backend.clock().NowNs() - start;
   EXPECT_GE(elapsed, 18 * 54'900'000LL);
   EXPECT_LE(elapsed, 19 * 55'000'000LL);
+  // The longest waits end, a tick short of what the count cannot reach.
+  backend.Pause(8'000'000).Char('k');
+  start = backend.clock().NowNs();
+  d.waits.Delay(0xFFFF);
+  EXPECT_FALSE(d.waits.WaitKeyFor(0xFFFF));
+  elapsed = backend.clock().NowNs() - start;
+  EXPECT_GE(elapsed, 2 * 0xFFFELL * 54'900'000LL);
+  EXPECT_LE(elapsed, 2 * 0xFFFFLL * 55'000'000LL);
 }
 
 // Whatever waits in the script, a delay lasts its ticks and hands no key
