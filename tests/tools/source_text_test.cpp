@@ -74,6 +74,51 @@ TEST(SourceText, CodesCharactersAndButtonsCompileToTheirBytes) {
   }
 }
 
+// Plain ASCII text is taken a stretch at a time; where a stretch ends, and
+// where it meets a character taken on its own, the bytes are those of one
+// character at a time.
+TEST(SourceText, StretchesOfPlainTextMeetTheirNeighboursAsSingleCharacters) {
+  struct Case {
+    std::string source;
+    ByteString bytes;
+    Markers markers = {'[', ']'};
+  } cases[] = {
+      {"ab====[x]====", B("ab\xFF\x04=[x]\xFF\x04=")},
+      {"ab====]", B("ab\xFF\x04=]")},
+      {"xx===={{", B("xx\xFF\x04={")},
+      {"====}}}}}}}}=", B("\xFF\x04=\xFF\x04}=")},
+      {"ab====\u00E9====", B("ab\xFF\x04=\x82\xFF\x04=")},
+      {"a===b====c=====", B("a===b\xFF\x04=c\xFF\x05=")},
+      // A character written as its nearest equivalent lengthens the
+      // stretch of the same character after it, and the other way round.
+      {"\u2019'''x", B("\xFF\x04'x")},
+      {"..\u2026", B("\xFF\x05.")},
+      // A colour code's attribute byte is not plain text, whatever it is.
+      {"{x0D}AAAAA", B("\x0D\xFF\x05"
+                       "A")},
+      {"{xFF}abcd", B("\xFF"
+                      "abcd")},
+      // A line may start with what a stretch stops at.
+      {"|a|b", B("|a|b")},
+      {"[a|b]c", B("[a\xF0"
+                   "b]c")},
+      {"{{====", B("{\xFF\x04=")},
+      // Markers that are plain characters elsewhere are never compressed.
+      {"a====b;;;;", B("a====b;;;;"), {'=', ';'}},
+      {"<<<<a", B("\xFF\x04<a"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    TextContext context = Line();
+    context.markers = c.markers;
+    CompiledText t = CompileText(c.source, context);
+    ASSERT_FALSE(t.error) << t.error->message;
+    EXPECT_EQ(t.bytes, c.bytes);
+    const CompiledText back = CompileText(WriteText(t.bytes, Writing(context)), context);
+    EXPECT_EQ(back.bytes, c.bytes);
+  }
+}
+
 TEST(SourceText, ErrorsNameTheirColumn) {
   struct Case {
     const char* source;

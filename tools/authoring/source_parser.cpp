@@ -65,6 +65,7 @@ std::string Resolve(const std::string& from_file, std::string_view name) {
 
 std::optional<ByteString> HexBytes(std::string_view text) {
   ByteString out;
+  out.reserve(text.size() / 2);
   unsigned high = 0;
   bool have_high = false;  // a digit waits for the second of its pair
   for (char c : text) {
@@ -89,9 +90,12 @@ TextContext BytesContext() {
   return c;
 }
 
+// A line of the chapter being read, a view of its file's text: a chapter
+// is compiled before the file it is in is let go (at its end or at an
+// include, which closes it).
 struct PendingLine {
   int line;
-  std::string text;
+  std::string_view text;
   std::optional<ByteString> tag;  // set for a tag directive
 };
 
@@ -125,13 +129,14 @@ class Parser {
     if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
     std::string fixed;
     if (!CheckUtf8(path, rest, fixed)) rest = fixed;
-    int number = 0;
+    Location at{path, 0, 0};  // one for the file, its line moved on
     while (!rest.empty()) {
       size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
       rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      Line(line, {path, ++number, 0});
+      ++at.line;
+      Line(line, at);
     }
     CloseChapter();
     ReportReplacements(path);
@@ -245,7 +250,7 @@ class Parser {
     if (text.substr(0, 2) == "::") return Header(text.substr(2), at);
     if (text.substr(0, 2) == "@#") return;
     if (!text.empty() && text[0] == '@') return Directive(text.substr(1), at);
-    if (chapter_) return lines_.push_back({at.line, std::string(text), std::nullopt});
+    if (chapter_) return lines_.push_back({at.line, text, std::nullopt});
     if (!Blank(text))
       doc_.diagnostics.Error(at, "text outside a chapter: a chapter starts with \":: NAME\"");
   }
@@ -279,17 +284,21 @@ class Parser {
     return {at.file, at.line, static_cast<int>(2 + before + column)};
   }
 
+  // Messages about a directive's value point at it: after "@", the name and
+  // a blank.
+  static Location ValueAt(const Location& at, std::string_view name) {
+    return {at.file, at.line, static_cast<int>(CharCount(name) + 3)};
+  }
+
   void Directive(std::string_view text, const Location& at) {
     size_t end = text.find_first_of(" \t");
     std::string_view name = text.substr(0, end);
     std::string_view value =
         end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    // Messages about the value point at it: after "@", the name and a blank.
-    const Location value_at{at.file, at.line, static_cast<int>(CharCount(name) + 3)};
     const std::optional<Place> place = PlaceOf(name);
     if (place == Place::kDocument) {
       CloseChapter();
-      return DocumentDirective(name, value, name == "include" ? value_at : at);
+      return DocumentDirective(name, value, name == "include" ? ValueAt(at, name) : at);
     }
     // Each table is searched once a line.
     const bool field = IsRecordDirective(name);
@@ -304,9 +313,9 @@ class Parser {
               .append(" sets it for the chapters that follow)");
         return doc_.diagnostics.Error(at, message);
       }
-      if (field) return Field(*chapter_, name, value, value_at);
+      if (field) return Field(*chapter_, name, value, ValueAt(at, name));
       if (tag) return Tag(name, value, at);
-      return ChapterDirective(*chapter_, name, value, value_at);
+      return ChapterDirective(*chapter_, name, value, ValueAt(at, name));
     }
     // A directive a letter or two off is a typing mistake; anything else
     // may be text that starts with "@".
@@ -345,11 +354,17 @@ class Parser {
   void CloseChapter();
   void CompileLines(SourceChapter& c);
 
-  static std::vector<std::string> Directives() {
-    std::vector<std::string> all(std::begin(kDocumentDirectives), std::end(kDocumentDirectives));
-    all.insert(all.end(), std::begin(kChapterDirectives), std::end(kChapterDirectives));
-    for (std::vector<std::string> more : {RecordDirectiveNames(), TagDirectiveNames()})
-      all.insert(all.end(), more.begin(), more.end());
+  // Every directive's name, made once: an unknown directive asks for the
+  // nearest of them.
+  static const std::vector<std::string>& Directives() {
+    static const std::vector<std::string> all = [] {
+      std::vector<std::string> names(std::begin(kDocumentDirectives),
+                                     std::end(kDocumentDirectives));
+      names.insert(names.end(), std::begin(kChapterDirectives), std::end(kChapterDirectives));
+      for (const std::vector<std::string>& more : {RecordDirectiveNames(), TagDirectiveNames()})
+        names.insert(names.end(), more.begin(), more.end());
+      return names;
+    }();
     return all;
   }
 
@@ -510,6 +525,7 @@ void Parser::CompileLines(SourceChapter& c) {
   context.markers = LineMarkers(c.record.PageKind, c.record.ButtonOpen, c.record.ButtonClose);
   context.compress = CompressesRuns(c.record.PageKind);
   context.text_line = true;
+  c.lines.reserve(c.lines.size() + lines_.size());
   for (PendingLine& l : lines_) {
     ByteString bytes;
     if (l.tag) {

@@ -1,5 +1,8 @@
 #include "tools/authoring/text_compiler.h"
 
+#include <algorithm>
+#include <array>
+
 #include "document/chapter_reader.h"
 #include "platform/pc/codepage.h"
 #include "tools/authoring/source_chars.h"
@@ -25,6 +28,29 @@ class Output {
     pending_ = b;
     count_ = 1;
   }
+  // A stretch of characters that stand for themselves and that the scanner
+  // passes over (no code byte, no marker), stored as Literal would store
+  // them one by one: only stretches of one repeated character of
+  // kShortestRun or more become run escapes, and the last stretch waits, as
+  // a following equal character may lengthen it.
+  void Plain(std::string_view run) {
+    if (!context_.compress) {
+      Flush();
+      bytes_.append(reinterpret_cast<const uint8_t*>(run.data()), run.size());
+      return;
+    }
+    size_t from = 0;
+    if (count_ > 0 && static_cast<uint8_t>(run[0]) == pending_) {
+      from = StretchEnd(run, 0);
+      count_ += from;
+      if (from == run.size()) return;
+    }
+    Flush();
+    const size_t last = LastStretch(run);
+    StoreStretches(run.substr(from, last - from));
+    pending_ = static_cast<uint8_t>(run[last]);
+    count_ = run.size() - last;
+  }
   void Fixed(uint8_t b) {
     Flush();
     scanner_.Take(b);
@@ -39,6 +65,32 @@ class Output {
   }
 
  private:
+  // Where the stretch of one repeated character that ends `run` starts.
+  static size_t LastStretch(std::string_view run) {
+    const size_t before = run.find_last_not_of(run.back());
+    return before == std::string_view::npos ? 0 : before + 1;
+  }
+  static size_t StretchEnd(std::string_view run, size_t from) {
+    const size_t end = run.find_first_not_of(run[from], from);
+    return end == std::string_view::npos ? run.size() : end;
+  }
+  // Appends `run`, its long stretches of one character as run escapes and
+  // the rest in one piece between them.
+  void StoreStretches(std::string_view run) {
+    const auto* data = reinterpret_cast<const uint8_t*>(run.data());
+    size_t copied = 0;
+    for (size_t at = 0; at < run.size();) {
+      const size_t end = StretchEnd(run, at);
+      if (end - at >= kShortestRun) {
+        bytes_.append(data + copied, at - copied);
+        AppendRun(bytes_, data[at], end - at);
+        copied = end;
+      }
+      at = end;
+    }
+    bytes_.append(data + copied, run.size() - copied);
+  }
+
   void Flush() {
     if (context_.compress && Compressible(pending_, context_.markers))
       AppendRun(bytes_, pending_, count_);
@@ -63,13 +115,18 @@ struct Cursor {
   char Peek(size_t ahead = 0) const { return at + ahead < text.size() ? text[at + ahead] : '\0'; }
   // Takes one UTF-8 character; U+FFFD for an invalid byte.
   char32_t Next() {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    ++column;
+    if (lead < 0x80) {
+      ++at;
+      return lead;
+    }
     auto [c, n] = platform::DecodeUtf8(text.substr(at));
     if (n == 0) {
       n = text.size() - at;
       c = U'\uFFFD';
     }
     at += n;
-    ++column;
     return c;
   }
 };
@@ -95,10 +152,22 @@ void WriteColour(Output& out, uint8_t attr) {
   }
 }
 
+// The ASCII characters that stand for themselves wherever they are: all
+// printable ones but the braces of codes and "|", which may start a
+// button's hidden target. A chapter's markers are taken out per line.
+constexpr std::array<bool, 256> kPlainAscii = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '{' && c != '}' && c != '|';
+  return plain;
+}();
+
 class Compiler {
  public:
-  Compiler(std::string_view source, const TextContext& context) : context_(context), out_(context) {
+  Compiler(std::string_view source, const TextContext& context)
+      : context_(context), out_(context), plain_(kPlainAscii) {
     cur_.text = source;
+    if (context.markers.open) plain_[*context.markers.open] = false;
+    if (context.markers.close) plain_[*context.markers.close] = false;
   }
 
   // Goes on after an error, so that every error of the line is found.
@@ -141,9 +210,9 @@ class Compiler {
   }
 
   void Step() {
-    char c = cur_.Peek();
-    if (c == '{' && cur_.Peek(1) == '{') return Brace('{');
-    if (c == '}' && cur_.Peek(1) == '}') return Brace('}');
+    if (PlainRun()) return;
+    const char c = cur_.Peek();
+    if ((c == '{' || c == '}') && cur_.Peek(1) == c) return Brace(c);
     if (c == '{') return Code();
     if (c == '}') {
       const size_t column = cur_.column;
@@ -173,6 +242,20 @@ class Compiler {
           column,
           "a line that starts with \"\u25A0\" (FEh) ends the chapter: write {xFE} if you mean it");
     out_.Literal(*b);
+  }
+
+  // Takes the plain characters from the cursor on in one go, where the
+  // scanner stands outside a code; false when there is none.
+  bool PlainRun() {
+    if (!out_.Scanner().AtCode()) return false;
+    const std::string_view text = cur_.text;
+    size_t end = cur_.at;
+    while (end < text.size() && plain_[static_cast<uint8_t>(text[end])]) ++end;
+    if (end == cur_.at) return false;
+    out_.Plain(text.substr(cur_.at, end - cur_.at));
+    cur_.column += end - cur_.at;
+    cur_.at = end;
+    return true;
   }
 
   void Brace(char which) {
@@ -258,6 +341,7 @@ class Compiler {
 
   const TextContext& context_;
   Output out_;
+  std::array<bool, 256> plain_;
   Cursor cur_;
   std::vector<TextError> errors_;
   std::u32string replaced_;

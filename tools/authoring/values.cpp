@@ -46,6 +46,7 @@ std::optional<unsigned> HexDigit(char c) {
 
 std::vector<std::string_view> SplitWords(std::string_view text) {
   std::vector<std::string_view> words;
+  if (!text.empty()) words.reserve(4);  // most values have a few words
   size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
