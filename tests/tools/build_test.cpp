@@ -401,6 +401,10 @@ TEST(Build, EditorsHabitsAreTakenOrExplained) {
       "doc/main.lzm:3:3: error: the button \"Ailleurs\" leads to \"Ailleurs\", which is not a "
       "chapter\n")
       << "once for the file, and the rest is still checked";
+  // Its column counts characters: "é" is one.
+  BuildResult later = BuildMain(":: Sommaire\n  d\u00E9j\u00E0 vu, long ago, caf\xE9\n");
+  EXPECT_EQ(Messages(later).substr(0, 56),
+            "doc/main.lzm:2:25: error: not UTF-8 at line 2, column 25");
 
   BuildResult utf16 = BuildMain(std::string("\xFF\xFE:\0:\0 \0S\0", 10));
   EXPECT_EQ(Messages(utf16),

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -150,42 +152,78 @@ class Parser {
   // wrong byte is one of its 80h-9Fh, where Latin-1 has only controls); the
   // rest is read with "?" for each wrong byte, so the other messages come.
   bool CheckUtf8(const std::string& path, std::string_view text, std::string& fixed) {
-    int line = 1, column = 1;
-    std::optional<Location> first;
+    size_t at = FirstFault(text);
+    if (at == text.size()) return true;
+    const Location first = PlaceOfByte(path, text, at);
+    fixed.assign(text.substr(0, at));
     bool windows = false;
-    for (size_t at = 0; at < text.size();) {
-      if (static_cast<uint8_t>(text[at]) < 0x80) {  // ASCII, most of a source
-        if (first) fixed += text[at];
-        if (text[at++] == '\n')
-          ++line, column = 1;
-        else
-          ++column;
-        continue;
-      }
-      auto [c, n] = platform::DecodeUtf8(text.substr(at));
-      if (n == 0 || (c == U'\uFFFD' && !text.substr(at).starts_with("\xEF\xBF\xBD"))) {
-        if (!first) {
-          fixed.assign(text.substr(0, at));
-          first = Location{path, line, column};
-        }
+    while (at < text.size()) {
+      const size_t n = ValidAt(text, at);
+      if (n == 0) {
         const auto byte = static_cast<uint8_t>(text[at]);
         windows = windows || (byte >= 0x80 && byte < 0xA0);
         fixed += '?';
         ++at;
-        ++column;
         continue;
       }
-      if (first) fixed.append(text.substr(at, n));
+      fixed.append(text.substr(at, n));
       at += n;
-      ++column;
-      if (c == U'\n') ++line, column = 1;
     }
-    if (!first) return true;
-    doc_.diagnostics.Error(*first, "not UTF-8 at line " + std::to_string(first->line) +
-                                       ", column " + std::to_string(first->column) +
-                                       ": convert it first; for a file in " +
-                                       ConvertCommand(path, windows ? "CP1252" : "Latin-1"));
+    doc_.diagnostics.Error(first, "not UTF-8 at line " + std::to_string(first.line) +
+                                      ", column " + std::to_string(first.column) +
+                                      ": convert it first; for a file in " +
+                                      ConvertCommand(path, windows ? "CP1252" : "Latin-1"));
     return false;
+  }
+
+  // The length of the character at text[at], 0 when it is not UTF-8 (a
+  // replacement character stands only for itself).
+  static size_t ValidAt(std::string_view text, size_t at) {
+    if (static_cast<uint8_t>(text[at]) < 0x80) return 1;
+    auto [c, n] = platform::DecodeUtf8(text.substr(at));
+    if (n == 0 || (c == U'\uFFFD' && !text.substr(at).starts_with("\xEF\xBF\xBD"))) return 0;
+    return n;
+  }
+
+  // Where the first byte that is not UTF-8 is; the size of `text` when
+  // there is none. ASCII, most of a source, is passed eight bytes at a time.
+  static size_t FirstFault(std::string_view text) {
+    size_t at = AsciiPrefix(text);
+    while (at < text.size()) {
+      const size_t n = ValidAt(text, at);
+      if (n == 0) return at;
+      at += n;
+      at += AsciiPrefix(text.substr(at));
+    }
+    return at;
+  }
+
+  static size_t AsciiPrefix(std::string_view text) {
+    size_t at = 0;
+    for (uint64_t eight = 0; at + 8 <= text.size(); at += 8) {
+      std::memcpy(&eight, text.data() + at, 8);
+      if (eight & 0x8080808080808080u) break;
+    }
+    while (at < text.size() && static_cast<uint8_t>(text[at]) < 0x80) ++at;
+    return at;
+  }
+
+  // The line and column of text[at], in characters; the text before it is
+  // UTF-8. Counted a character at a time: one that decodes to a line feed
+  // (an overlong one included) starts a line.
+  static Location PlaceOfByte(const std::string& path, std::string_view text, size_t at) {
+    int line = 1, column = 1;
+    for (size_t i = 0; i < at;) {
+      char32_t c = static_cast<uint8_t>(text[i]);
+      size_t n = 1;
+      if (c >= 0x80) std::tie(c, n) = platform::DecodeUtf8(text.substr(i));
+      i += n;
+      if (c == U'\n')
+        ++line, column = 1;
+      else
+        ++column;
+    }
+    return {path, line, column};
   }
 
   // What converts `path` from `encoding` to UTF-8, for a shell.
