@@ -155,6 +155,7 @@ class Parser {
     size_t at = FirstFault(text);
     if (at == text.size()) return true;
     const Location first = PlaceOfByte(path, text, at);
+    fixed.reserve(text.size());
     fixed.assign(text.substr(0, at));
     bool windows = false;
     while (at < text.size()) {
@@ -564,6 +565,9 @@ void Parser::CompileLines(SourceChapter& c) {
   context.compress = CompressesRuns(c.record.PageKind);
   context.text_line = true;
   c.lines.reserve(c.lines.size() + lines_.size());
+  size_t size = c.body.size();
+  for (const PendingLine& l : lines_) size += (l.tag ? l.tag->size() : l.text.size()) + 1;
+  c.body.reserve(size);
   for (PendingLine& l : lines_) {
     ByteString bytes;
     if (l.tag) {

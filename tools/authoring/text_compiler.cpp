@@ -16,7 +16,10 @@ namespace {
 // run of them can be compressed; everything else is written at once.
 class Output {
  public:
-  explicit Output(const TextContext& context) : context_(context), scanner_(context.markers) {}
+  // `size`: the source's, which its bytes seldom pass.
+  Output(const TextContext& context, size_t size) : context_(context), scanner_(context.markers) {
+    bytes_.reserve(size);
+  }
 
   void Literal(uint8_t b) {
     scanner_.Take(b);
@@ -164,7 +167,7 @@ constexpr std::array<bool, 256> kPlainAscii = [] {
 class Compiler {
  public:
   Compiler(std::string_view source, const TextContext& context)
-      : context_(context), out_(context), plain_(kPlainAscii) {
+      : context_(context), out_(context, source.size()), plain_(kPlainAscii) {
     cur_.text = source;
     if (context.markers.open) plain_[*context.markers.open] = false;
     if (context.markers.close) plain_[*context.markers.close] = false;
