@@ -84,6 +84,15 @@ std::optional<ByteString> HexBytes(std::string_view text) {
   return out;
 }
 
+using Places = std::map<std::string, Location, std::less<>>;
+
+// Notes that `name` was set at `at`, the name copied only when it is new.
+Location& SetPlace(Places& places, std::string_view name, const Location& at) {
+  auto it = places.find(name);
+  if (it == places.end()) return places.emplace(std::string(name), at).first->second;
+  return it->second = at;
+}
+
 // Names, the banner and the reserved bytes may hold NULs: they are stored
 // byte for byte.
 TextContext BytesContext() {
@@ -326,8 +335,9 @@ class Parser {
   // Messages about a directive's value point at it: after "@", the name and
   // a blank.
   static Location ValueAt(const Location& at, std::string_view name) {
-    return {at.file, at.line, static_cast<int>(CharCount(name) + 3)};
+    return {at.file, at.line, ValueColumn(name)};
   }
+  static int ValueColumn(std::string_view name) { return static_cast<int>(CharCount(name) + 3); }
 
   void Directive(std::string_view text, const Location& at) {
     size_t end = text.find_first_of(" \t");
@@ -352,7 +362,7 @@ class Parser {
               .append(" sets it for the chapters that follow)");
         return doc_.diagnostics.Error(at, message);
       }
-      if (field) return Field(*chapter_, name, value, ValueAt(at, name));
+      if (field) return Field(*chapter_, name, value, at);
       if (tag) return Tag(name, value, at);
       return ChapterDirective(*chapter_, name, value, ValueAt(at, name));
     }
@@ -366,10 +376,12 @@ class Parser {
                                        "{x40}...)"));
   }
 
+  // `at`: the directive's line; its messages and its place point at the
+  // value.
   void Field(SourceChapter& c, std::string_view name, std::string_view value, const Location& at) {
     if (auto error = ApplyRecordDirective(name, value, c.record))
-      return doc_.diagnostics.Error(at, Cat({"@", name, ": ", *error}));
-    c.field_at[std::string(name)] = at;
+      return doc_.diagnostics.Error(ValueAt(at, name), Cat({"@", name, ": ", *error}));
+    SetPlace(c.field_at, name, at).column = ValueColumn(name);
   }
 
   void Tag(std::string_view name, std::string_view value, const Location& at) {
@@ -415,7 +427,7 @@ class Parser {
   Replacements replaced_;  // in the file being read
   std::vector<std::string> stack_;
   state::ChapterRecord defaults_;
-  std::map<std::string, Location, std::less<>> default_at_;
+  Places default_at_;
   std::optional<SourceChapter> chapter_;
   std::vector<PendingLine> lines_;  // of the chapter being read
 };
@@ -466,7 +478,7 @@ void Parser::Default(std::string_view value, const Location& at) {
       Trim(value.substr(static_cast<size_t>(field.data() - value.data()) + field.size()));
   if (auto e = ApplyRecordDirective(field, args, defaults_))
     return doc_.diagnostics.Error(at, "@default: " + *e);
-  default_at_[std::string(field)] = at;
+  SetPlace(default_at_, field, at);
 }
 
 void Parser::Reader(std::string_view value, const Location& at) {
@@ -506,7 +518,7 @@ void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::stri
     doc_.diagnostics.Error(at, Cat({"@", name, ": ", message}));
   };
   std::vector<std::string_view> words = SplitWords(value);
-  c.field_at[std::string(name)] = at;
+  SetPlace(c.field_at, name, at);
   if (name == "picture") {
     if (words.empty()) return error("expected a PNG or PCX file");
     c.picture_file = Resolve(at.file, Trim(value));
