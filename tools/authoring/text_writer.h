@@ -18,5 +18,7 @@ struct WriteContext {
 };
 
 std::string WriteText(state::Bytes bytes, const WriteContext& context);
+// The same text appended to `out`.
+void AppendText(std::string& out, state::Bytes bytes, const WriteContext& context);
 
 }  // namespace tools

@@ -105,7 +105,7 @@ std::optional<uint16_t> ParseColourText(std::string_view text) {
   return c;
 }
 
-std::string Hex(unsigned value, int digits) {
+void AppendHex(std::string& out, unsigned value, int digits) {
   // By hand: a decompiled source writes one for each byte it holds raw.
   static constexpr char kDigits[] = "0123456789ABCDEF";
   char text[16];
@@ -115,7 +115,13 @@ std::string Hex(unsigned value, int digits) {
     value >>= 4;
   } while (value != 0);
   while (std::end(text) - at < std::min(digits, 8)) *--at = '0';
-  return std::string(at, std::end(text));
+  out.append(at, std::end(text));
+}
+
+std::string Hex(unsigned value, int digits) {
+  std::string out;
+  AppendHex(out, value, digits);
+  return out;
 }
 
 std::string Cat(std::initializer_list<std::string_view> parts) {

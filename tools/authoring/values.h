@@ -35,7 +35,9 @@ std::string FormatYesNo(uint32_t value, uint32_t yes_value);
 // "ROW,COLUMN".
 std::optional<std::pair<uint16_t, uint16_t>> ParseCell(std::string_view word);
 
+// Upper-case hex digits, at least `digits` of them (at most 8).
 std::string Hex(unsigned value, int digits);
+void AppendHex(std::string& out, unsigned value, int digits);
 
 // The texts one after the other. Messages are built with it rather than
 // with chains of + on temporaries, which GCC 12 at -O2 takes for

@@ -51,11 +51,16 @@ class Decompiler {
     if (!error.empty()) return {};
     Settings();
     Defaults();
-    for (const Item& item : items_)
-      body += item.raw ? RawText(item.span) : ChapterText(item.record, &item.span);
-    for (size_t k : pointing_) body += ChapterText(k, nullptr);
+    for (const Item& item : items_) {
+      if (item.raw)
+        RawText(body, item.span);
+      else
+        ChapterText(body, item.record, &item.span);
+    }
+    for (size_t k : pointing_) ChapterText(body, k, nullptr);
     Decompiled out;
-    out.source = head_ + body;
+    out.source = std::move(head_);
+    out.source += body;
     out.files = std::move(files_);
     out.notes = std::move(notes_);
     out.behind_linux_reader = behind_linux_reader_;
@@ -182,25 +187,31 @@ class Decompiler {
     for (size_t i = 0; i < built.size() && !slots_; ++i) slots_ = built[i] != i;
   }
 
-  std::string RawText(ByteSpan s) const {
-    std::string out = "@# " + std::to_string(s.Size()) + " bytes held as they are (at " +
-                      std::to_string(s.from) + ")\n";
+  void RawText(std::string& out, ByteSpan s) const {
+    out += "@# " + std::to_string(s.Size()) + " bytes held as they are (at " +
+           std::to_string(s.from) + ")\n";
+    out.reserve(out.size() + s.Size() * 2 + (s.Size() / kHexPerLine + 1) * 8 + 1);
     for (uint64_t i = s.from; i < s.to; i += kHexPerLine) {
       out += "@bytes ";
-      for (uint64_t k = i; k < std::min(s.to, i + kHexPerLine); ++k) out += Hex(file_[k], 2);
-      out += "\n";
+      for (uint64_t k = i; k < std::min(s.to, i + kHexPerLine); ++k) AppendHex(out, file_[k], 2);
+      out += '\n';
     }
-    return out + "\n";
+    out += '\n';
   }
 
-  std::string Header(size_t k) const {
+  void Header(std::string& out, size_t k) const {
     const RecordLayout& r = d_.records[k];
     state::Bytes raw(r.raw.data(), state::kChapterNameLength);
     WriteContext name;
     name.name = true;
-    if (raw.find(uint8_t{0}) != state::Bytes::npos) return ":: " + WriteText(raw, name) + "\n";
-    size_t end = raw.find_last_not_of(' ');
-    return ":: " + WriteText(raw.substr(0, end == state::Bytes::npos ? 1 : end + 1), name) + "\n";
+    out += ":: ";
+    if (raw.find(uint8_t{0}) != state::Bytes::npos) {
+      AppendText(out, raw, name);
+    } else {
+      size_t end = raw.find_last_not_of(' ');
+      AppendText(out, raw.substr(0, end == state::Bytes::npos ? 1 : end + 1), name);
+    }
+    out += '\n';
   }
 
   std::string Fields(size_t k, bool own_picture) const {
@@ -216,10 +227,10 @@ class Decompiler {
     return out;
   }
 
-  std::string ChapterText(size_t k, const ByteSpan* own) {
+  void ChapterText(std::string& out, size_t k, const ByteSpan* own) {
     const state::ChapterRecord& r = d_.records[k].record;
     const bool picture = r.PageKind == state::kKindPicture;
-    std::string out = Header(k);
+    Header(out, k);
     if (picture && own) out += "@picture " + PictureFile(k, *own) + "\n";
     out += Fields(k, picture && own);
     if (slots_) out += "@slot " + std::to_string(k + 1) + "\n";
@@ -228,8 +239,8 @@ class Decompiler {
     if (!own)
       out += Pointer(r);
     else if (!picture)
-      out += Lines(r, *own);
-    return out + "\n";
+      Lines(out, r, *own);
+    out += '\n';
   }
 
   std::string Pointer(const state::ChapterRecord& r) {
@@ -267,9 +278,9 @@ class Decompiler {
     return name;
   }
 
-  // The chapter's stored lines, unscrambled: tags as directives where one
-  // writes them exactly, the end line left to the build.
-  std::string Lines(const state::ChapterRecord& r, ByteSpan own) const {
+  // The chapter's stored lines, unscrambled, appended to `out`: tags as
+  // directives where one writes them exactly, the end line left to the build.
+  void Lines(std::string& out, const state::ChapterRecord& r, ByteSpan own) const {
     ByteString plain(file_.substr(own.from, own.Size()));
     for (uint8_t& b : plain) b ^= key_;
     std::vector<state::Bytes> lines;
@@ -278,7 +289,6 @@ class Decompiler {
       lines.push_back(state::Bytes(plain).substr(at, nul - at));
       at = nul + 1;
     }
-    std::string out;
     if (lines.empty() || lines.back() != ByteString{document::kEndMark})
       out += "@no-end\n";
     else
@@ -287,18 +297,29 @@ class Decompiler {
     text.markers = LineMarkers(r.PageKind, r.ButtonOpen, r.ButtonClose);
     text.compress = CompressesRuns(r.PageKind);
     text.text_line = true;
-    std::vector<std::string> written;
+    out.reserve(out.size() + plain.size() + plain.size() / 2);
     int aliases = 0;
+    size_t blank = 0;       // empty lines at the end of what is written so far
+    size_t blank_from = 0;  // where they start
     for (state::Bytes line : lines) {
       std::optional<std::string> tag = line.size() >= 4 && line[0] == document::kTagMark
                                            ? DescribeTagLine(line, aliases)
                                            : std::nullopt;
-      written.push_back(tag ? *tag : WriteText(line, text));
+      const size_t start = out.size();
+      if (tag)
+        out += *tag;
+      else
+        AppendText(out, line, text);
+      if (out.size() > start)
+        blank = 0;
+      else if (blank++ == 0)
+        blank_from = start;
+      out += '\n';
     }
     // Blank lines at the end would read as the gap before the next chapter.
-    for (auto it = written.rbegin(); it != written.rend() && it->empty(); ++it) *it = "{}";
-    for (const std::string& w : written) out += w + "\n";
-    return out;
+    if (blank == 0) return;
+    out.resize(blank_from);
+    for (; blank > 0; --blank) out += "{}\n";
   }
 
   state::Bytes file_;
