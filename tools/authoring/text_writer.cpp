@@ -26,7 +26,9 @@ struct Tokens {
   std::vector<Token> list;
   std::string codes;  // every code's source form, one after the other
 
-  std::string_view Text(const Token& t) const { return std::string_view(codes).substr(t.from, t.size); }
+  std::string_view Text(const Token& t) const {
+    return std::string_view(codes).substr(t.from, t.size);
+  }
 };
 
 std::string_view AsChars(state::Bytes b) {
@@ -62,7 +64,10 @@ void RunText(std::string& out, uint8_t c, size_t count) {
 
 void LiteralText(std::string& out, uint8_t b, size_t count) {
   std::string_view one = b == '{' ? "{{" : b == '}' ? "}}" : LiteralUtf8(b);
-  for (size_t k = 0; k < count; ++k) out += one;
+  if (one.size() == 1)
+    out.append(count, one[0]);
+  else
+    for (size_t k = 0; k < count; ++k) out += one;
 }
 
 // Starts a code token whose source form the caller appends to `t.codes`;
@@ -295,8 +300,8 @@ void AppendText(std::string& out, state::Bytes bytes, const WriteContext& contex
       continue;
     }
     // Only characters a source writes as themselves are ever compressed.
-    bool grouped = context.compress && Compressible(t.byte, context.markers) &&
-                   !LiteralUtf8(t.byte).empty();
+    bool grouped =
+        context.compress && Compressible(t.byte, context.markers) && !LiteralUtf8(t.byte).empty();
     size_t end = k + 1;
     while (grouped && end < list.size() && list[end].kind != Token::kCode &&
            list[end].byte == t.byte)
