@@ -58,6 +58,13 @@ std::string_view Trim(std::string_view s) {
   return s.substr(from, to - from + 1);
 }
 
+// The value when it is one word, blanks around it aside.
+std::optional<std::string_view> OneWord(std::string_view value) {
+  const std::string_view word = Trim(value);
+  if (word.empty() || word.find_first_of(" \t") != std::string_view::npos) return std::nullopt;
+  return word;
+}
+
 std::string Resolve(const std::string& from_file, std::string_view name) {
   namespace fs = std::filesystem;
   fs::path p(name);
@@ -436,9 +443,8 @@ void Parser::DocumentDirective(std::string_view name, std::string_view value, co
   auto error = [&](const std::string& message) {
     doc_.diagnostics.Error(at, Cat({"@", name, ": ", message}));
   };
-  std::vector<std::string_view> words = SplitWords(value);
   if (name == "include") {
-    if (words.empty()) return error("expected a file name");
+    if (Blank(value)) return error("expected a file name");
     return File(Resolve(at.file, Trim(value)), at);
   }
   if (name == "default") return Default(value, at);
@@ -447,11 +453,13 @@ void Parser::DocumentDirective(std::string_view name, std::string_view value, co
   if (name == "tolerant") {
     doc_.tolerant = true;
   } else if (name == "key") {
-    std::optional<uint32_t> k = words.size() == 1 ? ParseNumber(words[0], 0xFF) : std::nullopt;
+    const std::optional<std::string_view> word = OneWord(value);
+    std::optional<uint32_t> k = word ? ParseNumber(*word, 0xFF) : std::nullopt;
     if (!k) return error("expected a number from 0 to 255");
     doc_.key = static_cast<uint8_t>(*k);
   } else if (name == "dir-end") {
-    std::optional<int64_t> n = words.size() == 1 ? ParseSignedNumber(words[0]) : std::nullopt;
+    const std::optional<std::string_view> word = OneWord(value);
+    std::optional<int64_t> n = word ? ParseSignedNumber(*word) : std::nullopt;
     if (!n) return error("expected +N or -N, bytes from the directory's start");
     doc_.dir_end = *n;
   } else {  // banner, reserved-bytes: byte for byte, NULs allowed
