@@ -53,8 +53,8 @@ void RunText(std::string& out, uint8_t c, size_t count) {
   out += '{';
   out.append(digits, std::to_chars(digits, std::end(digits), count).ptr);
   out += '*';
-  if (std::string_view text = LiteralUtf8(c); !text.empty()) {
-    out += text;
+  if (LiteralChar(c)) {
+    out += LiteralUtf8(c);
   } else {
     out += 'x';
     AppendHex(out, c, 2);
@@ -160,10 +160,10 @@ Tokens Tokenize(state::Bytes data, const Markers& markers) {
       RawByteCode(tokens, b);
       take(1);
     } else {
-      if (LiteralUtf8(b).empty())
-        RawByteCode(tokens, b);
-      else
+      if (LiteralChar(b))
         tokens.list.push_back(Token{Token::kLiteral, b});
+      else
+        RawByteCode(tokens, b);
       take(1);
     }
   }
@@ -300,8 +300,7 @@ void AppendText(std::string& out, state::Bytes bytes, const WriteContext& contex
       continue;
     }
     // Only characters a source writes as themselves are ever compressed.
-    bool grouped =
-        context.compress && Compressible(t.byte, context.markers) && !LiteralUtf8(t.byte).empty();
+    bool grouped = context.compress && Compressible(t.byte, context.markers) && LiteralChar(t.byte);
     size_t end = k + 1;
     while (grouped && end < list.size() && list[end].kind != Token::kCode &&
            list[end].byte == t.byte)
