@@ -173,6 +173,9 @@ TEST(Build, AuthorMistakesAreReportedWhereTheyAre) {
        "doc/main.lzm:2:8: error: the frame (1,1)-(25,81) is off the 80 x 25 screen"},
       {"@default frame 0 0,0 27,81\n:: Sommaire\n",
        "doc/main.lzm:1: error: the frame (0,0)-(27,81) is off the 80 x 25 screen"},
+      // A chapter keeps the place of the default it was read under.
+      {"@default frame 0 0,0 27,81\n:: Sommaire\n@default frame 2 1,1 24,80\n:: Suite\n",
+       "doc/main.lzm:1: error: the frame (0,0)-(27,81) is off the 80 x 25 screen"},
       {":: Sommaire\n@frame 1 5,5 6,40\n",
        "doc/main.lzm:2:8: error: the frame (5,5)-(6,40) leaves no room for text"},
       {":: Sommaire\n@counter 26,1 1B\n",

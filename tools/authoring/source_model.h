@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -53,7 +54,10 @@ struct SourceChapter {
   std::string written;           // the name as the source writes it
   bool keep_name_bytes = false;  // the name holds a NUL: stored byte for byte
   state::ChapterRecord record;
-  std::map<std::string, Location, std::less<>> field_at;  // where each field was last set
+  std::map<std::string, Location, std::less<>> field_at;  // where the chapter set each field
+  // Where the defaults the chapter started from were set, shared by the
+  // chapters between two @default lines.
+  std::shared_ptr<const std::map<std::string, Location, std::less<>>> default_at;
   ByteString body;  // the stored lines, each with its NUL; no end line
   std::vector<StoredLine> lines;
   bool end_line = true;

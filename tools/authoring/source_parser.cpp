@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -186,8 +187,8 @@ class Parser {
       fixed.append(text.substr(at, n));
       at += n;
     }
-    doc_.diagnostics.Error(first, "not UTF-8 at line " + std::to_string(first.line) +
-                                      ", column " + std::to_string(first.column) +
+    doc_.diagnostics.Error(first, "not UTF-8 at line " + std::to_string(first.line) + ", column " +
+                                      std::to_string(first.column) +
                                       ": convert it first; for a file in " +
                                       ConvertCommand(path, windows ? "CP1252" : "Latin-1"));
     return false;
@@ -315,7 +316,7 @@ class Parser {
     SourceChapter c;
     c.where = at;
     c.record = defaults_;
-    c.field_at = default_at_;
+    c.default_at = default_at_;
     std::string_view source = Trim(rest);
     CompiledText name = CompileText(source, BytesContext());
     Replaced(name.replaced, at.line);
@@ -434,7 +435,7 @@ class Parser {
   Replacements replaced_;  // in the file being read
   std::vector<std::string> stack_;
   state::ChapterRecord defaults_;
-  Places default_at_;
+  std::shared_ptr<const Places> default_at_;
   std::optional<SourceChapter> chapter_;
   std::vector<PendingLine> lines_;  // of the chapter being read
 };
@@ -486,7 +487,10 @@ void Parser::Default(std::string_view value, const Location& at) {
       Trim(value.substr(static_cast<size_t>(field.data() - value.data()) + field.size()));
   if (auto e = ApplyRecordDirective(field, args, defaults_))
     return doc_.diagnostics.Error(at, "@default: " + *e);
-  SetPlace(default_at_, field, at);
+  // Chapters read so far keep the places they started from.
+  auto places = default_at_ ? std::make_shared<Places>(*default_at_) : std::make_shared<Places>();
+  SetPlace(*places, field, at);
+  default_at_ = std::move(places);
 }
 
 void Parser::Reader(std::string_view value, const Location& at) {
@@ -633,8 +637,10 @@ void Parser::CloseChapter() {
 }  // namespace
 
 Location SourceChapter::At(const std::string& field) const {
-  auto it = field_at.find(field);
-  return it == field_at.end() ? where : it->second;
+  if (auto it = field_at.find(field); it != field_at.end()) return it->second;
+  if (!default_at) return where;
+  auto it = default_at->find(field);
+  return it == default_at->end() ? where : it->second;
 }
 
 std::string FileText::Failure(std::string_view what, const std::string& path) const {
