@@ -118,6 +118,17 @@ void AppendHex(std::string& out, unsigned value, int digits) {
   out.append(at, std::end(text));
 }
 
+void AppendHexPairs(std::string& out, std::basic_string_view<uint8_t> bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const size_t at = out.size();
+  out.resize(at + 2 * bytes.size());
+  char* to = out.data() + at;
+  for (uint8_t b : bytes) {
+    *to++ = kDigits[b >> 4];
+    *to++ = kDigits[b & 0xF];
+  }
+}
+
 std::string Hex(unsigned value, int digits) {
   std::string out;
   AppendHex(out, value, digits);

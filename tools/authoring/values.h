@@ -38,6 +38,8 @@ std::optional<std::pair<uint16_t, uint16_t>> ParseCell(std::string_view word);
 // Upper-case hex digits, at least `digits` of them (at most 8).
 std::string Hex(unsigned value, int digits);
 void AppendHex(std::string& out, unsigned value, int digits);
+// Two upper-case hex digits for each byte, appended in one piece.
+void AppendHexPairs(std::string& out, std::basic_string_view<uint8_t> bytes);
 
 // The texts one after the other. Messages are built with it rather than
 // with chains of + on temporaries, which GCC 12 at -O2 takes for

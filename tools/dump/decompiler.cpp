@@ -193,7 +193,7 @@ class Decompiler {
     out.reserve(out.size() + s.Size() * 2 + (s.Size() / kHexPerLine + 1) * 8 + 1);
     for (uint64_t i = s.from; i < s.to; i += kHexPerLine) {
       out += "@bytes ";
-      for (uint64_t k = i; k < std::min(s.to, i + kHexPerLine); ++k) AppendHex(out, file_[k], 2);
+      AppendHexPairs(out, file_.substr(i, std::min<uint64_t>(s.to - i, kHexPerLine)));
       out += '\n';
     }
     out += '\n';
