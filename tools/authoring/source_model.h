@@ -48,13 +48,21 @@ struct StoredLine {
   std::vector<int> button_columns;  // where each button opens in the source line
 };
 
+// Where a chapter set one of its fields. It is in the chapter's own file:
+// a chapter ends before the text of another file begins.
+struct FieldPlace {
+  std::string name;
+  int line = 0;
+  int column = 0;
+};
+
 struct SourceChapter {
   Location where;                // the header
   ByteString name;               // code page 850, at most 20 bytes
   std::string written;           // the name as the source writes it
   bool keep_name_bytes = false;  // the name holds a NUL: stored byte for byte
   state::ChapterRecord record;
-  std::map<std::string, Location, std::less<>> field_at;  // where the chapter set each field
+  std::vector<FieldPlace> field_at;  // where the chapter set each field, the last time
   // Where the defaults the chapter started from were set, shared by the
   // chapters between two @default lines.
   std::shared_ptr<const std::map<std::string, Location, std::less<>>> default_at;

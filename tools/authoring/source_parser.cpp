@@ -101,6 +101,18 @@ Location& SetPlace(Places& places, std::string_view name, const Location& at) {
   return it->second = at;
 }
 
+// The same for a field of a chapter, which has few: a list, the name kept
+// the first time.
+FieldPlace& SetFieldPlace(std::vector<FieldPlace>& places, std::string_view name,
+                          const Location& at) {
+  auto it = std::find_if(places.begin(), places.end(),
+                         [name](const FieldPlace& p) { return p.name == name; });
+  if (it == places.end()) it = places.insert(places.end(), FieldPlace{std::string(name), 0, 0});
+  it->line = at.line;
+  it->column = at.column;
+  return *it;
+}
+
 // Names, the banner and the reserved bytes may hold NULs: they are stored
 // byte for byte.
 TextContext BytesContext() {
@@ -389,7 +401,7 @@ class Parser {
   void Field(SourceChapter& c, std::string_view name, std::string_view value, const Location& at) {
     if (auto error = ApplyRecordDirective(name, value, c.record))
       return doc_.diagnostics.Error(ValueAt(at, name), Cat({"@", name, ": ", *error}));
-    SetPlace(c.field_at, name, at).column = ValueColumn(name);
+    SetFieldPlace(c.field_at, name, at).column = ValueColumn(name);
   }
 
   void Tag(std::string_view name, std::string_view value, const Location& at) {
@@ -530,7 +542,7 @@ void Parser::ChapterDirective(SourceChapter& c, std::string_view name, std::stri
     doc_.diagnostics.Error(at, Cat({"@", name, ": ", message}));
   };
   std::vector<std::string_view> words = SplitWords(value);
-  SetPlace(c.field_at, name, at);
+  SetFieldPlace(c.field_at, name, at);
   if (name == "picture") {
     if (words.empty()) return error("expected a PNG or PCX file");
     c.picture_file = Resolve(at.file, Trim(value));
@@ -637,7 +649,8 @@ void Parser::CloseChapter() {
 }  // namespace
 
 Location SourceChapter::At(const std::string& field) const {
-  if (auto it = field_at.find(field); it != field_at.end()) return it->second;
+  for (const FieldPlace& p : field_at)
+    if (p.name == field) return {where.file, p.line, p.column};
   if (!default_at) return where;
   auto it = default_at->find(field);
   return it == default_at->end() ? where : it->second;
