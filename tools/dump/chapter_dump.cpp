@@ -31,14 +31,6 @@ namespace tools {
 
 namespace {
 
-// Texts as they are, numbers in decimal, one after the other.
-void AppendPiece(std::string& out, std::string_view text) { out += text; }
-void AppendPiece(std::string& out, unsigned number) { out += std::to_string(number); }
-template <class... Pieces>
-void AppendPieces(std::string& out, const Pieces&... pieces) {
-  (AppendPiece(out, pieces), ...);
-}
-
 // One byte of text: its glyph, braces doubled, control bytes in hex.
 void AppendByte(std::string& out, uint8_t b, const platform::Glyphs& glyphs) {
   if (b < 0x20 || b == 0x7F)
@@ -206,21 +198,46 @@ std::string DescribeRecord(const state::ChapterRecord& r, const platform::Glyphs
   // Written piece by piece into one string: a listing writes one a record.
   std::string out;
   out.reserve(160);
+  auto number = [&out](unsigned n) { out += std::to_string(n); };
+  auto hex = [&out](unsigned n) { out += Hex(n, 2); };
   // One glyph a byte: the name fills its 20 columns even when a NUL ends it.
   out += Utf8Text(r.ChapterName.View(), glyphs);
   out.append(state::kChapterNameLength - r.ChapterName.Length(), ' ');
   out += "  ";
   AppendByte(out, r.PageKind, glyphs);
-  AppendPieces(out, "  at ", r.ChapterPosition, "  frame ", r.FrameKind, " (", r.FrameTop, ",",
-               r.FrameLeft, ")-(", r.FrameBottom, ",", r.FrameRight,
-               r.FrameShadow == 1 ? ") shadow" : ")");
-  AppendPieces(out, "  colours text ", Hex(r.TextAttr, 2), " frame ", Hex(r.FrameAttrTopLeft, 2),
-               "/", Hex(r.FrameAttrBottomRight, 2));
-  if (r.PageKind == state::kKindPicture)
-    AppendPieces(out, "  picture of ", r.PictureLength, " bytes");
-  else
-    AppendPieces(out, "  buttons ", Hex(r.ButtonAttr, 2), "/", Hex(r.SelectedButtonAttr, 2));
-  if (r.Background) AppendPieces(out, "  background ", r.Background);
+  out += "  at ";
+  number(r.ChapterPosition);
+  out += "  frame ";
+  number(r.FrameKind);
+  out += " (";
+  number(r.FrameTop);
+  out += ",";
+  number(r.FrameLeft);
+  out += ")-(";
+  number(r.FrameBottom);
+  out += ",";
+  number(r.FrameRight);
+  out += r.FrameShadow == 1 ? ") shadow" : ")";
+  out += "  colours text ";
+  hex(r.TextAttr);
+  out += " frame ";
+  hex(r.FrameAttrTopLeft);
+  out += "/";
+  hex(r.FrameAttrBottomRight);
+  if (r.PageKind == state::kKindPicture) {
+    out += "  picture of ";
+    number(r.PictureLength);
+    out += " bytes";
+  } else {
+    out += "  buttons ";
+    hex(r.ButtonAttr);
+    out += "/";
+    hex(r.SelectedButtonAttr);
+  }
+  if (r.Background) {
+    out += "  background ";
+    number(r.Background);
+  }
   return out;
 }
 
