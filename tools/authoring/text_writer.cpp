@@ -237,12 +237,14 @@ void GuardStart(Tokens& tokens, const WriteContext& context) {
   bool guard = context.text_line ? (b == ':' || b == '@' || b == document::kEndMark)
                                  : context.name && b == ' ';
   if (!guard) return;
-  tokens.list[0] = Token{Token::kCode, 0, 0, tokens.codes.size(), 0};
+  StartCode(tokens);
   if (first.kind == Token::kRun)
     RunText(tokens.codes, b, first.count);
   else
     RawByte(tokens.codes, b);
-  tokens.list[0].size = tokens.codes.size() - tokens.list[0].from;
+  EndCode(tokens);
+  tokens.list[0] = tokens.list.back();
+  tokens.list.pop_back();
 }
 
 // Most lines hold only characters that stand for themselves, no marker,
